@@ -1,0 +1,90 @@
+#include "catalog/CatalogFolder.h"
+
+#include <algorithm>
+
+#include "text/CaseFolding.h"
+
+namespace nemra {
+
+CatalogFolder::CatalogFolder(std::string folderName, CatalogFolder* parentFolder)
+    : parent(parentFolder) {
+    name = std::move(folderName);
+}
+
+CatalogFolder* CatalogFolder::FindOrCreateChild(std::string_view childName) {
+    for (const auto& child : children) {
+        if (EqualsNoCase(child->name, childName)) return child.get();
+    }
+    auto created = std::make_unique<CatalogFolder>(std::string(childName), this);
+    CatalogFolder* result = created.get();
+    // Insert at the place that keeps name order: the same order a sort after appending gives.
+    const auto at = std::upper_bound(
+        children.begin(), children.end(), result->name,
+        [](const std::string& n, const std::unique_ptr<CatalogFolder>& c) {
+            return NameLess(n, c->name);
+        });
+    children.insert(at, std::move(created));
+    return result;
+}
+
+CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
+    // A path that begins with this folder's name is a full path: its first component then
+    // runs from the start up to the first separator after that name.
+    size_t searchFrom = 0;
+    if (path.size() >= name.size() && EqualsNoCase(path.substr(0, name.size()), name)) {
+        searchFrom = name.size();
+    }
+    const size_t sep = path.find('\\', searchFrom);
+    const std::string_view first = sep == std::string_view::npos ? path : path.substr(0, sep);
+    CatalogFolder* target = EqualsNoCase(first, name) ? this : FindOrCreateChild(first);
+    if (sep == std::string_view::npos) return target;
+
+    std::string_view rest = path.substr(sep + 1);
+    while (true) {
+        const size_t next = rest.find('\\');
+        if (next == std::string_view::npos) return target->FindOrCreateChild(rest);
+        target = target->FindOrCreateChild(rest.substr(0, next));
+        rest = rest.substr(next + 1);
+    }
+}
+
+std::string CatalogFolder::GetFullPath() const {
+    std::vector<const CatalogFolder*> chain;
+    size_t size = 0;
+    for (const CatalogFolder* f = this; f; f = f->parent) {
+        chain.push_back(f);
+        size += f->name.size() + 1;
+    }
+    std::string result;
+    result.reserve(size);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const std::string& n = (*it)->name;
+        result += n;
+        if (!n.empty() && n.back() != '\\') result += '\\';
+    }
+    return result;
+}
+
+std::string CatalogFolder::GetFullPath(const CatalogFolder* folder) {
+    return folder ? folder->GetFullPath() : std::string("(null)");
+}
+
+void CatalogFolder::Flatten(std::vector<CatalogFolder*>& list) {
+    list.push_back(this);
+    for (const auto& child : children) {
+        child->depth = depth + 1;
+        child->Flatten(list);
+    }
+}
+
+std::unique_ptr<CatalogFolder> CatalogFolder::DetachChild(const CatalogFolder* child) {
+    const auto it = std::find_if(children.begin(), children.end(),
+                                 [child](const auto& c) { return c.get() == child; });
+    if (it == children.end()) return nullptr;
+    std::unique_ptr<CatalogFolder> owned = std::move(*it);
+    children.erase(it);
+    owned->parent = nullptr;
+    return owned;
+}
+
+}  // namespace nemra

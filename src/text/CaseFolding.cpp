@@ -1,0 +1,69 @@
+#include "text/CaseFolding.h"
+
+#include <array>
+#include <cstring>
+
+namespace nemra {
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDF; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    // The remaining capitals of the code page, each with its small letter.
+    constexpr unsigned char pairs[][2] = {
+        {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
+        {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
+        {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+    };
+    for (const auto& p : pairs) t[p[0]] = p[1];
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
+
+}  // namespace
+
+unsigned char LowerCp1251(unsigned char c) { return kLower[c]; }
+
+void ToLowerCp1251InPlace(std::string& text) {
+    for (char& ch : text) ch = static_cast<char>(kLower[static_cast<unsigned char>(ch)]);
+}
+
+std::string ToLowerCp1251(std::string_view text) {
+    std::string out(text);
+    ToLowerCp1251InPlace(out);
+    return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = kLower[static_cast<unsigned char>(a[i])];
+        const int cb = kLower[static_cast<unsigned char>(b[i])];
+        if (ca != cb) return ca - cb;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    if (n != 0) {
+        // memcmp compares as unsigned char, which is exactly the name order.
+        const int r = std::memcmp(a.data(), b.data(), n);
+        if (r != 0) return r;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace nemra

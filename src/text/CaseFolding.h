@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Case folding and name order of catalog text (code page 1251 bytes).
+//
+// Every case-insensitive comparison in the program folds with the same fixed table, so the
+// result never depends on the locales installed on the machine.
+namespace nemra {
+
+// The lower-case letter of one code page 1251 byte; every other byte is returned unchanged.
+unsigned char LowerCp1251(unsigned char c);
+
+// The text with every byte lower-cased by LowerCp1251.
+std::string ToLowerCp1251(std::string_view text);
+void ToLowerCp1251InPlace(std::string& text);
+
+// Case-insensitive comparison: <0, 0 or >0 as the folded texts compare byte by byte unsigned.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The last characters of `text` equal `suffix` ignoring case.
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
+// Name order of folders and files: unsigned bytes, case-sensitive, shorter prefix first.
+int CompareNames(std::string_view a, std::string_view b);
+inline bool NameLess(std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; }
+
+}  // namespace nemra

@@ -1,0 +1,195 @@
+#include "text/Encoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace nemra {
+namespace {
+
+constexpr char32_t kNoChar = 0xFFFFFFFF;
+
+// A single-byte code page as a table, built once from iconv, so that conversions are plain
+// lookups and never depend on the locale.
+class SingleByteCodePage {
+public:
+    explicit SingleByteCodePage(const char* iconvName) {
+        iconv_t cd = iconv_open("UTF-32LE", iconvName);
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert from ") + iconvName);
+        }
+        for (int b = 0; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            unsigned char out[4] = {};
+            char* inp = &in;
+            size_t inLeft = 1;
+            char* outp = reinterpret_cast<char*>(out);
+            size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+            if (r == static_cast<size_t>(-1) || outLeft != 0) {
+                m_toUnicode[b] = kNoChar;
+                continue;
+            }
+            const char32_t cp = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                                static_cast<char32_t>(out[2]) << 16 |
+                                static_cast<char32_t>(out[3]) << 24;
+            m_toUnicode[b] = cp;
+            m_fromUnicode.emplace(cp, static_cast<unsigned char>(b));
+        }
+        iconv_close(cd);
+    }
+
+    char32_t ToUnicode(unsigned char b) const { return m_toUnicode[b]; }
+
+    bool FromUnicode(char32_t cp, unsigned char& out) const {
+        if (cp < 0x80) {
+            out = static_cast<unsigned char>(cp);
+            return true;
+        }
+        const auto it = m_fromUnicode.find(cp);
+        if (it == m_fromUnicode.end()) return false;
+        out = it->second;
+        return true;
+    }
+
+private:
+    std::array<char32_t, 256> m_toUnicode{};
+    std::unordered_map<char32_t, unsigned char> m_fromUnicode;
+};
+
+const SingleByteCodePage& Cp1251() {
+    static const SingleByteCodePage page("CP1251");
+    return page;
+}
+
+const SingleByteCodePage& Cp866() {
+    static const SingleByteCodePage page("CP866");
+    return page;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 character at `i` and advances `i`; kNoChar for an invalid sequence (then
+// `i` moves past one byte only, so that decoding resynchronises).
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return kNoChar;
+    }
+    if (s.size() - i < static_cast<size_t>(len)) {
+        ++i;
+        return kNoChar;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kNoChar;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kNoChar;
+    }
+    i += len;
+    return cp;
+}
+
+std::string ToUtf8(const SingleByteCodePage& page, std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char ch : text) {
+        const char32_t cp = page.ToUnicode(static_cast<unsigned char>(ch));
+        AppendUtf8(out, cp == kNoChar ? U'?' : cp);
+    }
+    return out;
+}
+
+std::string FromUtf8(const SingleByteCodePage& page, std::string_view text, bool* exact) {
+    std::string out;
+    out.reserve(text.size());
+    bool ok = true;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = DecodeUtf8(text, i);
+        unsigned char b = '?';
+        if (cp == kNoChar || !page.FromUnicode(cp, b)) {
+            ok = false;
+            b = '?';
+        }
+        out += static_cast<char>(b);
+    }
+    if (exact) *exact = ok;
+    return out;
+}
+
+std::string Recode(const SingleByteCodePage& from, const SingleByteCodePage& to,
+                   std::string_view text, bool* exact) {
+    std::string out;
+    out.reserve(text.size());
+    bool ok = true;
+    for (char ch : text) {
+        const char32_t cp = from.ToUnicode(static_cast<unsigned char>(ch));
+        unsigned char b = '?';
+        if (cp == kNoChar || !to.FromUnicode(cp, b)) {
+            ok = false;
+            b = '?';
+        }
+        out += static_cast<char>(b);
+    }
+    if (exact) *exact = ok;
+    return out;
+}
+
+}  // namespace
+
+std::string Cp1251ToUtf8(std::string_view text) { return ToUtf8(Cp1251(), text); }
+std::string Utf8ToCp1251(std::string_view text, bool* exact) {
+    return FromUtf8(Cp1251(), text, exact);
+}
+std::string Cp866ToCp1251(std::string_view text, bool* exact) {
+    return Recode(Cp866(), Cp1251(), text, exact);
+}
+std::string Cp1251ToCp866(std::string_view text, bool* exact) {
+    return Recode(Cp1251(), Cp866(), text, exact);
+}
+std::string Cp866ToUtf8(std::string_view text) { return ToUtf8(Cp866(), text); }
+std::string Utf8ToCp866(std::string_view text, bool* exact) {
+    return FromUtf8(Cp866(), text, exact);
+}
+
+}  // namespace nemra

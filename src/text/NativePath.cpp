@@ -1,0 +1,89 @@
+#include "text/NativePath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name folds equal to `component`; empty when there is none.
+std::string FindNoCase(const std::string& dir, std::string_view component) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    bool exact = false;
+    const std::string wanted = Utf8ToCp1251(component, &exact);
+    std::string found;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool nameExact = false;
+        const std::string name1251 = Utf8ToCp1251(name, &nameExact);
+        if (exact && nameExact ? EqualsNoCase(name1251, wanted) : name == component) {
+            found = name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+std::string CatalogPathToNative(std::string_view catalogPath) {
+    std::string native = Cp1251ToUtf8(catalogPath);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+std::string ResolveNativePath(const std::string& nativePath) {
+    if (nativePath.empty() || Exists(nativePath)) return nativePath;
+    std::string resolved;
+    size_t pos = 0;
+    if (nativePath[0] == '/') {
+        resolved = "/";
+        pos = 1;
+    }
+    bool lost = false;  // once a component is missing, the rest is kept as given
+    while (pos <= nativePath.size()) {
+        const size_t slash = nativePath.find('/', pos);
+        const size_t end = slash == std::string::npos ? nativePath.size() : slash;
+        const std::string_view component(nativePath.data() + pos, end - pos);
+        std::string base = resolved;
+        if (!base.empty() && base.back() != '/') base += '/';
+        std::string next = base + std::string(component);
+        if (!lost && !component.empty() && component != "." && component != ".." &&
+            !Exists(next)) {
+            const std::string match = FindNoCase(resolved, component);
+            if (match.empty()) {
+                lost = true;
+            } else {
+                next = base + match;
+            }
+        }
+        resolved = std::move(next);
+        if (slash == std::string::npos) break;
+        pos = slash + 1;
+        if (pos == nativePath.size()) {
+            resolved += '/';
+            break;
+        }
+    }
+    return resolved;
+}
+
+bool IsPathComponent(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
+}  // namespace nemra

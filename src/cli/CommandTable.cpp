@@ -1,0 +1,72 @@
+#include "cli/CommandTable.h"
+
+#include <cstdlib>
+#include <climits>
+#include <unistd.h>
+
+namespace nemra::cli {
+
+std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
+    std::vector<std::unique_ptr<CliCommand>> commands;
+    // One line per verb.
+    return commands;
+}
+
+namespace {
+
+void PrintUsage(const std::vector<std::unique_ptr<CliCommand>>& commands, std::ostream& err) {
+    err << "usage:\n";
+    for (const auto& c : commands) {
+        err << "  nemra-cli [--library DIR] " << c->Name() << ' ' << c->Synopsis() << '\n';
+    }
+}
+
+// The directory made absolute, links not resolved, without a trailing separator.
+std::string AbsoluteDirectory(const std::string& dir) {
+    std::string path = dir;
+    if (path.empty() || path[0] != '/') {
+        char buf[PATH_MAX];
+        const char* cwd = ::getcwd(buf, sizeof buf);
+        std::string base = cwd ? cwd : ".";
+        if (path.empty() || path == ".") {
+            path = base;
+        } else {
+            path = base + (base == "/" ? "" : "/") + path;
+        }
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const std::string& defaultLibrary,
+           std::ostream& out, std::ostream& err) {
+    auto commands = MakeCommands();
+    size_t i = 0;
+    std::string library = defaultLibrary;
+    if (i < args.size() && args[i] == "--library") {
+        if (i + 1 >= args.size()) {
+            PrintUsage(commands, err);
+            return kExitUsage;
+        }
+        library = args[i + 1];
+        i += 2;
+    }
+    if (i >= args.size()) {
+        PrintUsage(commands, err);
+        return kExitUsage;
+    }
+    for (const auto& c : commands) {
+        if (c->Name() == args[i]) {
+            CliContext context{AbsoluteDirectory(library), out, err};
+            return c->Run(std::vector<std::string>(args.begin() + static_cast<long>(i) + 1,
+                                                   args.end()),
+                          context);
+        }
+    }
+    PrintUsage(commands, err);
+    return kExitUsage;
+}
+
+}  // namespace nemra::cli

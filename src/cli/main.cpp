@@ -1,0 +1,27 @@
+#include <unistd.h>
+
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CommandTable.h"
+
+namespace {
+
+// The directory of the running executable: the default library, as for the window program.
+std::string ExecutableDirectory(const char* argv0) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return nemra::cli::RunCli(args, ExecutableDirectory(argv[0]), std::cout, std::cerr);
+}

@@ -2,6 +2,7 @@
 
 #include "cli/CategoriesCommand.h"
 #include "cli/SaveCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<SaveCommand>());
     commands.push_back(std::make_unique<CategoriesCommand>());
+    commands.push_back(std::make_unique<SearchCommand>());
     return commands;
 }
 

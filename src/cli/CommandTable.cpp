@@ -3,6 +3,7 @@
 #include "cli/CategoriesCommand.h"
 #include "cli/OpenCommand.h"
 #include "cli/SaveCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <cstdlib>
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<SaveCommand>());
     commands.push_back(std::make_unique<CategoriesCommand>());
     commands.push_back(std::make_unique<OpenCommand>());
+    commands.push_back(std::make_unique<SearchCommand>());
     return commands;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,9 +48,17 @@ public:
     static std::string NativeDirectory(const CatalogFolder& folder);
 
 private:
-    struct Entry {
-        std::string name;  // as the file system gives it
-        bool isDirectory;
+    // One directory's entries; the names (as the file system gives them) lie one after the
+    // other in `names`, so a listing of many files costs few allocations.
+    struct Listing {
+        struct Entry {
+            std::size_t offset;
+            std::size_t length;
+            bool isDirectory;
+        };
+        std::string names;
+        std::vector<Entry> entries;
+        std::string_view Name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
     };
     // Device and inode of a directory.
     using DirId = std::pair<unsigned long long, unsigned long long>;
@@ -59,7 +68,7 @@ private:
     bool ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited);
     void ReadBelow(CatalogFolder& folder, Result& result, std::set<DirId>& visited);
     // The whole listing, or false (with errno in `error`) when any part of it failed.
-    static bool List(const std::string& dir, std::vector<Entry>& entries, DirId& id, int& error);
+    static bool List(const std::string& dir, Listing& listing, DirId& id, int& error);
 
     Catalog& m_catalog;
 };

@@ -155,6 +155,20 @@ TEST_F(DirectoryReaderTest, ChangesOnDiskMarkButNeverLoseRecords) {
     EXPECT_FALSE(gone.files[0].IsMissing());
 }
 
+TEST_F(DirectoryReaderTest, ListIsPutInNameOrderOnlyWhenFilesAreAdded) {
+    MakeFile("U/z.doc");
+    MakeFile("U/a.doc");
+    CatalogFolder& u = Folder("U");
+    u.files.emplace_back("z.doc");  // as a loaded catalog may hold them
+    u.files.emplace_back("a.doc");
+    DirectoryReader reader(catalog);
+    reader.Read(u);
+    EXPECT_EQ(FileNames(u), std::vector<std::string>({"z.doc", "a.doc"}));
+    MakeFile("U/m.doc");
+    reader.Read(u);
+    EXPECT_EQ(FileNames(u), std::vector<std::string>({"a.doc", "m.doc", "z.doc"}));
+}
+
 TEST_F(DirectoryReaderTest, CatalogSpellingOfAFolderMayDifferFromTheDisc) {
     MakeFile("Norm/x.doc");
     CatalogFolder& norm = Folder("NORM");

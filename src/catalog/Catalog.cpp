@@ -9,15 +9,18 @@ constexpr size_t kMaxAncestors = 256;
 }
 
 CatalogFolder* Catalog::AddUnlinkedFolder() {
-    if (folders.empty()) folders.push_back(this);
+    if (folders.empty())
+        folders.push_back(this);
     m_unlinked.push_back(std::make_unique<CatalogFolder>());
     folders.push_back(m_unlinked.back().get());
     return folders.back();
 }
 
 bool Catalog::LinkFolders() {
-    if (folders.empty() || folders.front() != this) return false;
-    if (m_unlinked.size() != folders.size() - 1) return false;
+    if (folders.empty() || folders.front() != this)
+        return false;
+    if (m_unlinked.size() != folders.size() - 1)
+        return false;
 
     bool ok = true;
     std::vector<CatalogFolder*> stack;
@@ -54,8 +57,7 @@ bool Catalog::LinkFolders() {
         top->children.push_back(std::move(m_unlinked[i - 1]));
     }
     // What was handed over is owned by the tree now; the rest stays with the catalog.
-    m_unlinked.erase(std::remove(m_unlinked.begin(), m_unlinked.end(), nullptr),
-                     m_unlinked.end());
+    m_unlinked.erase(std::remove(m_unlinked.begin(), m_unlinked.end(), nullptr), m_unlinked.end());
     return ok;
 }
 
@@ -66,8 +68,15 @@ void Catalog::RebuildFolders() {
 }
 
 bool Catalog::DeleteFolder(CatalogFolder* folder) {
-    if (!folder || folder == this || !folder->parent) return false;
-    if (!folder->parent->DetachChild(folder)) return false;
+    if (!folder || folder == this || !folder->parent)
+        return false;
+    const CatalogFolder* top = folder;
+    while (top->parent)
+        top = top->parent;
+    if (top != this)
+        return false;  // a folder of another catalog
+    if (!folder->parent->DetachChild(folder))
+        return false;
     RebuildFolders();
     return true;
 }
@@ -92,8 +101,10 @@ void Catalog::Swap(Catalog& other) {
     std::swap(categories, other.categories);
     std::swap(m_unlinked, other.m_unlinked);
     for (Catalog* c : {this, &other}) {
-        for (const auto& child : c->children) child->parent = c;
-        if (!c->folders.empty()) c->folders.front() = c;
+        for (const auto& child : c->children)
+            child->parent = c;
+        if (!c->folders.empty())
+            c->folders.front() = c;
     }
 }
 

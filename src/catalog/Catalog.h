@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/Category.h"
 #include "catalog/CatalogFolder.h"
+#include "catalog/Category.h"
 
 namespace nemra {
 

@@ -11,4 +11,18 @@ void SortFiles(std::vector<CatalogFile>& files) {
               [](const CatalogFile& a, const CatalogFile& b) { return NameLess(a.name, b.name); });
 }
 
+std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>& files) {
+    std::vector<const CatalogFile*> ordered;
+    ordered.reserve(files.size());
+    for (const CatalogFile& f : files)
+        ordered.push_back(&f);
+    const auto less = [](const CatalogFile* a, const CatalogFile* b) {
+        return NameLess(a->name, b->name);
+    };
+    if (!std::is_sorted(ordered.begin(), ordered.end(), less)) {
+        std::sort(ordered.begin(), ordered.end(), less);
+    }
+    return ordered;
+}
+
 }  // namespace nemra

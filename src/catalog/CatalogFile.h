@@ -16,4 +16,7 @@ struct CatalogFile : CatalogEntry {
 // Sorts a folder's files into name order (unsigned bytes; equal names in either order).
 void SortFiles(std::vector<CatalogFile>& files);
 
+// The files in name order without reordering them: what a save writes for a folder.
+std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>& files);
+
 }  // namespace nemra

@@ -13,17 +13,24 @@ CatalogFolder::CatalogFolder(std::string folderName, CatalogFolder* parentFolder
 
 CatalogFolder* CatalogFolder::FindOrCreateChild(std::string_view childName) {
     for (const auto& child : children) {
-        if (EqualsNoCase(child->name, childName)) return child.get();
+        if (EqualsNoCase(child->name, childName))
+            return child.get();
     }
     auto created = std::make_unique<CatalogFolder>(std::string(childName), this);
     CatalogFolder* result = created.get();
-    // Insert at the place that keeps name order: the same order a sort after appending gives.
-    const auto at = std::upper_bound(
-        children.begin(), children.end(), result->name,
-        [](const std::string& n, const std::unique_ptr<CatalogFolder>& c) {
-            return NameLess(n, c->name);
-        });
-    children.insert(at, std::move(created));
+    const auto less = [](const std::unique_ptr<CatalogFolder>& a,
+                         const std::unique_ptr<CatalogFolder>& b) {
+        return NameLess(a->name, b->name);
+    };
+    // A loaded catalog keeps its stored order, which need not be name order: then the whole
+    // list is sorted after appending. Otherwise inserting in place gives the same order.
+    if (std::is_sorted(children.begin(), children.end(), less)) {
+        const auto at = std::upper_bound(children.begin(), children.end(), created, less);
+        children.insert(at, std::move(created));
+    } else {
+        children.push_back(std::move(created));
+        std::sort(children.begin(), children.end(), less);
+    }
     return result;
 }
 
@@ -37,12 +44,14 @@ CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
     const size_t sep = path.find('\\', searchFrom);
     const std::string_view first = sep == std::string_view::npos ? path : path.substr(0, sep);
     CatalogFolder* target = EqualsNoCase(first, name) ? this : FindOrCreateChild(first);
-    if (sep == std::string_view::npos) return target;
+    if (sep == std::string_view::npos)
+        return target;
 
     std::string_view rest = path.substr(sep + 1);
     while (true) {
         const size_t next = rest.find('\\');
-        if (next == std::string_view::npos) return target->FindOrCreateChild(rest);
+        if (next == std::string_view::npos)
+            return target->FindOrCreateChild(rest);
         target = target->FindOrCreateChild(rest.substr(0, next));
         rest = rest.substr(next + 1);
     }
@@ -60,7 +69,8 @@ std::string CatalogFolder::GetFullPath() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const std::string& n = (*it)->name;
         result += n;
-        if (!n.empty() && n.back() != '\\') result += '\\';
+        if (!n.empty() && n.back() != '\\')
+            result += '\\';
     }
     return result;
 }
@@ -80,7 +90,8 @@ void CatalogFolder::Flatten(std::vector<CatalogFolder*>& list) {
 std::unique_ptr<CatalogFolder> CatalogFolder::DetachChild(const CatalogFolder* child) {
     const auto it = std::find_if(children.begin(), children.end(),
                                  [child](const auto& c) { return c.get() == child; });
-    if (it == children.end()) return nullptr;
+    if (it == children.end())
+        return nullptr;
     std::unique_ptr<CatalogFolder> owned = std::move(*it);
     children.erase(it);
     owned->parent = nullptr;

@@ -1,5 +1,9 @@
 #include "cli/CommandTable.h"
 
+#include "cli/CategoriesCommand.h"
+#include "cli/SaveCommand.h"
+#include "cli/ShowCommand.h"
+
 #include <cstdlib>
 #include <climits>
 #include <unistd.h>
@@ -9,6 +13,9 @@ namespace nemra::cli {
 std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     std::vector<std::unique_ptr<CliCommand>> commands;
     // One line per verb.
+    commands.push_back(std::make_unique<ShowCommand>());
+    commands.push_back(std::make_unique<SaveCommand>());
+    commands.push_back(std::make_unique<CategoriesCommand>());
     return commands;
 }
 

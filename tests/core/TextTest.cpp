@@ -29,11 +29,11 @@ TEST(CaseFolding, EveryCapitalOfTheCodePageHasItsSmallLetter) {
 }
 
 TEST(NameOrder, IsUnsignedByteOrder) {
-    std::vector<std::string> names = {Utf8ToCp1251("Б"), "b", "a", "A", "ab", Utf8ToCp1251("ё"),
-                                      "1"};
+    std::vector<std::string> names = {Utf8ToCp1251("Б"), "b", "a", "A", "ab",
+                                      Utf8ToCp1251("ё"), "1"};
     std::sort(names.begin(), names.end(), NameLess);
-    const std::vector<std::string> expected = {"1", "A", "a", "ab", "b", Utf8ToCp1251("ё"),
-                                               Utf8ToCp1251("Б")};
+    const std::vector<std::string> expected = {
+        "1", "A", "a", "ab", "b", Utf8ToCp1251("ё"), Utf8ToCp1251("Б")};
     EXPECT_EQ(names, expected);
 }
 
@@ -53,9 +53,15 @@ TEST(Encoding, RoundTripsEveryDefinedByte) {
 
 TEST(Encoding, UnmappableAndInvalidBecomeQuestionMarks) {
     bool exact = true;
-    EXPECT_EQ(Utf8ToCp1251("a\xE6\x97\xA5" "b", &exact), "a?b");  // a CJK character
+    EXPECT_EQ(Utf8ToCp1251("a\xE6\x97\xA5"
+                           "b",
+                           &exact),
+              "a?b");  // a CJK character
     EXPECT_FALSE(exact);
-    EXPECT_EQ(Utf8ToCp1251("a\xFF" "b\xC3", &exact), "a?b?");  // broken UTF-8
+    EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                           "b\xC3",
+                           &exact),
+              "a?b?");  // broken UTF-8
     EXPECT_FALSE(exact);
     EXPECT_EQ(Cp1251ToCp866(Utf8ToCp1251("Привет €"), &exact), Utf8ToCp866("Привет ?"));
     EXPECT_FALSE(exact);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogBuffer.h"
+
+namespace nemra {
+
+// The largest count or text length the catalog file can hold.
+constexpr std::size_t kCatalogFieldLimit = 32767;
+
+// Appends the image of `catalog` to `image`: the folders of `folders` (the root alone when
+// `folders` is empty), each folder's files in name order, then the category table. Throws
+// CatalogLimitError, naming the first entry that does not fit, before anything is appended.
+void WriteCatalog(const Catalog& catalog, CatalogBuffer& image);
+
+// Parses a whole catalog file image and links its tree. On success the parsed catalog replaces
+// the content of `catalog` (the root keeps the name stored in the file); on any failure
+// `catalog` is left as it was and CatalogFormatError is thrown with `fileName`.
+void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName);
+
+}  // namespace nemra

@@ -1,0 +1,271 @@
+#include "catalog/CatalogListing.h"
+
+#include "catalog/FileError.h"
+#include "catalog/FileIo.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+// The path of a folder below the root, without the root and without the final separator.
+std::string RelativePath(const Catalog& catalog, const CatalogFolder& folder) {
+    // Skips exactly what the root contributes to GetFullPath (its name and the separator
+    // after it), also for a root whose name is empty or ends with a separator.
+    const std::size_t skip = catalog.GetFullPath().size();
+    std::string path = folder.GetFullPath();
+    path.erase(0, std::min(skip, path.size()));
+    if (!path.empty())
+        path.pop_back();
+    return path;
+}
+
+// A text-mode stream writes every "\n" as "\r\n".
+std::string TextMode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const char kRtfHeader[] =
+    "{\\rtf1\\ansi\\ansicpg1251\\uc1\n"
+    "\\deff0\\deflang1033\\deflangfe1049\n"
+    "\n"
+    "{\\fonttbl\n"
+    "{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}\n"
+    "{\\f17\\froman\\fcharset204\\fprq2 Times New Roman Cyr;}\n"
+    "}\n"
+    "\n"
+    "{\\colortbl;\n"
+    "\\red0\\green0\\blue0;\n"
+    "\\red0\\green0\\blue255;\n"
+    "\\red0\\green255\\blue255;\n"
+    "\\red0\\green255\\blue0;\n"
+    "\\red255\\green0\\blue255;\n"
+    "\\red255\\green0\\blue0;\n"
+    "\\red255\\green255\\blue0;\n"
+    "\\red255\\green255\\blue255;\n"
+    "\\red0\\green0\\blue128;\n"
+    "\\red0\\green128\\blue128;\n"
+    "\\red0\\green128\\blue0;\n"
+    "\\red128\\green0\\blue128;\n"
+    "\\red128\\green0\\blue0;\n"
+    "\\red128\\green128\\blue0;\n"
+    "\\red128\\green128\\blue128;\n"
+    "\\red192\\green192\\blue192;\n"
+    "}\n"
+    "\n"
+    "{\\stylesheet\n"
+    "{\\widctlpar\\adjustright \\fs20\\lang1024\\cgrid \\snext0 Normal;}\n"
+    "{\\*\\cs10 \\additive Default Paragraph Font;}\n"
+    "{\\s15\\qc\\widctlpar\\adjustright \\b\\cgrid \\sbasedon0 \\snext15 Title;}\n"
+    "}\n"
+    "\n"
+    "{\\info\n"
+    "{\\title Catalog}\n"
+    "{\\author Nemra}\n"
+    "{\\operator Nemra}\n"
+    "{\\creatim\\yr2000\\mo9\\dy27\\hr16\\min55}\n"
+    "{\\revtim\\yr2000\\mo9\\dy27\\hr16\\min57}\n"
+    "{\\version1}\n"
+    "{\\edmins2}\n"
+    "{\\nofpages1}\n"
+    "{\\nofwords0}\n"
+    "{\\nofchars0}\n"
+    "{\\*\\company Nemra}\n"
+    "{\\nofcharsws0}\n"
+    "{\\vern89}\n"
+    "}\n"
+    "\n"
+    "\\paperw11906\\paperh16838\n"
+    "\\widowctrl\\ftnbj\\aenddoc\\formshade\\viewkind4\\viewscale100\\pgbrdrhead\\pgbrdrfoot\n"
+    "\\fet0\\sectd\n"
+    "\\linex0\\headery709\\footery709\\colsx709\\endnhere\\sectdefaultcl \n"
+    "{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang{\\pntxta .}}\n"
+    "{\\*\\pnseclvl2\\pnucltr\\pnstart1\\pnindent720\\pnhang{\\pntxta .}}\n"
+    "{\\*\\pnseclvl3\\pndec\\pnstart1\\pnindent720\\pnhang{\\pntxta .}}\n"
+    "{\\*\\pnseclvl4\\pnlcltr\\pnstart1\\pnindent720\\pnhang{\\pntxta )}}\n"
+    "{\\*\\pnseclvl5\\pndec\\pnstart1\\pnindent720\\pnhang{\\pntxtb (}{\\pntxta )}}\n"
+    "{\\*\\pnseclvl6\\pnlcltr\\pnstart1\\pnindent720\\pnhang{\\pntxtb (}{\\pntxta )}}\n"
+    "{\\*\\pnseclvl7\\pnlcrm\\pnstart1\\pnindent720\\pnhang{\\pntxtb (}{\\pntxta )}}\n"
+    "{\\*\\pnseclvl8\\pnlcltr\\pnstart1\\pnindent720\\pnhang{\\pntxtb (}{\\pntxta )}}\n"
+    "{\\*\\pnseclvl9\\pnlcrm\\pnstart1\\pnindent720\\pnhang{\\pntxtb (}{\\pntxta )}}\n"
+    "\\pard\\plain\n"
+    "\n"
+    "\\s15\\qc\\widctlpar\\adjustright\n"
+    "\\b\\cgrid \n";
+
+const char kRtfRowPrologue[] =
+    "\\trowd\n"
+    "\\trgaph108\\trleft-108\\trbrdrt\\brdrs\\brdrw10\n"
+    "\\trbrdrl\\brdrs\\brdrw10\n"
+    "\\trbrdrb\\brdrs\\brdrw10\n"
+    "\\trbrdrr\\brdrs\\brdrw10\n"
+    "\\trbrdrh\\brdrs\\brdrw10\n"
+    "\\trbrdrv\\brdrs\\brdrw10\n"
+    "\\clvertalt\\clbrdrt\\brdrs\\brdrw10\n"
+    "\\clbrdrl\\brdrs\\brdrw10\n"
+    "\\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\n"
+    "\\brdrs\\brdrw10\n"
+    "\\cltxlrtb\n"
+    "\\cellx2694\\clvertalt\\clbrdrt\\brdrs\\brdrw10\n"
+    "\\clbrdrl\\brdrs\\brdrw10\n"
+    "\\clbrdrb\\brdrs\\brdrw10\n"
+    "\\clbrdrr\\brdrs\\brdrw10\n"
+    "\\cltxlrtb\n"
+    "\\cellx8414\\pard\n"
+    "\\widctlpar\\intbl\\adjustright\n";
+
+void RtfParagraph(std::string& out, std::string_view text) {
+    out += "{\\f17\\lang1049\n";
+    out += RtfEscape(text);
+    out += "\n\\par\n}\n";
+}
+
+void RtfBegin(std::string& out, std::string_view title) {
+    out += kRtfHeader;
+    RtfParagraph(out, title);
+    out += "\\pard\\plain \\widctlpar\\adjustright \\f17\\fs20\\lang1049\\cgrid\n";
+}
+
+void RtfRow(std::string& out, std::string_view left, std::string_view right) {
+    out += "{\\f17\\lang1049 ";
+    out += RtfEscape(left);
+    out += "\\cell ";
+    out += RtfEscape(right);
+    out += "\\cell }\\pard \n\\widctlpar\\intbl\\adjustright\n{\\f17\\lang1049 \\row }\n";
+}
+
+}  // namespace
+
+std::string ListingName(std::string_view name) {
+    std::string s(name);
+    if (s.size() > 4 && (EndsWithNoCase(s, ".exe") || EndsWithNoCase(s, ".rar"))) {
+        s.resize(s.size() - 4);
+    }
+    const std::size_t paren = s.find('(', 1);
+    if (paren != std::string::npos)
+        s.resize(paren);
+    while (s.size() > 1 && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string StripExe(std::string_view name) {
+    if (name.size() > 4 && EndsWithNoCase(name, ".exe"))
+        name.remove_suffix(4);
+    return std::string(name);
+}
+
+std::string RtfEscape(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += ch;
+        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) {
+            out += ch;
+        } else {
+            out += "\\'";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string TextListing(const Catalog& catalog, int* fileLines) {
+    static const std::string heading = Utf8ToCp1251("\n Содержимое каталога: ");
+    std::string text;
+    int count = 0;
+    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
+        const CatalogFolder& folder = *catalog.folders[i];
+        std::string line = heading + RelativePath(catalog, folder);
+        if (!folder.description.empty()) {
+            line += ' ';
+            if (folder.description.front() == '(') {
+                line += folder.description;
+            } else {
+                line += '(' + folder.description + ')';
+            }
+        }
+        line += "\n\n";
+        text += Cp1251ToCp866(line);
+        for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
+            line = ListingName(file->name) + ": [";
+            for (std::size_t k = 0; k < file->complexes.size(); ++k) {
+                if (k != 0)
+                    line += ", ";
+                line += std::to_string(file->complexes[k]);
+            }
+            line += "] " + file->description + "\n";
+            text += Cp1251ToCp866(line);
+            ++count;
+        }
+    }
+    if (fileLines)
+        *fileLines = count;
+    return TextMode(text);
+}
+
+std::string RtfListing(const Catalog& catalog) {
+    static const std::string title = Utf8ToCp1251("Содержимое CD-ROM\n\"Сметрис Велтрона\"\n");
+    static const std::string heading = Utf8ToCp1251("Содержимое каталога:");
+    std::string rtf;
+    RtfBegin(rtf, title);
+    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
+        const CatalogFolder& folder = *catalog.folders[i];
+        if (folder.files.empty())
+            continue;
+        RtfParagraph(rtf, heading + " " + RelativePath(catalog, folder) + "\n");
+        for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
+            rtf += kRtfRowPrologue;
+            RtfRow(rtf, StripExe(file->name), file->description);
+        }
+        rtf += "\\pard\\plain \n\\par\n\\fs20\n";
+    }
+    rtf += "}\n";
+    return TextMode(rtf);
+}
+
+int WriteTextListing(const Catalog& catalog, const std::string& path) {
+    int count = 0;
+    const std::string bytes = TextListing(catalog, &count);
+    try {
+        WriteFileSafely(path, bytes);
+    } catch (const FileError&) {
+        return 0;
+    }
+    return count;
+}
+
+bool WriteRtfListing(const Catalog& catalog, const std::string& path) {
+    const std::string bytes = RtfListing(catalog);
+    try {
+        WriteFileSafely(path, bytes);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+std::string ListingPath(const std::string& catalogPath, std::string_view extension) {
+    const std::size_t slash = catalogPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = catalogPath.rfind('.');
+    std::string path = catalogPath;
+    if (dot != std::string::npos && dot >= nameStart)
+        path.resize(dot);
+    path += extension;
+    return path;
+}
+
+}  // namespace nemra

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace nemra {
+
+// A file that could not be opened, read or written. The message is the system's, with the
+// path (native, UTF-8) in front; a missing file says "PATH was not found.".
+class FileError : public std::runtime_error {
+public:
+    enum class Kind { NotFound, Other };
+
+    FileError(std::string path, int errorNumber);
+
+    Kind kind() const { return m_kind; }
+    const std::string& path() const { return m_path; }
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    Kind m_kind;
+    std::string m_path;
+    int m_errorNumber;
+};
+
+}  // namespace nemra

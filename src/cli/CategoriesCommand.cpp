@@ -1,0 +1,34 @@
+#include "cli/CategoriesCommand.h"
+
+#include "catalog/Catalog.h"
+#include "catalog/CategoryImport.h"
+#include "cli/CliSupport.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+
+int CategoriesCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+    if (args.size() < 2 || args.size() > 3)
+        return UsageError(*this, context);
+    Catalog catalog;
+    if (!LoadCatalogOrReport(args[0], catalog, context))
+        return kExitFailure;
+    CategoryImport import;
+    try {
+        import = LoadCategoryFile(args[1]);
+    } catch (const std::exception& e) {
+        context.err << e.what() << '\n';
+        return kExitFailure;
+    }
+    if (!import.accepted) {
+        context.err << "Подозрительный файл\n"
+                    << args[1] << "\n\n"
+                    << Cp1251ToUtf8(import.suspiciousLine) << '\n';
+        return kExitFailure;
+    }
+    catalog.categories = std::move(import.table);
+    const std::string& out = args.size() == 3 ? args[2] : args[0];
+    return SaveCatalogOrReport(catalog, out, context) ? kExitOk : kExitFailure;
+}
+
+}  // namespace nemra::cli

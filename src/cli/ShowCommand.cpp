@@ -1,0 +1,87 @@
+#include "cli/ShowCommand.h"
+
+#include <cstdio>
+#include <string>
+
+#include "catalog/Catalog.h"
+#include "cli/CliSupport.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+namespace {
+
+struct Counts {
+    std::size_t folders = 0;
+    std::size_t files = 0;
+};
+
+void PrintMarks(std::ostream& out, const CatalogEntry& e) {
+    if (!e.complexes.empty()) {
+        out << "  [complexes ";
+        for (std::size_t i = 0; i < e.complexes.size(); ++i) {
+            out << (i ? ", " : "") << e.complexes[i];
+        }
+        out << ']';
+    }
+    if (e.IsMissing())
+        out << "  [missing]";
+    if (const unsigned other = e.flags & ~unsigned{ENTRY_MISSING}; other != 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%04x", other);
+        out << "  [flags " << hex << ']';
+    }
+    out << '\n';
+}
+
+// Each line of a description on a line of its own, marked with "| ".
+void PrintDescription(std::ostream& out, const std::string& description, std::size_t indent) {
+    std::size_t start = 0;
+    while (start < description.size()) {
+        std::size_t end = description.find('\n', start);
+        if (end == std::string::npos)
+            end = description.size();
+        std::string line = description.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out << std::string(indent, ' ') << "| " << Cp1251ToUtf8(line) << '\n';
+        start = end + 1;
+    }
+}
+
+void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t indent,
+                 Counts& counts) {
+    ++counts.folders;
+    out << std::string(indent, ' ') << Cp1251ToUtf8(folder.name) << '/';
+    PrintMarks(out, folder);
+    PrintDescription(out, folder.description, indent + 2);
+    for (const CatalogFile& file : folder.files) {
+        ++counts.files;
+        out << std::string(indent + 2, ' ') << Cp1251ToUtf8(file.name);
+        PrintMarks(out, file);
+        PrintDescription(out, file.description, indent + 4);
+    }
+    for (const auto& child : folder.children)
+        PrintFolder(out, *child, indent + 2, counts);
+}
+
+}  // namespace
+
+int ShowCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+    if (args.size() != 1)
+        return UsageError(*this, context);
+    Catalog catalog;
+    if (!LoadCatalogOrReport(args[0], catalog, context))
+        return kExitFailure;
+
+    Counts counts;
+    PrintFolder(context.out, catalog, 0, counts);
+    context.out << "categories:\n";
+    for (const Category& c : catalog.categories) {
+        context.out << "  " << c.number << ": " << Cp1251ToUtf8(c.text) << '\n';
+    }
+    context.out << counts.folders << " folders, " << counts.files << " files, "
+                << catalog.categories.size() << " categories\n";
+    return kExitOk;
+}
+
+}  // namespace nemra::cli

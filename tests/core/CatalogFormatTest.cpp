@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogBuffer.h"
+#include "catalog/CatalogFormat.h"
+#include "catalog/CatalogFormatError.h"
+#include "catalog/CatalogLimitError.h"
+#include "catalog/CatalogStorage.h"
+#include "catalog/FileError.h"
+#include "support/CatalogGenerator.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+std::string Hex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return bytes;
+}
+
+// The worked example: a root D:\CAT, one folder NORM with one missing file, one category.
+const std::string kExample =
+    Hex("02 00 06 00 44 3A 5C 43 41 54 00 00 00 00 00 00 00 00 00 00 00 00"
+        "04 00 4E 4F 52 4D 00 00 01 00 0C 00 00 00 01 00"
+        "05 00 61 2E 72 61 72 03 00 44 6F 63 02 00 0C 00 2D 01 01 00"
+        "01 00 00 00 01 00 0C 00 00 00 08 00 31 32 20 52 6F 6F 66 73");
+
+void BuildExample(Catalog& c) {
+    c.name = "D:\\CAT";
+    CatalogFolder* norm = c.FindOrCreateFolder("NORM");
+    norm->complexes = {12};
+    CatalogFile file("a.rar");
+    file.description = "Doc";
+    file.complexes = {12, 301};
+    file.SetMissing(true);
+    norm->files.push_back(file);
+    c.categories.push_back({12, "12 Roofs"});
+    c.RebuildFolders();
+}
+
+std::string Image(const Catalog& c) {
+    CatalogBuffer b;
+    WriteCatalog(c, b);
+    return b.data;
+}
+
+TEST(CatalogFormat, WorkedExampleBothWays) {
+    ASSERT_EQ(kExample.size(), 78u);
+    Catalog built;
+    BuildExample(built);
+    EXPECT_EQ(Image(built), kExample);
+
+    Catalog read;
+    ReadCatalog(read, kExample, "x.nm");
+    EXPECT_EQ(read.name, "D:\\CAT");
+    ASSERT_EQ(read.folders.size(), 2u);
+    ASSERT_EQ(read.children.size(), 1u);
+    const CatalogFolder& norm = *read.children[0];
+    EXPECT_EQ(read.folders[1], &norm);
+    EXPECT_EQ(norm.parent, &read);
+    EXPECT_EQ(norm.name, "NORM");
+    EXPECT_EQ(norm.depth, 1);
+    EXPECT_EQ(norm.complexes, std::vector<ComplexId>{12});
+    ASSERT_EQ(norm.files.size(), 1u);
+    EXPECT_EQ(norm.files[0].description, "Doc");
+    EXPECT_EQ(norm.files[0].complexes, (std::vector<ComplexId>{12, 301}));
+    EXPECT_TRUE(norm.files[0].IsMissing());
+    EXPECT_EQ(read.categories, (CategoryTable{{12, "12 Roofs"}}));
+    EXPECT_EQ(Image(read), kExample);
+}
+
+TEST(CatalogFormat, RootAloneAndEmptyFolderList) {
+    Catalog c;
+    c.name = "LIB";
+    // With `folders` empty the root is written alone, so the file can be read back.
+    EXPECT_EQ(Image(c), Hex("01 00 03 00 4C 49 42 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(Image(c).size(), 18u + 3u);
+}
+
+TEST(CatalogFormat, RoundTripsAGeneratedCatalog) {
+    Catalog generated;
+    GenerateCatalog(generated, 3000, 11);
+    generated.folders[3]->flags = 0xFFFE;  // unused bits are kept
+    const std::string image = Image(generated);
+    Catalog read;
+    ReadCatalog(read, image, "g.nm");
+    ASSERT_EQ(read.folders.size(), generated.folders.size());
+    for (size_t i = 0; i < read.folders.size(); ++i) {
+        const CatalogFolder& a = *generated.folders[i];
+        const CatalogFolder& b = *read.folders[i];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.description, b.description);
+        EXPECT_EQ(a.complexes, b.complexes);
+        EXPECT_EQ(a.flags, b.flags);
+        EXPECT_EQ(a.depth, b.depth);
+        ASSERT_EQ(a.files.size(), b.files.size());
+        EXPECT_EQ((a.parent ? a.parent->name : ""), (b.parent ? b.parent->name : ""));
+    }
+    EXPECT_EQ(read.categories, generated.categories);
+    EXPECT_EQ(Image(read), image);
+}
+
+TEST(CatalogFormat, WritesFilesInNameOrderWithoutReordering) {
+    Catalog c;
+    c.FindOrCreateFolder("F")->files = {CatalogFile("b"), CatalogFile("a")};
+    c.RebuildFolders();
+    const std::string image = Image(c);
+    EXPECT_NE(image.find("\x01\x00"
+                         "a\x00\x00\x00\x00\x00\x00\x01\x00"
+                         "b",
+                         0, 1),
+              std::string::npos);
+    EXPECT_EQ(c.children[0]->files[0].name, "b");
+    Catalog read;
+    ReadCatalog(read, image, "");
+    EXPECT_EQ(read.children[0]->files[0].name, "a");
+}
+
+TEST(CatalogFormat, EveryPrefixIsRefusedAndChangesNothing) {
+    Catalog generated;
+    GenerateCatalog(generated, 40, 3);
+    for (const std::string& image : {kExample, Image(generated)}) {
+        for (size_t n = 0; n < image.size(); ++n) {
+            Catalog target;
+            target.name = "kept";
+            target.FindOrCreateFolder("old");
+            target.RebuildFolders();
+            try {
+                ReadCatalog(target, image.substr(0, n), "cut.nm");
+                ADD_FAILURE() << "prefix of " << n << " bytes accepted";
+            } catch (const CatalogFormatError& e) {
+                EXPECT_EQ(e.fileName(), "cut.nm");
+                EXPECT_EQ(e.cause(), 5);
+                EXPECT_STREQ(e.what(), "Unexpected file format.");
+            }
+            EXPECT_EQ(target.name, "kept");
+            ASSERT_EQ(target.folders.size(), 2u);
+            EXPECT_EQ(target.children[0]->name, "old");
+        }
+    }
+}
+
+TEST(CatalogFormat, MalformedAndOddImages) {
+    struct Case {
+        const char* label;
+        std::string image;
+        bool ok;
+    };
+    const std::string rootAlone = "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ";
+    const std::vector<Case> cases = {
+        {"root alone", Hex(rootAlone), true},
+        {"one extra byte", Hex(rootAlone + "00"), false},
+        {"folder count 0", Hex("00 00 00 00"), false},
+        {"negative folder count", Hex("FF FF 00 00"), false},
+        {"negative name length", Hex("01 00 FF FF"), false},
+        {"depth 2 after depth 0",
+         Hex("02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+             "01 00 41 00 00 00 00 00 00 00 00 02 00 00 00 00 00"),
+         false},
+        {"complex count -1 reads nothing, then flags",
+         Hex("01 00 00 00 00 00 FF FF 01 00 00 00 00 00 00 00 00 00"), true},
+        {"negative file and category counts read nothing",
+         Hex("01 00 00 00 00 00 00 00 00 00 FF FF 00 00 00 00 FF FF"), true},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        bool ok = true;
+        try {
+            ReadCatalog(catalog, c.image, "m.nm");
+        } catch (const CatalogFormatError&) {
+            ok = false;
+        }
+        EXPECT_EQ(ok, c.ok) << c.label;
+    }
+    Catalog flags;
+    ReadCatalog(flags, cases[6].image, "");
+    EXPECT_TRUE(flags.complexes.empty());
+    EXPECT_EQ(flags.flags, 1);
+}
+
+TEST(CatalogFormat, ExactBlockSizeFile) {
+    Catalog c;
+    c.description.assign(8192 - 18, 'x');
+    TempDir dir;
+    SaveCatalog(c, dir.File("block.nm"));
+    ASSERT_EQ(std::filesystem::file_size(dir.File("block.nm")), 8192u);
+    Catalog read;
+    LoadCatalog(dir.File("block.nm"), read);
+    EXPECT_EQ(read.description, c.description);
+}
+
+TEST(CatalogBuffer, FailedReadsConsumeNothing) {
+    CatalogBuffer b(Hex("05 00 41 42 FF"));
+    std::string s = "unchanged";
+    EXPECT_FALSE(b.GetString(s));  // length 5, three bytes left
+    EXPECT_EQ(b.pos, 0u);
+    EXPECT_EQ(s, "unchanged");
+    std::vector<std::int16_t> list{7};
+    EXPECT_FALSE(b.GetInt16List(list));  // count 5, one and a half values left
+    EXPECT_EQ(b.pos, 0u);
+    EXPECT_EQ(list, std::vector<std::int16_t>{7});
+    std::int32_t l = 0;
+    EXPECT_TRUE(b.GetInt32LE(l));
+    EXPECT_EQ(l, 0x42410005);
+    std::int32_t big = 9;
+    EXPECT_FALSE(b.GetInt32LE(big));
+    EXPECT_EQ(big, 9);
+    std::int16_t sh = 0;
+    EXPECT_FALSE(b.GetInt16LE(sh));
+    EXPECT_EQ(b.pos, 4u);
+    CatalogBuffer negative(Hex("FE FF 41 41"));
+    EXPECT_FALSE(negative.GetString(s));
+    EXPECT_EQ(negative.pos, 0u);
+}
+
+TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
+    struct Case {
+        const char* label;
+        void (*change)(Catalog&);
+        const char* named;  // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"long description",
+         [](Catalog& c) { c.folders[1]->files[0].description.assign(32768, 'd'); },
+         "the file \"D:/CAT/NORM/a.rar\""},
+        {"long folder name", [](Catalog& c) { c.folders[1]->name.assign(32768, 'n'); },
+         "name length of the folder"},
+        {"too many files", [](Catalog& c) { c.folders[1]->files.resize(32768); },
+         "number of files of the folder \"D:/CAT/NORM\""},
+        {"too many complexes", [](Catalog& c) { c.complexes.resize(32768); }, "the root folder"},
+        {"long category", [](Catalog& c) { c.categories[0].text.assign(40000, 'c'); },
+         "category 12"},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        BuildExample(catalog);
+        c.change(catalog);
+        CatalogBuffer b;
+        try {
+            WriteCatalog(catalog, b);
+            ADD_FAILURE() << c.label;
+        } catch (const CatalogLimitError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
+                << c.label << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("32767"), std::string::npos) << c.label;
+        }
+        EXPECT_TRUE(b.data.empty()) << c.label;
+    }
+    Catalog fits;
+    BuildExample(fits);
+    fits.folders[1]->files[0].description.assign(32767, 'd');
+    Catalog read;
+    ReadCatalog(read, Image(fits), "");
+    EXPECT_EQ(read.folders[1]->files[0].description.size(), 32767u);
+}
+
+class CatalogStorage : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(CatalogStorage, LoadReportsMissingUnreadableAndBadFiles) {
+    Catalog c;
+    BuildExample(c);
+    try {
+        LoadCatalog(dir.File("none.nm"), c);
+        ADD_FAILURE();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.kind(), FileError::Kind::NotFound);
+        EXPECT_EQ(e.what(), dir.File("none.nm") + " was not found.");
+    }
+    try {
+        LoadCatalog(dir.path(), c);  // a directory
+        ADD_FAILURE();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.kind(), FileError::Kind::Other);
+        EXPECT_EQ(e.what(), dir.path() + ": Is a directory");
+    }
+    TempDir::Write(dir.File("bad.nm"), kExample + "x");
+    EXPECT_THROW(LoadCatalog(dir.File("bad.nm"), c), CatalogFormatError);
+    EXPECT_EQ(Image(c), kExample);  // every refusal left the catalog as it was
+}
+
+TEST_F(CatalogStorage, EmptyFileOpensAsTheRootAlone) {
+    Catalog c;
+    BuildExample(c);
+    TempDir::Write(dir.File("empty.nm"), "");
+    LoadCatalog(dir.File("empty.nm"), c);
+    EXPECT_TRUE(c.children.empty());
+    EXPECT_TRUE(c.categories.empty());
+    ASSERT_EQ(c.folders, std::vector<CatalogFolder*>{&c});
+    c.name = "L";
+    SaveCatalog(c, dir.File("empty.nm"));
+    EXPECT_EQ(TempDir::Read(dir.File("empty.nm")),
+              Hex("01 00 01 00 4C 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
+}
+
+TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
+    Catalog c;
+    BuildExample(c);
+    c.folders[1]->files.insert(c.folders[1]->files.begin(), CatalogFile("z.rar"));
+    SaveCatalog(c, dir.File("cat.nm"));
+    EXPECT_EQ(c.folders[1]->files[0].name, "a.rar");  // sorted in place
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
+    Catalog read;
+    LoadCatalog(dir.File("cat.nm"), read);
+    EXPECT_EQ(Image(read), Image(c));
+    // Only the three files: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST_F(CatalogStorage, ListingThatCannotBeWrittenIsSkipped) {
+    Catalog c;
+    BuildExample(c);
+    std::filesystem::create_directory(dir.File("cat.txt"));
+    std::filesystem::create_directory(dir.File("cat.txt/keep"));  // rename over it fails
+    SaveCatalog(c, dir.File("cat.nm"));
+    EXPECT_EQ(TempDir::Read(dir.File("cat.nm")), kExample);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("cat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
+}
+
+TEST_F(CatalogStorage, FailedSaveLeavesTheOldFile) {
+    const std::string path = dir.File("cat.nm");
+    TempDir::Write(path, kExample);
+    Catalog big;
+    GenerateCatalog(big, 2000, 5);
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        SaveCatalog(big, path);
+    } catch (const FileError& e) {
+        failed = true;
+        EXPECT_EQ(e.path(), path);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(TempDir::Read(path), kExample);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    Catalog c;
+    EXPECT_THROW(SaveCatalog(c, dir.File("missing/cat.nm")), FileError);
+    // Refused by the format's limits: nothing is written at all.
+    BuildExample(c);
+    c.description.assign(40000, 'x');
+    EXPECT_THROW(SaveCatalog(c, path), CatalogLimitError);
+    EXPECT_EQ(TempDir::Read(path), kExample);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cat.txt")));
+}
+
+}  // namespace
+}  // namespace nemra

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogStorage.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandTable.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+namespace {
+
+std::string W(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Catalog c;
+        c.name = "stored-root";
+        CatalogFolder* norm = c.FindOrCreateFolder(W("Нормы"));
+        norm->description = W("Строительные нормы\r\nи правила");
+        norm->complexes = {12};
+        CatalogFile b(W("СНиП 2.01.07-85.rar"));
+        b.description = "Doc";
+        b.complexes = {12, 301};
+        b.SetMissing(true);
+        norm->files = {CatalogFile("z.doc"), b};
+        c.FindOrCreateFolder(W("Нормы\\Часть 1"));
+        c.categories = {{12, W("12 Кровли")}};
+        c.RebuildFolders();
+        catalog = dir.File("cat.nm");
+        SaveCatalog(static_cast<const Catalog&>(c), catalog);
+        original = TempDir::Read(catalog);
+        std::filesystem::remove(dir.File("cat.txt"));
+        std::filesystem::remove(dir.File("cat.rtf"));
+    }
+
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"--library", dir.path()});
+        return RunCli(args, "/unused", out, err);
+    }
+
+    size_t FileCount() const {
+        return static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+    }
+
+    TempDir dir;
+    std::string catalog;
+    std::string original;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(Cli, ShowPrintsTreeFilesAndCategories) {
+    ASSERT_EQ(Run({"show", catalog}), kExitOk);
+    EXPECT_EQ(out.str(), dir.path() +
+                             "/\n"
+                             "  Нормы/  [complexes 12]\n"
+                             "    | Строительные нормы\n"
+                             "    | и правила\n"
+                             "    z.doc\n"
+                             "    СНиП 2.01.07-85.rar  [complexes 12, 301]  [missing]\n"
+                             "      | Doc\n"
+                             "    Часть 1/\n"
+                             "categories:\n"
+                             "  12: 12 Кровли\n"
+                             "3 folders, 2 files, 1 categories\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Cli, SaveNamesTheRootAfterTheLibraryAndWritesListings) {
+    ASSERT_EQ(Run({"save", catalog, dir.File("out.nm")}), kExitOk) << err.str();
+    Catalog saved;
+    LoadCatalog(dir.File("out.nm"), saved);
+    EXPECT_EQ(saved.name, W(dir.path().c_str()));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out.rtf")));
+    EXPECT_EQ(TempDir::Read(catalog), original);
+
+    // Default OUT is CATALOG; a second save of the result changes nothing.
+    ASSERT_EQ(Run({"save", dir.File("out.nm")}), kExitOk);
+    const std::string once = TempDir::Read(dir.File("out.nm"));
+    ASSERT_EQ(Run({"save", dir.File("out.nm")}), kExitOk);
+    EXPECT_EQ(TempDir::Read(dir.File("out.nm")), once);
+    EXPECT_EQ(once.substr(4, dir.path().size()), dir.path());
+}
+
+TEST_F(Cli, CategoriesReplaceTheTable) {
+    TempDir::Write(dir.File("category.txt"), Utf8ToCp866("; table\r\n1 Общие\r\n  101 Кровли\r\n"));
+    ASSERT_EQ(Run({"categories", catalog, dir.File("category.txt")}), kExitOk) << err.str();
+    Catalog saved;
+    LoadCatalog(catalog, saved);
+    EXPECT_EQ(saved.categories, (CategoryTable{{1, W("1 Общие")}, {101, W("  101 Кровли")}}));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
+}
+
+TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
+    TempDir::Write(dir.File("bad.nm"), original + "x");
+    TempDir::Write(dir.File("bad.txt"), Utf8ToCp866("1 a\r\nРаздел 2\r\n"));
+    const std::string out1 = dir.File("new.nm");
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"bad catalog, show", {"show", dir.File("bad.nm")}, 1, "Unexpected file format.\n"},
+        {"bad catalog, save", {"save", dir.File("bad.nm"), out1}, 1, "Unexpected file format.\n"},
+        {"missing catalog",
+         {"save", dir.File("none.nm"), out1},
+         1,
+         dir.File("none.nm") + " was not found.\n"},
+        {"catalog is a directory", {"show", dir.path()}, 1, dir.path() + ": Is a directory\n"},
+        {"suspicious category line",
+         {"categories", catalog, dir.File("bad.txt"), out1},
+         1,
+         "Подозрительный файл\n" + dir.File("bad.txt") + "\n\nРаздел 2\n"},
+        {"missing category file",
+         {"categories", catalog, dir.File("none.txt")},
+         1,
+         dir.File("none.txt") + " was not found.\n"},
+        {"save into a missing directory",
+         {"save", catalog, dir.File("no/x.nm")},
+         1,
+         dir.File("no/x.nm") + " was not found.\n"},
+    };
+    const size_t files = FileCount();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), c.code) << c.label;
+        EXPECT_EQ(err.str(), c.err) << c.label;
+        EXPECT_EQ(out.str(), "") << c.label;
+        EXPECT_EQ(FileCount(), files) << c.label;
+        EXPECT_EQ(TempDir::Read(catalog), original) << c.label;
+    }
+}
+
+TEST_F(Cli, WrongUsageExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"nosuchverb", catalog},
+        {"show"},
+        {"show", catalog, catalog},
+        {"save"},
+        {"save", catalog, "a", "b"},
+        {"categories", catalog},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), kExitUsage) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(err.str().find("usage"), std::string::npos);
+    }
+    std::ostringstream o;
+    std::ostringstream e;
+    EXPECT_EQ(RunCli({"--library"}, "/", o, e), kExitUsage);
+}
+
+}  // namespace
+}  // namespace nemra::cli

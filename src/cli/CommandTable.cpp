@@ -1,6 +1,7 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CategoriesCommand.h"
+#include "cli/ReadCommand.h"
 #include "cli/SaveCommand.h"
 #include "cli/ShowCommand.h"
 
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<SaveCommand>());
     commands.push_back(std::make_unique<CategoriesCommand>());
+    commands.push_back(std::make_unique<ReadCommand>());
     return commands;
 }
 

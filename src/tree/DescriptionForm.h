@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/CatalogEntry.h"
+#include "catalog/CatalogFolder.h"
+
+namespace nemra {
+
+// What the description dialog shows and checks, apart from the window: the texts of its
+// fields at opening, and the checks and writes of OK. It describes a folder (folder mode: the
+// edited item is the folder itself) or a file record of the folder (file mode); a file record
+// with an empty name is a new file, whose name the maintainer types. Text is code page 1251.
+class DescriptionForm {
+public:
+    // The field whose check failed.
+    enum class Field { None, FileName, Complexes };
+
+    // What the maintainer entered. Line breaks of the description are "\n".
+    struct Input {
+        std::string fileName;
+        bool fileNameExact = true;  // false when the typed name had characters 1251 lacks
+        std::string complexes;
+        std::string description;
+        bool missing = false;
+    };
+
+    // A new file is marked missing at once, on the record itself, so that it stays marked
+    // until the maintainer clears the mark.
+    DescriptionForm(CatalogFolder& folder, CatalogEntry& item);
+
+    bool IsFolderMode() const;
+    bool IsNameEditable() const { return m_nameEditable; }
+
+    const CatalogFolder& Folder() const { return m_folder; }
+    // The folder's directory as the user sees it (native, UTF-8), with its final separator.
+    std::string NativeCatalogPath() const;
+    const std::string& FileName() const { return m_fileName; }
+    const std::string& ComplexesText() const { return m_complexes; }
+    // The description with "\n" line breaks, as an editor shows it.
+    const std::string& DescriptionText() const { return m_description; }
+    bool Missing() const { return m_missing; }
+
+    // OK: checks the input and writes it into the item. On a failed check the fields after
+    // it are left unwritten; a new file's name accepted before a failed complexes check stays
+    // written. An unchanged description keeps its stored bytes; an edited one is stored with
+    // "\r\n" line breaks.
+    Field Save(const Input& input);
+
+private:
+    CatalogFolder& m_folder;
+    CatalogEntry& m_item;
+    bool m_nameEditable = false;
+    std::string m_fileName;
+    std::string m_complexes;
+    std::string m_description;
+    bool m_missing = false;
+};
+
+// The text without trailing white space (blank, tab, line breaks, vertical tab, form feed).
+std::string TrimTrailingSpace(std::string_view text);
+
+// Whether a file of the folder has this name, ignoring letter case.
+bool IsFileNameUsed(const CatalogFolder& folder, std::string_view name);
+
+}  // namespace nemra

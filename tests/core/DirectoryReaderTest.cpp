@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "text/Encoding.h"
+#include "tree/DirectoryReader.h"
+
+namespace nemra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DirectoryReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "nemra-read-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        catalog.name = Utf8ToCp1251(m_dir.string());
+        catalog.RebuildFolders();
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Creates a file (and its directories) below the library directory; `path` is UTF-8.
+    void MakeFile(const std::string& path) {
+        fs::create_directories((m_dir / path).parent_path());
+        std::ofstream(m_dir / path) << "x";
+    }
+    void MakeDir(const std::string& path) { fs::create_directories(m_dir / path); }
+    fs::path Dir() const { return m_dir; }
+
+    static std::vector<std::string> FileNames(const CatalogFolder& folder) {
+        std::vector<std::string> names;
+        for (const auto& f : folder.files)
+            names.push_back(Cp1251ToUtf8(f.name));
+        return names;
+    }
+    static std::vector<std::string> ChildNames(const CatalogFolder& folder) {
+        std::vector<std::string> names;
+        for (const auto& c : folder.children)
+            names.push_back(Cp1251ToUtf8(c->name));
+        return names;
+    }
+    static const CatalogFile* File(const CatalogFolder& folder, const std::string& utf8) {
+        for (const auto& f : folder.files) {
+            if (f.name == Utf8ToCp1251(utf8))
+                return &f;
+        }
+        return nullptr;
+    }
+    CatalogFolder& Folder(const std::string& catalogPath) {
+        return *catalog.FindOrCreateFolder(catalog.name + "\\" + Utf8ToCp1251(catalogPath));
+    }
+
+    Catalog catalog;
+
+private:
+    fs::path m_dir;
+};
+
+TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {
+    MakeFile("NORM/b.rar");
+    MakeFile("NORM/Свод.doc");
+    MakeFile("NORM/A.DOC");
+    MakeFile("NORM/.hidden");
+    MakeFile("NORM/Part2/deep.doc");
+    MakeDir("NORM/Part1");
+    MakeDir("NORM/NORM");
+    MakeFile("top.doc");
+
+    DirectoryReader reader(catalog);
+    const auto rootRead = reader.Read(catalog);
+    ASSERT_TRUE(rootRead.listed);
+    EXPECT_EQ(ChildNames(catalog), std::vector<std::string>({"NORM"}));
+    catalog.RebuildFolders();
+    EXPECT_TRUE(catalog.files.empty());  // the root keeps no files
+
+    CatalogFolder& norm = *catalog.children[0];
+    const auto result = reader.Read(norm);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(result.addedFiles, 4u);
+    EXPECT_EQ(result.addedFolders, 3u);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(FileNames(norm), std::vector<std::string>({".hidden", "A.DOC", "b.rar", "Свод.doc"}));
+    // A subdirectory named like the folder itself is a subfolder like any other.
+    EXPECT_EQ(ChildNames(norm), std::vector<std::string>({"NORM", "Part1", "Part2"}));
+    for (const auto& f : norm.files) {
+        EXPECT_EQ(f.flags, 0);
+        EXPECT_TRUE(f.description.empty());
+    }
+    // One level only.
+    EXPECT_TRUE(norm.children[2]->files.empty());
+    EXPECT_TRUE(norm.children[2]->children.empty());
+
+    // Reading again without changes on disk adds nothing and marks nothing.
+    const auto again = reader.Read(norm);
+    EXPECT_EQ(again.addedFiles + again.addedFolders, 0u);
+    EXPECT_EQ(FileNames(norm).size(), 4u);
+    for (const auto& f : norm.files)
+        EXPECT_FALSE(f.IsMissing());
+    for (const auto& c : norm.children)
+        EXPECT_FALSE(c->IsMissing());
+}
+
+TEST_F(DirectoryReaderTest, ChangesOnDiskMarkButNeverLoseRecords) {
+    MakeFile("NORM/a.doc");
+    MakeFile("NORM/c.doc");
+    MakeFile("NORM/Gone/inner.doc");
+    MakeFile("NORM/Stays/x.doc");
+    CatalogFolder& norm = Folder("NORM");
+    DirectoryReader reader(catalog);
+    ASSERT_TRUE(reader.Read(norm).listed);
+    ASSERT_TRUE(reader.Read(Folder("NORM\\Gone")).listed);
+    for (auto& f : norm.files) {
+        f.description = "described " + f.name;
+        f.complexes = {3, 15};
+    }
+
+    fs::rename(Dir() / "NORM/a.doc", Dir() / "NORM/A.Doc");  // letter case only
+    fs::remove(Dir() / "NORM/c.doc");
+    fs::remove_all(Dir() / "NORM/Gone");
+    MakeFile("NORM/b.doc");
+    const auto result = reader.Read(norm);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(result.addedFiles, 1u);
+
+    EXPECT_EQ(FileNames(norm), std::vector<std::string>({"a.doc", "b.doc", "c.doc"}));
+    const CatalogFile* a = File(norm, "a.doc");
+    EXPECT_FALSE(a->IsMissing());
+    EXPECT_EQ(a->description, "described a.doc");
+    const CatalogFile* c = File(norm, "c.doc");
+    EXPECT_TRUE(c->IsMissing());
+    EXPECT_EQ(c->description, "described c.doc");
+    EXPECT_EQ(c->complexes, std::vector<ComplexId>({3, 15}));
+    EXPECT_FALSE(File(norm, "b.doc")->IsMissing());
+
+    CatalogFolder& gone = Folder("NORM\\Gone");
+    EXPECT_TRUE(gone.IsMissing());
+    EXPECT_FALSE(Folder("NORM\\Stays").IsMissing());
+    // Only one level is read: the marks of the vanished folder's own files stay.
+    ASSERT_EQ(gone.files.size(), 1u);
+    EXPECT_FALSE(gone.files[0].IsMissing());
+
+    // A folder whose directory is gone cannot be listed: nothing changes.
+    gone.files[0].SetMissing(false);
+    const auto missing = reader.Read(gone);
+    EXPECT_FALSE(missing.listed);
+    EXPECT_NE(missing.error, 0);
+    EXPECT_FALSE(gone.files[0].IsMissing());
+}
+
+TEST_F(DirectoryReaderTest, ListIsPutInNameOrderOnlyWhenFilesAreAdded) {
+    MakeFile("U/z.doc");
+    MakeFile("U/a.doc");
+    CatalogFolder& u = Folder("U");
+    u.files.emplace_back("z.doc");  // as a loaded catalog may hold them
+    u.files.emplace_back("a.doc");
+    DirectoryReader reader(catalog);
+    reader.Read(u);
+    EXPECT_EQ(FileNames(u), std::vector<std::string>({"z.doc", "a.doc"}));
+    MakeFile("U/m.doc");
+    reader.Read(u);
+    EXPECT_EQ(FileNames(u), std::vector<std::string>({"a.doc", "m.doc", "z.doc"}));
+}
+
+TEST_F(DirectoryReaderTest, CatalogSpellingOfAFolderMayDifferFromTheDisc) {
+    MakeFile("Norm/x.doc");
+    CatalogFolder& norm = Folder("NORM");
+    ASSERT_TRUE(DirectoryReader(catalog).Read(norm).listed);
+    EXPECT_EQ(FileNames(norm), std::vector<std::string>({"x.doc"}));
+}
+
+TEST_F(DirectoryReaderTest, NamesTheCatalogCannotHoldAreSkippedAndReported) {
+    MakeFile("D/ok.doc");
+    MakeFile("D/chinese文.doc");
+    MakeFile("D/back\\slash.doc");
+    MakeFile(std::string("D/bad\xff.doc"));  // not UTF-8
+    MakeDir("D/dir\\name");
+    MakeFile("D/Twice.doc");
+    MakeFile("D/TWICE.doc");  // the same name to the catalog
+    MakeDir("D/Sub");
+    MakeDir("D/SUB");
+
+    CatalogFolder& d = Folder("D");
+    const auto result = DirectoryReader(catalog).Read(d);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(d.files.size(), 2u);  // ok.doc and one of the twins
+    EXPECT_TRUE(File(d, "ok.doc"));
+    EXPECT_EQ(d.children.size(), 1u);
+
+    const std::string prefix = (Dir() / "D").string() + "/";
+    std::set<std::string> skipped;
+    for (const auto& s : result.skipped) {
+        ASSERT_EQ(s.rfind(prefix, 0), 0u) << s;
+        skipped.insert(s.substr(prefix.size()));
+    }
+    ASSERT_EQ(skipped.size(), 6u);
+    for (const char* name : {"chinese文.doc", "back\\slash.doc", "bad\xff.doc", "dir\\name"}) {
+        EXPECT_EQ(skipped.count(name), 1u) << name;
+    }
+    // Of two names that differ only in letter case, the later one is reported.
+    const bool twiceKept = File(d, "Twice.doc") != nullptr;
+    EXPECT_EQ(skipped.count(twiceKept ? "TWICE.doc" : "Twice.doc"), 1u);
+    EXPECT_EQ(skipped.count(d.children[0]->name == "Sub" ? "SUB" : "Sub"), 1u);
+}
+
+TEST_F(DirectoryReaderTest, LinksAreFollowedAndLoopsEndTheWalk) {
+    MakeFile("L/real/x.doc");
+    fs::create_directory_symlink(Dir() / "L/real", Dir() / "L/linked");
+    fs::create_directory_symlink(Dir() / "L", Dir() / "L/real/up");  // a loop
+    fs::create_symlink(Dir() / "L/nowhere", Dir() / "L/dangling");
+
+    CatalogFolder& l = Folder("L");
+    const auto result = DirectoryReader(catalog).ReadRecursive(l);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(ChildNames(l), std::vector<std::string>({"linked", "real"}));
+    EXPECT_EQ(FileNames(l), std::vector<std::string>({"dangling"}));
+    // "linked" and "real" are one directory: read once, under the name that comes first.
+    EXPECT_EQ(FileNames(*l.children[0]), std::vector<std::string>({"x.doc"}));
+    EXPECT_TRUE(l.children[1]->files.empty());
+    // The link back up becomes a folder whose directory is not read a second time.
+    EXPECT_EQ(ChildNames(*l.children[0]), std::vector<std::string>({"up"}));
+    EXPECT_TRUE(l.children[0]->children[0]->children.empty());
+    EXPECT_EQ(result.foldersRead, 2u);
+}
+
+TEST_F(DirectoryReaderTest, RecursiveReadCataloguesAWholeTree) {
+    MakeFile("A/a1.doc");
+    MakeFile("A/B/b1.doc");
+    MakeFile("A/B/C/c1.doc");
+    MakeFile("A/B/C/c2.doc");
+    MakeDir("A/E");
+    MakeFile("D/d1.rar");
+
+    const auto result = DirectoryReader(catalog).ReadRecursive(catalog);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(result.foldersRead, 6u);
+    EXPECT_EQ(result.addedFolders, 5u);
+    catalog.RebuildFolders();
+    std::vector<std::string> paths;
+    for (const CatalogFolder* f : catalog.folders) {
+        paths.push_back(Cp1251ToUtf8(f->GetFullPath().substr(catalog.name.size())) + " " +
+                        std::to_string(f->files.size()) + " " + std::to_string(f->depth));
+    }
+    EXPECT_EQ(paths, std::vector<std::string>({"\\ 0 0", "\\A\\ 1 1", "\\A\\B\\ 1 2",
+                                               "\\A\\B\\C\\ 2 3", "\\A\\E\\ 0 2", "\\D\\ 1 1"}));
+}
+
+}  // namespace
+}  // namespace nemra

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogStorage.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandTable.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library = dir.File("lib");
+        MakeFile("Нормы/a.doc");
+        MakeFile("Нормы/Часть 1/b.rar");
+        MakeFile("Нормы/Часть 1/Глава/c.doc");
+        MakeFile("Нормы/文.doc");
+        MakeFile("Нормы/line\nbreak.doc");
+        MakeFile("top.doc");
+        fs::create_directories(library + "/Пусто");
+        catalog = dir.File("cat.nm");
+    }
+    void MakeFile(const std::string& path) {
+        fs::create_directories(fs::path(library + "/" + path).parent_path());
+        TempDir::Write(library + "/" + path, "x");
+    }
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"--library", library, "read"});
+        return RunCli(args, "/unused", out, err);
+    }
+    // Each folder below the root with its files, as "path: file file".
+    static std::vector<std::string> Outline(const std::string& path) {
+        Catalog c;
+        LoadCatalog(path, c);
+        std::vector<std::string> lines;
+        for (const CatalogFolder* f : c.folders) {
+            std::string line = f == &c ? "." : "";
+            for (const CatalogFolder* p = f; p->parent; p = p->parent) {
+                line = Cp1251ToUtf8(p->name) + (line.empty() ? "" : "/") + line;
+            }
+            line += ":";
+            for (const CatalogFile& file : f->files)
+                line += " " + Cp1251ToUtf8(file.name);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    TempDir dir;
+    std::string library;
+    std::string catalog;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ReadCommandTest, RecursiveReadCataloguesALibraryFromNothing) {
+    ASSERT_EQ(Run({catalog, ".", "--recursive"}), kExitOk) << err.str();
+    EXPECT_EQ(Outline(catalog), std::vector<std::string>({".:", "Нормы: a.doc line\nbreak.doc",
+                                                          "Нормы/Часть 1: b.rar",
+                                                          "Нормы/Часть 1/Глава: c.doc", "Пусто:"}));
+    EXPECT_EQ(err.str(), "skipped: " + library + "/Нормы/文.doc\n");
+    EXPECT_EQ(out.str(), "5 folders read; the catalog holds 5 folders and 4 files\n");
+    EXPECT_TRUE(fs::exists(dir.File("cat.txt")));
+    EXPECT_TRUE(fs::exists(dir.File("cat.rtf")));
+
+    // Read again after changes, one level only, into another file.
+    fs::remove(library + "/Нормы/a.doc");
+    MakeFile("Нормы/Новая/d.doc");
+    const std::string before = TempDir::Read(catalog);
+    const std::string other = dir.File("other.nm");
+    ASSERT_EQ(Run({catalog, "НОРМЫ/", other}), kExitOk) << err.str();
+    EXPECT_EQ(TempDir::Read(catalog), before);
+    EXPECT_EQ(Outline(other), std::vector<std::string>({".:", "Нормы: a.doc line\nbreak.doc",
+                                                        "Нормы/Новая:", "Нормы/Часть 1: b.rar",
+                                                        "Нормы/Часть 1/Глава: c.doc", "Пусто:"}));
+    Catalog c;
+    LoadCatalog(other, c);
+    EXPECT_TRUE(c.children[0]->files[0].IsMissing());
+    EXPECT_FALSE(c.children[0]->files[1].IsMissing());
+}
+
+TEST_F(ReadCommandTest, SkippedNamesPrintOnOneLineEach) {
+    MakeFile("Нормы/bell\x07\n文.doc");
+    MakeFile("Нормы/\xff\xfe.doc");
+    ASSERT_EQ(Run({catalog, ".", "--recursive"}), kExitOk);
+    std::vector<std::string> lines;
+    std::istringstream in(err.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, std::vector<std::string>({"skipped: " + library + "/Нормы/??.doc",
+                                               "skipped: " + library + "/Нормы/bell??文.doc",
+                                               "skipped: " + library + "/Нормы/文.doc"}));
+}
+
+TEST_F(ReadCommandTest, RefusalsLeaveTheCatalogAlone) {
+    ASSERT_EQ(Run({catalog, "."}), kExitOk);
+    const std::string before = TempDir::Read(catalog);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{catalog, "Нет/такого"}, kExitFailure, "Нет/такого: no such folder in the catalog\n"},
+        {{catalog},
+         kExitUsage,
+         "usage: nemra-cli [--library DIR] read CATALOG FOLDER "
+         "[--recursive] [OUT]\n"},
+        {{catalog, ".", "a", "b"}, kExitUsage, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), c.code) << c.args.size();
+        if (!c.err.empty()) {
+            EXPECT_EQ(err.str(), c.err);
+        }
+        EXPECT_EQ(TempDir::Read(catalog), before);
+    }
+    // The directory of a folder that is gone from the disc cannot be listed.
+    fs::remove_all(library + "/Пусто");
+    EXPECT_EQ(Run({catalog, "Пусто"}), kExitFailure);
+    EXPECT_EQ(err.str(), library + "/Пусто/: No such file or directory\n");
+    EXPECT_EQ(TempDir::Read(catalog), before);
+    // A catalog file the reader refuses is not replaced.
+    TempDir::Write(catalog, "garbage");
+    EXPECT_EQ(Run({catalog, "."}), kExitFailure);
+    EXPECT_EQ(TempDir::Read(catalog), "garbage");
+}
+
+}  // namespace
+}  // namespace nemra::cli

@@ -14,9 +14,19 @@
 
 #include "catalog/CNemraDoc.h"
 #include "frame/SearchBar.h"
+#include "framework/AppMessageBox.h"
+#include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
+#include "framework/ShellOpen.h"
 #include "list/CNemraView.h"
+#include "list/FileListModel.h"
+#include "list/NextMatch.h"
+#include "list/NoMatchMessage.h"
+#include "list/SearchQuery.h"
+#include "list/SearchText.h"
+#include "open/DocumentTarget.h"
+#include "text/CaseFolding.h"
 #include "res/Artwork.h"
 #include "res/StringTable.h"
 #include "tree/CLeftView.h"
@@ -58,6 +68,10 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     AddCommand(ID_SEARCH_FOCUS, [this] { OnSearchFocus(); });
     AddCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
     AddCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
+    AddCommand(ID_SEARCH, [this] { OnSearch(); });
+    AddCommand(ID_FIND_NEXT, [this] { OnFindNext(); });
+    AddCommand(ID_COMBINE, [this] { OnCombine(); });
+    AddCommand(ID_OPEN_SELECTED, [this] { OnOpenSelected(); });
 
     for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
         AddEnablingRule(id, [this] { return !m_bComplexes; });
@@ -294,6 +308,119 @@ void CMainFrame::OnNextPane(int step) {
                                               : static_cast<View*>(m_leftView);
     target->Widget()->setFocus(Qt::OtherFocusReason);
     SetActiveView(target);
+}
+
+bool CMainFrame::CheckSearchText(std::string& text) {
+    if (!nemra::CheckSearchText(text)) {
+        AppMessageBox::Show(this, FromCatalogText(SearchTextTooShortMessage()),
+                            MessageIcon::Error);
+        return false;
+    }
+    RememberSearchText(text);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CMainFrame::RememberSearchText(const std::string& text) {
+    if (!m_history.Remember(text))
+        return;
+    // The box keeps showing what the user typed, whatever the list holds.
+    const QString typed = m_searchBox->currentText();
+    m_searchBox->insertItem(0, FromCatalogText(text));
+    m_searchBox->setEditText(typed);
+}
+
+void CMainFrame::ReportNoMatch(const std::string& text) {
+    AppMessageBox::Show(this, FromCatalogText(NoMatchMessage(text)));
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnSearch() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    m_rightView->SearchCatalog(text);
+}
+
+void CMainFrame::OnFindNext() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    const std::string lowered = ToLowerCp1251(text);
+    SearchQuery query;
+    query.Parse(lowered);
+
+    Catalog& catalog = m_document->m_catalog;
+    CatalogFile* selectedFile = nullptr;
+    CatalogFolder* start = m_rightView->GetSelectedFile(selectedFile);
+    if (!start)
+        start = CLeftView::ItemFolder(m_leftView->currentItem());
+    if (!start)
+        start = &catalog;
+    std::optional<std::string_view> selectedName;
+    if (selectedFile)
+        selectedName = selectedFile->name;
+    const bool edited = TakeSearchTextEdited();
+
+    const NextMatch match = FindNextMatch(catalog, query, start, selectedName, edited);
+    if (!match.Found()) {
+        ReportNoMatch(lowered);
+        return;
+    }
+    QTreeWidgetItem* item = CLeftView::FolderItem(match.folder);
+    if (!item)
+        return;
+    // Selecting the item fills the list; when it was current already, fill it here.
+    if (m_leftView->currentItem() == item)
+        FillFileList(item);
+    else
+        m_leftView->SelectFolder(match.folder);
+    m_leftView->scrollToItem(item);
+
+    if (!match.file) {
+        m_leftView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::vector<FileRef>& rows = m_rightView->Model()->Rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].folder == match.folder && rows[row].File() == match.file) {
+            m_rightView->SelectRow(static_cast<int>(row));
+            break;
+        }
+    }
+    m_rightView->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnCombine() {
+    CatalogFile* file = nullptr;
+    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    if (!folder)
+        return;
+    m_bHoldFileList = true;
+    m_leftView->SelectFolder(folder);
+    if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
+        item->setExpanded(true);
+    m_bHoldFileList = false;
+}
+
+void CMainFrame::OnOpenSelected() {
+    if (m_wndSearchBar->SearchBoxHasFocus()) {
+        PostCommand(ID_FIND_NEXT);
+        return;
+    }
+    CatalogFile* file = nullptr;
+    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    if (!folder || !file)
+        return;
+    // In editing mode the command describes the file instead; that belongs to the editing
+    // commands.
+    if (m_bEditMode)
+        return;
+    const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
+    if (!target.message.empty())
+        AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
+    if (!target.document.empty())
+        ShellOpen::Open(QString::fromStdString(target.document));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

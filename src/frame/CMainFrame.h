@@ -5,6 +5,8 @@
 #include <map>
 
 #include "framework/CommandTarget.h"
+#include "list/SearchHistory.h"
+#include "open/TempDirectory.h"
 
 class QAction;
 class QComboBox;
@@ -37,6 +39,8 @@ public:
     bool m_bComplexes = false;
     bool m_bEditMode = false;
     bool m_bHoldFileList = false;
+    // Every file unpacked during the run; deleted when the frame goes.
+    TempDirectory m_tempFiles;
 
     CLeftView* GetLeftPane() const { return m_leftView; }
     CNemraView* GetRightPane() const { return m_rightView; }
@@ -79,6 +83,20 @@ public:
     // Brings the enabled state of every menu item up to date, as before a menu shows.
     void UpdateMenuItems();
 
+    // The search bar's commands.
+    void OnSearch();
+    void OnFindNext();
+    void OnCombine();
+    // Trims the text (code page 1251) in place; a text too short is refused with a message,
+    // an accepted one goes into the history and the focus into the search box.
+    bool CheckSearchText(std::string& text);
+    void RememberSearchText(const std::string& text);
+    void ReportNoMatch(const std::string& text);
+    const SearchHistory& History() const { return m_history; }
+
+    // Command 32771 outside the tree: opens the selected document (archives unpacked first).
+    void OnOpenSelected();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -103,6 +121,7 @@ private:
     QMenu* m_editMenu = nullptr;
     QString m_strTitle;
     std::multimap<int, QAction*> m_menuActions;
+    SearchHistory m_history;
 };
 
 }  // namespace nemra

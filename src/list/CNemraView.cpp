@@ -9,6 +9,7 @@
 #include "frame/CMainFrame.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
+#include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
 #include "list/TextWidthTable.h"
 #include "res/Artwork.h"
@@ -138,6 +139,16 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
     const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
     header()->resizeSection(0, nameWidth + kNameExtra + margin);
     header()->resizeSection(1, descriptionWidth + kDescriptionExtra + margin);
+}
+
+void CNemraView::SearchCatalog(const std::string& text) {
+    std::optional<CatalogSearchResult> result = nemra::SearchCatalog(GetDocument()->m_catalog, text);
+    if (!result)
+        return;
+    const bool found = !result->matches.empty();
+    FillList(result->title, result->matches);
+    if (!found)
+        m_frame->ReportNoMatch(text);
 }
 
 CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {

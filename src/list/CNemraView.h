@@ -36,6 +36,10 @@ public:
     // and fits both columns; no row is selected afterwards.
     void FillList(const std::string& title, std::vector<FileRef>& refs);
 
+    // Lists every file of the catalog that matches the (trimmed) search text under
+    // "Найдено %d из %d"; with no match the frame then says so.
+    void SearchCatalog(const std::string& text);
+
     // The folder and file of the selected row; no folder when no row is selected. The row
     // remembers its file, so of "X" and "X.EXE" in one folder the one shown is found; when
     // the file is gone the row's shown name is looked up ignoring case, then with ".exe".

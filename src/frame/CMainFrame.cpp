@@ -26,9 +26,9 @@
 #include "list/SearchQuery.h"
 #include "list/SearchText.h"
 #include "open/DocumentTarget.h"
-#include "text/CaseFolding.h"
 #include "res/Artwork.h"
 #include "res/StringTable.h"
+#include "text/CaseFolding.h"
 #include "tree/CLeftView.h"
 
 namespace nemra {
@@ -312,8 +312,7 @@ void CMainFrame::OnNextPane(int step) {
 
 bool CMainFrame::CheckSearchText(std::string& text) {
     if (!nemra::CheckSearchText(text)) {
-        AppMessageBox::Show(this, FromCatalogText(SearchTextTooShortMessage()),
-                            MessageIcon::Error);
+        AppMessageBox::Show(this, FromCatalogText(SearchTextTooShortMessage()), MessageIcon::Error);
         return false;
     }
     RememberSearchText(text);

@@ -142,7 +142,8 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
 }
 
 void CNemraView::SearchCatalog(const std::string& text) {
-    std::optional<CatalogSearchResult> result = nemra::SearchCatalog(GetDocument()->m_catalog, text);
+    std::optional<CatalogSearchResult> result =
+        nemra::SearchCatalog(GetDocument()->m_catalog, text);
     if (!result)
         return;
     const bool found = !result->matches.empty();

@@ -76,7 +76,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (section == 0)
         return QString();
     if (section == 1)
-        return m_title;
+        return OneLine(m_title);
     return QVariant();
 }
 

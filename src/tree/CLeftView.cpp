@@ -45,8 +45,11 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
 
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { OnSelChanged(current); });
+    // A click makes the item current before it selects it: the list follows the selection.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        OnSelChanged(selected.isEmpty() ? nullptr : selected.first());
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OnDblClk(item); });
     AddCommand(ID_OPEN_SELECTED, [this] { OnEditFolder(); });
@@ -136,12 +139,12 @@ void CLeftView::FillComplexes() {
     m_bFolderMode = 0;
 }
 
-void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
+void CLeftView::OnSelChanged(QTreeWidgetItem* selected) {
     CNemraDoc* doc = GetDocument();
     if (!doc || doc->m_bFillingTree)
         return;
-    if (current && current->isSelected())
-        m_frame->FillFileList(current);
+    if (selected)
+        m_frame->FillFileList(selected);
 }
 
 void CLeftView::OnDblClk(QTreeWidgetItem*) {

@@ -49,7 +49,7 @@ private:
     QTreeWidgetItem* AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent);
     void FillFolders();
     void FillComplexes();
-    void OnSelChanged(QTreeWidgetItem* current);
+    void OnSelChanged(QTreeWidgetItem* selected);
     void OnDblClk(QTreeWidgetItem* item);
 
     CMainFrame* m_frame;

@@ -126,9 +126,11 @@ void DrawMissing(QPainter& p, int x) {
     p.drawLine(QPointF(x + 13.5, 2.5), QPointF(x + 2.5, 13.5));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.fillRect(x + 7, 3, 2, 7, kBlue);
-    p.fillRect(x + 7, 11, 2, 2, kBlue);
-    p.fillRect(x + 6, 3, 4, 1, kBlue);
+    // The exclamation mark stands on the cross with a rim of paper around it.
+    p.fillRect(x + 6, 1, 4, 10, kPaper);
+    p.fillRect(x + 6, 11, 4, 4, kPaper);
+    p.fillRect(x + 7, 2, 2, 8, kBlue);
+    p.fillRect(x + 7, 12, 2, 2, kBlue);
 }
 
 QImage ImageStrip() {

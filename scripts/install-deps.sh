@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-dev libunarr-dev
+  libarchive-dev libunarr-dev zlib1g-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   unar xvfb xauth
 )

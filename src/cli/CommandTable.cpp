@@ -1,8 +1,10 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CategoriesCommand.h"
+#include "cli/OpenCommand.h"
 #include "cli/ReadCommand.h"
 #include "cli/SaveCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <cstdlib>
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<ShowCommand>());
     commands.push_back(std::make_unique<SaveCommand>());
     commands.push_back(std::make_unique<CategoriesCommand>());
+    commands.push_back(std::make_unique<SearchCommand>());
+    commands.push_back(std::make_unique<OpenCommand>());
     commands.push_back(std::make_unique<ReadCommand>());
     return commands;
 }

@@ -1,0 +1,102 @@
+#include "cli/OpenCommand.h"
+
+#include <spawn.h>
+
+#include <cstring>
+
+#include "catalog/Catalog.h"
+#include "cli/CliSupport.h"
+#include "open/DocumentTarget.h"
+#include "open/TempDirectory.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+extern char** environ;
+
+namespace nemra::cli {
+namespace {
+
+// The folder and file that `path` names below `root`, ignoring case; false when there is none.
+bool FindFile(const CatalogFolder& root, const std::string& path, const CatalogFolder*& folder,
+              const CatalogFile*& file) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > pos)
+            names.push_back(Utf8ToCp1251(path.substr(pos, slash - pos)));
+        pos = slash + 1;
+    }
+    if (names.empty())
+        return false;
+    const CatalogFolder* current = &root;
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        const CatalogFolder* next = nullptr;
+        for (const auto& child : current->children) {
+            if (EqualsNoCase(child->name, names[i])) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next)
+            return false;
+        current = next;
+    }
+    for (const CatalogFile& f : current->files) {
+        if (EqualsNoCase(f.name, names.back())) {
+            folder = current;
+            file = &f;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hands `target` to the desktop: xdg-open gets it as one argument of its own, no shell.
+// Returns 0 or the error number of the failed start. The viewer is not waited for.
+int Launch(const std::string& target) {
+    std::string program = "xdg-open";
+    std::string argument = target;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
+}
+
+}  // namespace
+
+int OpenCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+    const bool launch = args.size() == 3 && args[2] == "--launch";
+    if (args.size() != 2 && !launch)
+        return UsageError(*this, context);
+    Catalog catalog;
+    if (!LoadCatalogOrReport(args[0], catalog, context))
+        return kExitFailure;
+
+    const CatalogFolder* folder = nullptr;
+    const CatalogFile* file = nullptr;
+    if (!FindFile(catalog, args[1], folder, file)) {
+        context.err << args[1] << ": no such file in the catalog\n";
+        return kExitFailure;
+    }
+    TempDirectory temp;
+    const ExtractResult target = DocumentTarget(*folder, *file, temp);
+    if (!target.message.empty()) {
+        context.err << target.message << '\n';
+        return kExitFailure;
+    }
+    if (target.document.empty())
+        return kExitOk;
+    temp.Keep();  // the caller uses the unpacked files
+    context.out << target.document << '\n';
+    if (launch) {
+        if (const int error = Launch(target.document); error != 0) {
+            context.err << "cannot run xdg-open: " << std::strerror(error) << '\n';
+            return kExitFailure;
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace nemra::cli

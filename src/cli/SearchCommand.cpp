@@ -1,0 +1,48 @@
+#include "cli/SearchCommand.h"
+
+#include <string>
+
+#include "catalog/Catalog.h"
+#include "cli/CliSupport.h"
+#include "list/CatalogSearch.h"
+#include "list/NoMatchMessage.h"
+#include "list/SearchText.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+namespace {
+
+// The names of the folders below the root, then the file's name, joined by "/".
+std::string LibraryPath(const CatalogFolder& folder, const std::string& fileName) {
+    std::string path = fileName;
+    for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent) {
+        path = f->name + "/" + path;
+    }
+    return Cp1251ToUtf8(path);
+}
+
+}  // namespace
+
+int SearchCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+    if (args.size() != 2)
+        return UsageError(*this, context);
+    std::string text = Utf8ToCp1251(args[1]);
+    if (!CheckSearchText(text)) {
+        context.err << Cp1251ToUtf8(SearchTextTooShortMessage()) << '\n';
+        return kExitFailure;
+    }
+    Catalog catalog;
+    if (!LoadCatalogOrReport(args[0], catalog, context))
+        return kExitFailure;
+
+    const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
+    for (const FileRef& match : result->matches) {
+        context.out << LibraryPath(*match.folder, match.name) << '\n';
+    }
+    context.out << Cp1251ToUtf8(result->title) << '\n';
+    if (result->matches.empty())
+        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';
+    return kExitOk;
+}
+
+}  // namespace nemra::cli

@@ -1,0 +1,101 @@
+#include "list/CatalogMatcher.h"
+
+#include <algorithm>
+
+#include "list/MatchText.h"
+
+namespace nemra {
+namespace {
+
+// Big enough to amortise a scan, small enough to stay in the processor's cache.
+constexpr std::size_t kBatchEntries = 4096;
+constexpr std::size_t kBatchBytes = 256 * 1024;
+
+}  // namespace
+
+CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
+    std::vector<const std::string*> words;
+    m_leafWord.assign(query.postfix.size(), 0);
+    for (std::size_t i = 0; i < query.postfix.size(); ++i) {
+        const Token& token = query.postfix[i];
+        if (token.kind != TOKEN_WORD)
+            continue;
+        const auto same = std::find_if(words.begin(), words.end(),
+                                       [&](const std::string* w) { return *w == token.text; });
+        m_leafWord[i] = static_cast<std::size_t>(same - words.begin());
+        if (same == words.end()) {
+            words.push_back(&token.text);
+            m_finders.emplace_back(token.text);
+        }
+    }
+    m_text.reserve(kBatchBytes + 1024);
+    m_ends.reserve(kBatchEntries);
+}
+
+bool CatalogMatcher::Add(const CatalogEntry& entry) {
+    m_text.append(MatchName(entry));
+    m_text.push_back(' ');
+    m_text.append(entry.description);
+    m_ends.push_back(m_text.size());
+    return m_ends.size() >= kBatchEntries || m_text.size() >= kBatchBytes;
+}
+
+void CatalogMatcher::Clear() {
+    m_text.clear();
+    m_ends.clear();
+}
+
+void CatalogMatcher::ScanWord(std::size_t word) {
+    const std::size_t lanes = (m_ends.size() + 63) / 64;
+    std::uint64_t* bits = m_wordBits.data() + word * lanes;
+    const FoldedWordFinder& finder = m_finders[word];
+    const std::size_t m = finder.WordSize();
+    if (m == 0) {
+        // The empty word is in every text.
+        std::fill(bits, bits + lanes, ~std::uint64_t{0});
+        return;
+    }
+    if (!finder.CanMatch())
+        return;
+    const char* data = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t from = 0;
+    std::size_t e = 0;
+    for (;;) {
+        const std::size_t p = finder.Find(data, size, from);
+        if (p == FoldedWordFinder::npos)
+            break;
+        while (m_ends[e] <= p)
+            ++e;  // the entry whose text holds position p
+        // A match running into the next entry's text does not count; any later start in this
+        // entry would run over as well, so either way go on with the next entry.
+        if (p + m <= m_ends[e])
+            bits[e / 64] |= std::uint64_t{1} << (e % 64);
+        from = m_ends[e];
+        if (from >= size)
+            break;
+    }
+}
+
+const std::vector<std::uint64_t>& CatalogMatcher::Evaluate() {
+    const std::size_t count = m_ends.size();
+    const std::size_t lanes = (count + 63) / 64;
+    m_result.assign(lanes, 0);
+    if (count == 0)
+        return m_result;
+    if (!m_query.postfix.empty()) {
+        m_wordBits.assign(m_finders.size() * lanes, 0);
+        for (std::size_t w = 0; w < m_finders.size(); ++w)
+            ScanWord(w);
+    }
+    for (std::size_t g = 0; g < lanes; ++g) {
+        const std::size_t inLane = std::min<std::size_t>(64, count - g * 64);
+        const std::uint64_t all =
+            inLane == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inLane) - 1;
+        m_result[g] = m_query.Evaluate(
+            [&](std::size_t i) { return m_wordBits[m_leafWord[i] * lanes + g]; }, all, m_stack);
+    }
+    return m_result;
+}
+
+}  // namespace nemra

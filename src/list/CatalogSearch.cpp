@@ -1,0 +1,56 @@
+#include "list/CatalogSearch.h"
+
+#include "list/CatalogMatcher.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+
+std::string FoundTitle(std::size_t found, std::size_t examined) {
+    static const std::string found1251 = Utf8ToCp1251("Найдено ");
+    static const std::string of1251 = Utf8ToCp1251(" из ");
+    return found1251 + std::to_string(found) + of1251 + std::to_string(examined);
+}
+
+CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query) {
+    CatalogSearchResult result;
+    CatalogMatcher matcher(query);
+    struct Pending {
+        CatalogFolder* folder;
+        std::size_t index;
+    };
+    std::vector<Pending> pending;
+    const auto flush = [&] {
+        const std::vector<std::uint64_t>& bits = matcher.Evaluate();
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (CatalogMatcher::IsSet(bits, i)) {
+                result.matches.emplace_back(pending[i].folder, pending[i].index);
+            }
+        }
+        matcher.Clear();
+        pending.clear();
+    };
+    for (CatalogFolder* folder : catalog.folders) {
+        if (!folder)
+            continue;
+        for (std::size_t i = 0; i < folder->files.size(); ++i) {
+            ++result.examined;
+            pending.push_back({folder, i});
+            if (matcher.Add(folder->files[i]))
+                flush();
+        }
+    }
+    flush();
+    result.title = FoundTitle(result.matches.size(), result.examined);
+    return result;
+}
+
+std::optional<CatalogSearchResult> SearchCatalog(const Catalog& catalog, std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    SearchQuery query;
+    query.Parse(ToLowerCp1251(text));
+    return SearchCatalog(catalog, query);
+}
+
+}  // namespace nemra

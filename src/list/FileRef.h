@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "catalog/CatalogFolder.h"
+
+namespace nemra {
+
+// One listed file: a row of the file list or one search match. It names the file by the
+// folder that holds it, the file's place in that folder's `files` and the file's name, so it
+// never points into the `files` vector itself: inserting, deleting or sorting files cannot
+// leave it dangling, and File() finds the same file again (or none) afterwards.
+//
+// The folder pointer is not owning; the list is refilled after every change of the folders,
+// so a FileRef never outlives its folder.
+struct FileRef {
+    CatalogFolder* folder = nullptr;
+    std::size_t index = 0;  // where the file stood when the reference was made
+    std::string name;       // the file's name then, byte for byte
+
+    FileRef() = default;
+    // The file folder->files[fileIndex] (which must exist).
+    FileRef(CatalogFolder* owner, std::size_t fileIndex);
+
+    // The file as it is now: files[index] if it still bears `name`, otherwise the first file
+    // of the folder with exactly that name, otherwise none.
+    CatalogFile* File() const;
+    // The position of File() in the folder's `files`, or `npos` when there is none.
+    std::size_t FileIndex() const;
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+};
+
+// The order of the file list: file names (".exe" included) compared ignoring case
+// (code page 1251), unsigned, a prefix first. Rows with equal names keep no defined order.
+void SortByName(std::vector<FileRef>& refs);
+
+}  // namespace nemra

@@ -1,0 +1,124 @@
+#include "list/FoldedWordFinder.h"
+
+#include <array>
+#include <cstring>
+
+#include "text/CaseFolding.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NEMRA_FIND_SSE2 1
+#endif
+
+namespace nemra {
+namespace {
+
+struct FoldTables {
+    std::array<unsigned char, 256> lower{};
+    // For every byte c: how many bytes lower to c, and which (at most two in code page 1251).
+    std::array<unsigned char, 256> count{};
+    std::array<std::array<unsigned char, 2>, 256> sources{};
+
+    FoldTables() {
+        for (int b = 0; b < 256; ++b) {
+            const unsigned char c = LowerCp1251(static_cast<unsigned char>(b));
+            lower[static_cast<size_t>(b)] = c;
+            unsigned char& n = count[c];
+            if (n < 2)
+                sources[c][n] = static_cast<unsigned char>(b);
+            ++n;
+        }
+    }
+};
+
+const FoldTables& Tables() {
+    static const FoldTables tables;
+    return tables;
+}
+
+#if NEMRA_FIND_SSE2
+inline int CountTrailingZeros(unsigned v) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    unsigned long index;
+    _BitScanForward(&index, v);
+    return static_cast<int>(index);
+#else
+    return __builtin_ctz(v);
+#endif
+}
+#endif
+
+}  // namespace
+
+FoldedWordFinder::FoldedWordFinder(std::string_view word) : m_word(word) {
+    if (m_word.empty())
+        return;
+    const FoldTables& t = Tables();
+    for (char ch : m_word) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        // More than two sources would break the two-value filter below; the code page has none.
+        if (t.count[c] == 0 || t.count[c] > 2)
+            m_possible = false;
+    }
+    if (!m_possible)
+        return;
+    const auto sourcesOf = [&](unsigned char c, unsigned char out[2]) {
+        out[0] = t.sources[c][0];
+        out[1] = t.count[c] == 2 ? t.sources[c][1] : t.sources[c][0];
+    };
+    sourcesOf(static_cast<unsigned char>(m_word.front()), m_first);
+    sourcesOf(static_cast<unsigned char>(m_word.back()), m_last);
+}
+
+bool FoldedWordFinder::MatchesAt(const unsigned char* text) const {
+    const auto& lower = Tables().lower;
+    const unsigned char* word = reinterpret_cast<const unsigned char*>(m_word.data());
+    for (std::size_t j = 0; j < m_word.size(); ++j) {
+        if (lower[text[j]] != word[j])
+            return false;
+    }
+    return true;
+}
+
+std::size_t FoldedWordFinder::Find(const char* data, std::size_t size, std::size_t from) const {
+    const std::size_t m = m_word.size();
+    if (m == 0)
+        return from <= size ? from : npos;
+    if (!m_possible || size < m || from > size - m)
+        return npos;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t last = size - m;  // the last possible start
+    std::size_t i = from;
+#if NEMRA_FIND_SSE2
+    // Sixteen starts at a time: keep those whose first and last byte fit, then check the rest.
+    // Every load stays inside [i, i + m - 1 + 16) and i + 15 <= last, so inside the text.
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(m_first[0]));
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(m_first[1]));
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(m_last[0]));
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(m_last[1]));
+    while (i <= last && last - i >= 15) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        const __m128i hit =
+            _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
+                          _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        while (mask != 0) {
+            const std::size_t p = i + static_cast<std::size_t>(CountTrailingZeros(mask));
+            if (MatchesAt(text + p))
+                return p;
+            mask &= mask - 1;
+        }
+        i += 16;
+    }
+#endif
+    const auto& lower = Tables().lower;
+    const unsigned char first = static_cast<unsigned char>(m_word.front());
+    for (; i <= last; ++i) {
+        if (lower[text[i]] == first && MatchesAt(text + i))
+            return i;
+    }
+    return npos;
+}
+
+}  // namespace nemra

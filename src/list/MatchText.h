@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalog/CatalogEntry.h"
+
+namespace nemra {
+
+// The part of an entry's name that a search looks at: the name without its last four
+// characters (the dot and a three-letter extension), the whole name when it is shorter than
+// four characters. NORMA2.RAR gives NORMA2; a name of exactly four characters gives "".
+std::string_view MatchName(const CatalogEntry& entry);
+
+// The text a query is matched against, before lower-casing: MatchName, one blank, then the
+// description. Folders and files are treated alike.
+std::string MatchText(const CatalogEntry& entry);
+
+}  // namespace nemra

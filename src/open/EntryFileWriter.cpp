@@ -1,0 +1,153 @@
+#include "open/EntryFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+
+#include "open/RarError.h"
+
+namespace nemra {
+
+EntryFileWriter::~EntryFileWriter() {
+    Abort();
+}
+
+int EntryFileWriter::OpenDirectories(const std::string& root,
+                                     const std::vector<std::string>& components, std::size_t count,
+                                     std::vector<std::string>* created, int& fd) {
+    fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return kRarCreateFailed;
+    std::string path = root;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = components[i];
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+            ::close(fd);
+            fd = -1;
+            return kRarCreateFailed;
+        }
+        path += name;
+        if (::mkdirat(fd, name.c_str(), 0700) == 0) {
+            if (created)
+                created->push_back(path);
+        } else if (errno != EEXIST) {
+            ::close(fd);
+            fd = -1;
+            return kRarCreateFailed;
+        }
+        path += '/';
+        // An existing link or file in the way is refused, never followed.
+        const int next =
+            ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            return kRarCreateFailed;
+    }
+    return kRarSuccess;
+}
+
+int EntryFileWriter::MakeDirectories(const std::string& root,
+                                     const std::vector<std::string>& components,
+                                     std::vector<std::string>* created) {
+    int fd = -1;
+    const int result = OpenDirectories(root, components, components.size(), created, fd);
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
+int EntryFileWriter::Begin(const std::string& root, const std::vector<std::string>& components,
+                           std::vector<std::string>* created) {
+    Abort();
+    if (components.empty())
+        return kRarCreateFailed;
+    const std::string& name = components.back();
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return kRarCreateFailed;
+    }
+    const int result = OpenDirectories(root, components, components.size() - 1, created, dirFd_);
+    if (result != kRarSuccess)
+        return result;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        tempName_ = ".nemra-unpack-" + std::to_string(attempt);
+        fileFd_ = ::openat(dirFd_, tempName_.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fileFd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fileFd_ < 0) {
+        tempName_.clear();
+        ::close(dirFd_);
+        dirFd_ = -1;
+        return kRarCreateFailed;
+    }
+    finalName_ = name;
+    crc_ = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+    return kRarSuccess;
+}
+
+int EntryFileWriter::Write(const void* data, std::size_t size) {
+    if (fileFd_ < 0)
+        return kRarWriteError;
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fileFd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return kRarWriteError;
+        }
+        crc_ = static_cast<std::uint32_t>(crc32(crc_, p, static_cast<uInt>(n)));
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return kRarSuccess;
+}
+
+int EntryFileWriter::Commit(bool check, std::uint32_t expected) {
+    if (fileFd_ < 0)
+        return kRarWriteError;
+    const int closed = ::close(fileFd_);
+    fileFd_ = -1;
+    if (closed != 0) {
+        Abort();
+        return kRarWriteError;
+    }
+    if (check && crc_ != expected) {
+        Abort();
+        return kRarBadData;
+    }
+    // The name may already be taken by an earlier unpacking of the same archive: replacing it
+    // replaces the entry itself, so a link there is never written through.
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, finalName_.c_str()) != 0) {
+        Abort();
+        return kRarCreateFailed;
+    }
+    tempName_.clear();
+    ::close(dirFd_);
+    dirFd_ = -1;
+    return kRarSuccess;
+}
+
+void EntryFileWriter::Abort() {
+    if (fileFd_ >= 0) {
+        ::close(fileFd_);
+        fileFd_ = -1;
+    }
+    if (dirFd_ >= 0) {
+        if (!tempName_.empty())
+            ::unlinkat(dirFd_, tempName_.c_str(), 0);
+        ::close(dirFd_);
+        dirFd_ = -1;
+    }
+    tempName_.clear();
+}
+
+}  // namespace nemra

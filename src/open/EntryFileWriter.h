@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nemra {
+
+// Creates an unpacked entry below a destination directory without ever leaving it: every
+// directory is opened relative to its parent and never through a link, the data goes to a
+// temporary file beside its final place, and only a complete, checked file is renamed into
+// place. Only regular files and directories are created.
+class EntryFileWriter {
+public:
+    EntryFileWriter() = default;
+    ~EntryFileWriter();
+    EntryFileWriter(const EntryFileWriter&) = delete;
+    EntryFileWriter& operator=(const EntryFileWriter&) = delete;
+
+    // Opens (creating where missing) the directories `components` below `root`. The full
+    // paths of the directories it created are appended to `created`. Returns 0 or an error
+    // number of RarError.h.
+    static int MakeDirectories(const std::string& root, const std::vector<std::string>& components,
+                               std::vector<std::string>* created);
+
+    // Starts the file whose path below `root` is `components` (the last one is its name).
+    int Begin(const std::string& root, const std::vector<std::string>& components,
+              std::vector<std::string>* created);
+    int Write(const void* data, std::size_t size);
+    // Renames the file into place when its data has the CRC `expected` (or when `check` is
+    // false); otherwise removes it and returns kRarBadData.
+    int Commit(bool check, std::uint32_t expected);
+    // Removes a file that was begun and not committed.
+    void Abort();
+
+private:
+    static int OpenDirectories(const std::string& root, const std::vector<std::string>& components,
+                               std::size_t count, std::vector<std::string>* created, int& fd);
+
+    int dirFd_ = -1;
+    int fileFd_ = -1;
+    std::string tempName_;
+    std::string finalName_;
+    std::uint32_t crc_ = 0;
+};
+
+}  // namespace nemra

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "open/RarEntryHeader.h"
+
+namespace nemra {
+
+// A RAR archive (the 1.5-4.x format or RAR 5, plain or behind a self-extracting stub) opened
+// for extraction, in four steps: Open, then ReadHeader and Extract or Skip alternately, then
+// Close. Every step returns 0 or an error number of RarError.h.
+//
+// The archive is found by its marker at any offset, confirmed by the main header's CRC. Names
+// and CRCs come from our own walk of the headers; the data is decoded by libunarr (1.5-4.x)
+// or by libarchive's RAR 5 reader, whose own diagnostics never reach the user. An entry whose
+// data does not match its CRC is an error and leaves no file behind.
+class RarArchive {
+public:
+    RarArchive();
+    ~RarArchive();
+    RarArchive(const RarArchive&) = delete;
+    RarArchive& operator=(const RarArchive&) = delete;
+
+    // kRarOpenFailed when the file cannot be opened, kRarReadError when reading it fails,
+    // kRarBadArchive when it holds no archive, kRarUnknownFormat when its headers are
+    // encrypted.
+    int Open(const std::string& path);
+
+    // The next entry: 0, kRarEndArchive at the end, kRarBadData when the headers are damaged
+    // or cut off (what came before stays valid).
+    int ReadHeader(RarEntryHeader& entry);
+
+    // Unpacks the entry last read below `destinationDir` (an existing directory), under its
+    // own path: a directory is created, a file is written. Directories created on the way are
+    // appended to `createdDirectories`. Links and unsafe paths are refused (kRarCreateFailed).
+    int Extract(const std::string& destinationDir, std::vector<std::string>* createdDirectories);
+
+    // Passes over the entry last read.
+    int Skip();
+
+    void Close();
+
+private:
+    struct State;
+    int ExtractData(const std::string& destinationDir, const std::vector<std::string>& parts,
+                    std::vector<std::string>* createdDirectories);
+
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace nemra

@@ -1,0 +1,25 @@
+#include "open/StderrSilencer.h"
+
+namespace nemra {
+namespace {
+
+// Opened once and kept for the life of the program.
+std::FILE* NullStream() {
+    static std::FILE* stream = std::fopen("/dev/null", "w");
+    return stream;
+}
+
+}  // namespace
+
+StderrSilencer::StderrSilencer() : saved_(stderr) {
+    if (std::FILE* null = NullStream())
+        stderr = null;
+}
+
+StderrSilencer::~StderrSilencer() {
+    if (stderr != saved_)
+        std::fflush(stderr);
+    stderr = saved_;
+}
+
+}  // namespace nemra

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "list/CatalogMatcher.h"
+#include "list/CatalogSearch.h"
+#include "list/EntryMatches.h"
+#include "list/FileRef.h"
+#include "list/MatchText.h"
+#include "list/NextMatch.h"
+#include "list/NoMatchMessage.h"
+#include "list/SearchHistory.h"
+#include "list/SearchText.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+std::string W(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+CatalogFile File(const char* name, const char* description = "") {
+    CatalogFile f{W(name)};
+    f.description = W(description);
+    return f;
+}
+
+SearchQuery Query(const char* utf8) {
+    SearchQuery q;
+    q.Parse(ToLowerCp1251(W(utf8)));
+    return q;
+}
+
+TEST(MatchText, DropsTheLastFourCharactersOfTheName) {
+    const struct {
+        const char* name;
+        const char* description;
+        const char* text;
+    } cases[] = {
+        {"NORMA2.RAR", "Нормы", "NORMA2 Нормы"},
+        {"ABCDE", "", "A "},
+        {"ABCD", "", " "},
+        {"ABC", "x", "ABC x"},
+        {"", "", " "},
+        {"SNIP.HTML", "a\r\nb", "SNIP. a\r\nb"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchText(File(c.name, c.description)), W(c.text)) << c.name;
+    }
+    // The extension is not searched; the rest of the name is.
+    const CatalogFile norma = File("NORMA2.RAR", "Нормы");
+    EXPECT_FALSE(EntryMatches(Query("rar"), norma));
+    EXPECT_TRUE(EntryMatches(Query("norma2"), norma));
+    EXPECT_TRUE(EntryMatches(Query("НОРМЫ"), norma));
+    // A name of four characters leaves a single blank for letters to miss.
+    EXPECT_FALSE(EntryMatches(Query("abcd"), File("ABCD")));
+    EXPECT_TRUE(EntryMatches(Query("\" \""), File("ABCD")));
+}
+
+// The matcher must give EntryMatches' answer for every entry of a batch: words crossing from
+// one entry into the next, words crossing the blank between name and description, capitals
+// of both alphabets, bytes that no capital folds to, texts long and short.
+TEST(CatalogMatcher, AgreesWithEntryMatches) {
+    const std::vector<std::string> pieces = {W("Кровля"),
+                                             W("кровля"),
+                                             W("КРОВ"),
+                                             W("ё"),
+                                             W("Ё"),
+                                             W("е"),
+                                             "2.01-85",
+                                             "ab",
+                                             "AB",
+                                             "a",
+                                             "b",
+                                             " ",
+                                             "\r\n",
+                                             std::string(1, '\0'),
+                                             std::string(1, char(0xA3)),
+                                             std::string(1, char(0xBC)),
+                                             std::string(1, char(0x81)),
+                                             std::string(1, char(0x83)),
+                                             ".RAR",
+                                             ".doc",
+                                             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+    const std::vector<std::string> queries = {
+        W("кровля"),
+        W("кров 2.01"),
+        "ab",
+        "a | b -ab",
+        W("\"я a\""),
+        "\"ab b\"",
+        W("ё"),
+        W("е -ё"),
+        std::string(1, char(0xBC)),
+        std::string(1, char(0x83)) + "a",
+        "\"\"",
+        "(((",
+        ")))",
+        "x\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"",
+        "A",
+        "rar",
+        "\" \"",
+        W("ровл"),
+        "-(a | b)",
+    };
+    std::mt19937 random(11);
+    const auto makeText = [&](std::size_t maxPieces) {
+        std::string text;
+        const std::size_t n = random() % (maxPieces + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    std::vector<CatalogFile> files(3000);
+    for (CatalogFile& f : files) {
+        f.name = makeText(4);
+        f.description = makeText(6);
+    }
+    for (const std::string& q : queries) {
+        SearchQuery query;
+        query.Parse(ToLowerCp1251(q));
+        CatalogMatcher matcher(query);
+        std::size_t first = 0;
+        std::size_t mismatches = 0;
+        std::size_t matches = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const bool full = matcher.Add(files[i]);
+            // Batches of every size, the full one included.
+            if (full || random() % 97 == 0 || i + 1 == files.size()) {
+                const auto& bits = matcher.Evaluate();
+                for (std::size_t k = 0; k < matcher.Count(); ++k) {
+                    const bool expected = EntryMatches(query, files[first + k]);
+                    matches += expected;
+                    mismatches += CatalogMatcher::IsSet(bits, k) != expected;
+                }
+                first = i + 1;
+                matcher.Clear();
+            }
+        }
+        EXPECT_EQ(mismatches, 0u) << Cp1251ToUtf8(q);
+        if (q != ")))") {
+            EXPECT_GT(matches, 0u) << Cp1251ToUtf8(q);
+        }
+    }
+}
+
+// root (files r1, r2), A (a1, a2), A\B (b1), C (c1); `folders` in pre-order.
+class SmallCatalog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        catalog.name = "/lib";
+        catalog.RebuildFolders();
+        catalog.files = {File("R1.DOC", "кровля корень"), File("R2.DOC", "прочее")};
+        a = catalog.FindOrCreateFolder("A");
+        b = catalog.FindOrCreateFolder("A\\B");
+        c = catalog.FindOrCreateFolder("C");
+        a->files = {File("A1.DOC", "Кровля 1"), File("A2.DOC", "стены")};
+        b->files = {File("B1.DOC", "КРОВЛЯ 2")};
+        c->files = {File("C1.DOC", "стены и кровля")};
+        std::vector<CatalogFile> rootFiles = catalog.files;
+        catalog.RebuildFolders();  // gives up the root's files
+        catalog.files = rootFiles;
+        ASSERT_EQ(catalog.folders.size(), 4u);
+        ASSERT_EQ(catalog.folders[1], a);
+        ASSERT_EQ(catalog.folders[2], b);
+    }
+
+    std::vector<std::string> Names(const CatalogSearchResult& result) {
+        std::vector<std::string> names;
+        for (const FileRef& ref : result.matches)
+            names.push_back(Cp1251ToUtf8(ref.name));
+        return names;
+    }
+
+    Catalog catalog;
+    CatalogFolder* a = nullptr;
+    CatalogFolder* b = nullptr;
+    CatalogFolder* c = nullptr;
+};
+
+TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
+    const auto result = SearchCatalog(catalog, W("Кровля"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Names(*result), (std::vector<std::string>{"R1.DOC", "A1.DOC", "B1.DOC", "C1.DOC"}));
+    EXPECT_EQ(result->matches[2].folder, b);
+    EXPECT_EQ(result->examined, 6u);
+    EXPECT_EQ(result->title, W("Найдено 4 из 6"));
+
+    // Folders are not tested by the search: "a" is only in the folder names.
+    const auto none = SearchCatalog(catalog, W("\"a \""));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->matches.empty());
+    EXPECT_EQ(none->title, W("Найдено 0 из 6"));
+
+    EXPECT_FALSE(SearchCatalog(catalog, std::string_view()));
+}
+
+// Nothing derived from names or descriptions outlives a call: every change made directly to
+// the model, in place or not, is seen by the next search and the next-name scan.
+TEST_F(SmallCatalog, AnswersFollowEveryChangeOfTheModel) {
+    const SearchQuery query = Query("кровля");
+    EXPECT_EQ(SearchCatalog(catalog, query).matches.size(), 4u);
+
+    a->files[0].description[0] = 'X';  // "Xровля": same length, same buffer
+    b->files[0].name = W("КРОВЛЯ.DOC");
+    b->files[0].description.clear();
+    c->files.push_back(File("C2.DOC", "кровля ещё"));
+    catalog.files.erase(catalog.files.begin());
+    const auto after = SearchCatalog(catalog, query);
+    EXPECT_EQ(Names(after), (std::vector<std::string>{"КРОВЛЯ.DOC", "C1.DOC", "C2.DOC"}));
+    EXPECT_EQ(after.examined, 6u);
+
+    const NextMatch next = FindNextMatch(catalog, query, nullptr, std::nullopt, false);
+    EXPECT_EQ(next.folder, b);
+    a->name = W("КРОВЛЯ");  // a folder's name without its last four characters: "КР"
+    EXPECT_EQ(FindNextMatch(catalog, Query("кр"), nullptr, std::nullopt, false).folder, a);
+    EXPECT_EQ(FindNextMatch(catalog, Query("кр"), nullptr, std::nullopt, false).file, nullptr);
+}
+
+TEST_F(SmallCatalog, NextMatchStartsWhereTheSelectionIs) {
+    struct Case {
+        const char* what;
+        const char* query;
+        const CatalogFolder* start;
+        std::optional<std::string> file;
+        bool edited;
+        const CatalogFolder* folder;  // expected; null: nothing
+        const char* fileName;         // expected; null: the folder itself
+    };
+    const Case cases[] = {
+        {"root: second folder, root files skipped", "кровля", &catalog, std::nullopt, false, a,
+         "A1.DOC"},
+        {"no folder is the root", "кровля", nullptr, std::nullopt, false, a, "A1.DOC"},
+        {"edited text starts over", "кровля", c, std::string("C1.DOC"), true, a, "A1.DOC"},
+        {"selected file: next file of its folder", "стены", a, std::string("A1.DOC"), false, a,
+         "A2.DOC"},
+        {"after the last file the folder", "a", a, std::string("A2.DOC"), false, a, nullptr},
+        {"folder current: its files skipped", "стены", a, std::nullopt, false, c, "C1.DOC"},
+        {"after a folder match: next folder", "\"b \"", a, std::nullopt, false, b, nullptr},
+        {"name compared exactly", "стены", a, std::string("a1.doc"), false, c, "C1.DOC"},
+        {"only match before: nothing", "стены", c, std::string("C1.DOC"), false, nullptr, nullptr},
+        {"root files are never found", "корень", &catalog, std::nullopt, false, nullptr, nullptr},
+        {"last folder, no wrap-around", "кровля", c, std::nullopt, false, nullptr, nullptr},
+    };
+    for (const Case& t : cases) {
+        std::optional<std::string_view> file;
+        if (t.file)
+            file = *t.file;
+        const NextMatch m = FindNextMatch(catalog, Query(t.query), t.start, file, t.edited);
+        EXPECT_EQ(m.folder, t.folder) << t.what;
+        if (!t.fileName) {
+            EXPECT_EQ(m.file, nullptr) << t.what;
+        } else {
+            ASSERT_NE(m.file, nullptr) << t.what;
+            EXPECT_EQ(m.file->name, t.fileName) << t.what;
+            EXPECT_EQ(&m.folder->files[m.fileIndex], m.file) << t.what;
+        }
+    }
+
+    // A folder that is not in `folders` gives no position: start over.
+    CatalogFolder stranger;
+    EXPECT_EQ(FindNextMatch(catalog, Query("кровля"), &stranger, std::nullopt, false).folder, a);
+}
+
+TEST_F(SmallCatalog, RepeatedNextMatchStepsThroughCatalogOrder) {
+    const SearchQuery query = Query("\"1\" | стены");
+    std::vector<std::string> seen;
+    const CatalogFolder* folder = nullptr;
+    std::optional<std::string> file;
+    for (int guard = 0; guard < 20; ++guard) {
+        std::optional<std::string_view> selected;
+        if (file)
+            selected = *file;
+        const NextMatch m = FindNextMatch(catalog, query, folder, selected, false);
+        if (!m.Found())
+            break;
+        seen.push_back(m.file ? m.file->name : "[" + m.folder->name + "]");
+        folder = m.folder;
+        file = m.file ? std::optional<std::string>(m.file->name) : std::nullopt;
+    }
+    // A1.DOC has "1" in its name; B1.DOC too; folders only match "1" in none.
+    EXPECT_EQ(seen, (std::vector<std::string>{"A1.DOC", "A2.DOC", "B1.DOC", "C1.DOC"}));
+}
+
+TEST(SearchText, TrimsAndNeedsThreeCharacters) {
+    const struct {
+        const char* text;
+        const char* trimmed;
+        bool accepted;
+    } cases[] = {
+        {"  ab  ", "ab", false}, {"abc", "abc", true},    {" \t\n\v\f\rабв\r\n", "абв", true},
+        {"a b", "a b", true},    {"\t\t\t\t", "", false}, {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string text = W(c.text);
+        EXPECT_EQ(CheckSearchText(text), c.accepted) << c.text;
+        EXPECT_EQ(text, W(c.trimmed)) << c.text;
+    }
+    EXPECT_EQ(SearchTextTooShortMessage(), W("Попробуйте поискать что-нибудь более разумное"));
+}
+
+TEST(SearchHistory, NewestFirstNoTwoEqualIgnoringCase) {
+    SearchHistory history;
+    EXPECT_TRUE(history.Remember(W("кровля")));
+    EXPECT_TRUE(history.Remember(W("стены")));
+    EXPECT_FALSE(history.Remember(W("КРОВЛЯ")));
+    EXPECT_TRUE(history.Remember(W("кровли")));
+    EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровли"), W("стены"), W("кровля")}));
+}
+
+TEST(NoMatchMessage, HintsAtTheTextBeforeTheLastMinus) {
+    const struct {
+        const char* text;
+        const char* hint;
+    } cases[] = {
+        {"01-85", "01"}, {"1-2-3", "1-2"}, {"-85", ""}, {"2.01-85", ""}, {"123", ""},
+        {"12-", "12"},   {"--5", "-"},     {"1-a", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoMatchHint(c.text), c.hint) << c.text;
+    // Bytes above 127 are not digits.
+    EXPECT_EQ(NoMatchHint("1-\xB9"), "");
+
+    EXPECT_EQ(NoMatchMessage("01-85"),
+              W("Нет документов, соответствующих запросу.\nПопробуйте поискать\n01"));
+    EXPECT_EQ(NoMatchMessage("-85"), W("Нет документов, соответствующих запросу."));
+}
+
+TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {
+    CatalogFolder folder("F");
+    folder.files = {File("B.DOC", "b"), File("D.DOC", "d"), File("D.DOC", "second d")};
+    const FileRef b(&folder, 0);
+    const FileRef secondD(&folder, 2);
+
+    folder.files.insert(folder.files.begin(), File("A.DOC"));  // may reallocate
+    ASSERT_NE(b.File(), nullptr);
+    EXPECT_EQ(b.File()->description, "b");
+    EXPECT_EQ(b.FileIndex(), 1u);
+
+    SortFiles(folder.files);
+    EXPECT_EQ(b.File(), &folder.files[1]);
+    ASSERT_NE(secondD.File(), nullptr);  // still a D.DOC, though its place moved
+    EXPECT_EQ(secondD.File()->name, "D.DOC");
+
+    folder.files.erase(folder.files.begin() + 1);
+    EXPECT_EQ(b.File(), nullptr);
+    EXPECT_EQ(b.FileIndex(), FileRef::npos);
+    EXPECT_EQ(FileRef().File(), nullptr);
+}
+
+TEST(FileRef, SortsByNameIgnoringCase) {
+    CatalogFolder folder("F");
+    folder.files = {File("b.rar"), File("A.DOC"), File("Б.doc"), File("a")};
+    std::vector<FileRef> refs;
+    for (std::size_t i = 0; i < folder.files.size(); ++i)
+        refs.emplace_back(&folder, i);
+    SortByName(refs);
+    std::vector<std::string> names;
+    for (const FileRef& r : refs)
+        names.push_back(Cp1251ToUtf8(r.name));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "A.DOC", "b.rar", "Б.doc"}));
+}
+
+}  // namespace
+}  // namespace nemra

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "core/ScratchDir.h"
+#include "open/ExtractArchive.h"
+#include "support/RarWriter.h"
+
+namespace nemra {
+namespace {
+
+using Files = std::map<std::string, std::string>;  // path below the private dir -> content
+
+// The regular files below `dir` with their content.
+Files FilesBelow(const std::string& dir) {
+    Files files;
+    for (const std::string& rel : ScratchDir::Tree(dir)) {
+        if (rel.back() != '/')
+            files[rel] = ScratchDir::Read(dir + "/" + rel);
+    }
+    return files;
+}
+
+RarWriter::Entry Unicode(std::string name, std::string data) {
+    RarWriter::Entry e;
+    e.name = std::move(name);
+    e.data = std::move(data);
+    e.names = RarWriter::Names::Unicode;
+    return e;
+}
+
+RarWriter::Entry Raw(std::string name, std::string data, unsigned char host = 2) {
+    RarWriter::Entry e;
+    e.name = std::move(name);
+    e.data = std::move(data);
+    e.names = RarWriter::Names::Raw;
+    e.hostOs = host;
+    return e;
+}
+
+struct Layout {
+    const char* label;
+    std::function<std::string()> build;
+    Files files;
+    std::string document;  // below the private dir; empty for none
+};
+
+TEST(ExtractArchive, UnpacksEveryLayoutAndChoosesTheDocument) {
+    const std::string twoFiles = "first";
+    const std::vector<Layout> layouts = {
+        {"866 name",
+         [] { return RarWriter().AddFile("ПРАВИЛА.DOC", "правила").Build(); },
+         {{"ПРАВИЛА.DOC", "правила"}},
+         "ПРАВИЛА.DOC"},
+        {"Unicode names in sub-folders",
+         [] {
+             return RarWriter()
+                 .AddDirectory("Нормы")
+                 .Add(Unicode("Нормы/Часть 1/СНиП 2.01.doc", "snip"))
+                 .Add(Unicode("Нормы/ẞ€.txt", "euro"))
+                 .Build();
+         },
+         {{"Нормы/Часть 1/СНиП 2.01.doc", "snip"}, {"Нормы/ẞ€.txt", "euro"}},
+         "Нормы/Часть 1/СНиП 2.01.doc"},
+        {"no end block",
+         [] {
+             return RarWriter()
+                 .AddFile("a.txt", "a")
+                 .AddFile("b.doc", "")
+                 .SetEndBlock(false)
+                 .Build();
+         },
+         {{"a.txt", "a"}, {"b.doc", ""}},
+         "b.doc"},
+        {"stub of 0x200 bytes",
+         [] {
+             return RarWriter().AddFile("X.DOC", "x").SetStub(RarWriter::SfxStub(0x200)).Build();
+         },
+         {{"X.DOC", "x"}},
+         "X.DOC"},
+        {"stub of 0x201 bytes",
+         [] {
+             return RarWriter().AddFile("X.DOC", "x").SetStub(RarWriter::SfxStub(0x201)).Build();
+         },
+         {{"X.DOC", "x"}},
+         "X.DOC"},
+        {"stub of 300 KiB",
+         [] {
+             return RarWriter()
+                 .AddFile("X.DOC", "x")
+                 .SetStub(RarWriter::SfxStub(300 * 1024))
+                 .Build();
+         },
+         {{"X.DOC", "x"}},
+         "X.DOC"},
+        {"stub holding a stray marker",
+         [] {
+             return RarWriter()
+                 .AddFile("X.DOC", "x")
+                 .SetStub(RarWriter::SfxStub(0x400, true))
+                 .Build();
+         },
+         {{"X.DOC", "x"}},
+         "X.DOC"},
+        {"Unix host names in UTF-8, both separators",
+         [] {
+             return RarWriter()
+                 .Add(Raw("папка\\файл.doc", "1", 3))
+                 .Add(Raw("папка/второй.txt", "2", 3))
+                 .Build();
+         },
+         {{"папка/файл.doc", "1"}, {"папка/второй.txt", "2"}},
+         "папка/файл.doc"},
+        {"file before its directory entry, empty directory",
+         [] {
+             return RarWriter()
+                 .AddFile("d/x.txt", "x")
+                 .AddDirectory("d")
+                 .AddDirectory("empty")
+                 .Build();
+         },
+         {{"d/x.txt", "x"}},
+         ""},
+        {"a large entry",
+         [] { return RarWriter().AddFile("big.doc", std::string(3 << 20, 'z')).Build(); },
+         {{"big.doc", std::string(3 << 20, 'z')}},
+         "big.doc"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.label);
+        ScratchDir scratch;
+        {
+            TempDirectory temp;
+            const std::string archive = scratch.Put("doc.rar", layout.build());
+            const ExtractResult result = ExtractArchive(archive, temp);
+            EXPECT_EQ(result.message, "");
+            const std::string dir = temp.Path();
+            EXPECT_EQ(result.document, layout.document.empty() ? "" : dir + layout.document);
+            EXPECT_EQ(FilesBelow(dir), layout.files);
+            // Every file is recorded, writable, and nothing but the private dir is in TEMP.
+            EXPECT_EQ(temp.Files().size(), layout.files.size());
+            for (const std::string& file : temp.Files()) {
+                struct stat st {};
+                ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+                EXPECT_TRUE(st.st_mode & S_IWUSR) << file;
+            }
+            EXPECT_EQ(ScratchDir::Tree(scratch.Temp()).size(), ScratchDir::Tree(dir).size() + 1);
+        }
+        EXPECT_TRUE(ScratchDir::Tree(scratch.Temp()).empty()) << "left behind after the run";
+    }
+}
+
+TEST(ExtractArchive, UnpackingAgainReplacesTheFilesAndRecordsThemAgain) {
+    ScratchDir scratch;
+    TempDirectory temp;
+    const std::string archive = scratch.Put("a.rar", RarWriter().AddFile("a.doc", "1").Build());
+    const ExtractResult first = ExtractArchive(archive, temp);
+    const ExtractResult second = ExtractArchive(archive, temp);
+    EXPECT_EQ(second.message, "");
+    EXPECT_EQ(first.document, second.document);
+    EXPECT_EQ(temp.Files(), (std::vector<std::string>{first.document, first.document}));
+}
+
+struct Choice {
+    std::vector<std::string> names;
+    std::string document;
+};
+
+TEST(ExtractArchive, ChoosesTheFirstFileEndingInDoc) {
+    const std::vector<Choice> choices = {
+        {{"a.txt", "b.doc", "c.doc"}, "b.doc"}, {{"a.rtf", "b.RTF"}, ""},
+        {{"a.docx", "b.DOCM", "c.txt"}, ""},    {{"notes.Doc"}, "notes.Doc"},
+        {{"NODOT_DOC"}, "NODOT_DOC"},           {{"doc"}, "doc"},
+    };
+    for (const Choice& choice : choices) {
+        ScratchDir scratch;
+        TempDirectory temp;
+        RarWriter rar;
+        for (const std::string& name : choice.names)
+            rar.AddFile(name, name);
+        const ExtractResult result = ExtractArchive(scratch.Put("x.rar", rar.Build()), temp);
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.document, choice.document.empty() ? "" : temp.Path() + choice.document)
+            << choice.names.front();
+        EXPECT_EQ(temp.Files().size(), choice.names.size()) << "every entry is unpacked";
+    }
+}
+
+TEST(ExtractArchive, ADirectoryEndingInDocIsNotTheDocument) {
+    ScratchDir scratch;
+    TempDirectory temp;
+    const std::string archive = scratch.Put(
+        "x.rar", RarWriter().AddDirectory("MY.DOC").AddFile("MY.DOC/a.doc", "a").Build());
+    EXPECT_EQ(ExtractArchive(archive, temp).document, temp.Path() + "MY.DOC/a.doc");
+}
+
+struct Failure {
+    const char* label;
+    std::function<std::string(const ScratchDir&)> archive;  // the path to unpack
+    std::string code;                                       // last line; "" for no message
+    Files left;                                             // what stays unpacked
+};
+
+std::string Cut(std::string bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
+    RarWriter two;
+    two.AddFile("a.doc", "aaaa").AddFile("b.doc", "bbbbbbbb").SetEndBlock(false);
+    RarWriter::Layout at;
+    const std::string twoBytes = two.Build(at);
+
+    RarWriter badCrc;
+    RarWriter::Entry wrong;
+    wrong.name = "b.doc";
+    wrong.data = "damaged";
+    wrong.wrongCrc = true;
+    badCrc.AddFile("a.txt", "a").Add(wrong).AddFile("c.doc", "c");
+
+    RarWriter unsafe;
+    unsafe.AddFile("../up.doc", "x")
+        .Add(Raw("..\\win.doc", "x"))
+        .AddFile("/abs.doc", "x")
+        .Add(Raw("\\abs2.doc", "x"))
+        .AddFile("sub/../../deep.doc", "x")
+        .AddFile("C:/drive.doc", "x")
+        .AddFile("./ok.doc", "ok");
+    RarWriter::Entry link = Raw("link.doc", "/etc/passwd", 3);
+    link.attributes = 0120777;
+    unsafe.Add(link);
+
+    const std::vector<Failure> failures = {
+        {"missing file",
+         [](const ScratchDir& s) { return s.In() + "/none.rar"; },
+         "rar arc=15",
+         {}},
+        {"a directory", [](const ScratchDir& s) { return s.In(); }, "rar arc=15", {}},
+        {"empty file", [](const ScratchDir& s) { return s.Put("e.rar", ""); }, "rar arc=13", {}},
+        {"not an archive",
+         [](const ScratchDir& s) { return s.Put("t.rar", std::string(5000, 'R')); },
+         "rar arc=13",
+         {}},
+        {"MZ without RAR",
+         [](const ScratchDir& s) { return s.Put("p.exe", RarWriter::SfxStub(0x8000, true)); },
+         "rar arc=13",
+         {}},
+        {"main header cut off",
+         [](const ScratchDir& s) {
+             return s.Put("m.rar", Cut(RarWriter().AddFile("a.doc", "a").Build(), 15));
+         },
+         "rar arc=13",
+         {}},
+        {"second header cut off",
+         [&](const ScratchDir& s) {
+             return s.Put("h.rar", Cut(twoBytes, at.headerOffsets[1] + 10));
+         },
+         "",
+         {{"a.doc", "aaaa"}}},
+        {"data cut off",
+         [&](const ScratchDir& s) { return s.Put("d.rar", Cut(twoBytes, at.dataOffsets[1] + 3)); },
+         "rar read=12",
+         {{"a.doc", "aaaa"}}},
+        {"CRC mismatch",
+         [&](const ScratchDir& s) { return s.Put("c.rar", badCrc.Build()); },
+         "rar read=12",
+         {{"a.txt", "a"}}},
+        {"absolute and .. names, links",
+         [&](const ScratchDir& s) { return s.Put("u.rar", unsafe.Build()); },
+         "",
+         {{"ok.doc", "ok"}}},
+        {"a file where a directory stands",
+         [](const ScratchDir& s) {
+             return s.Put("f.rar", RarWriter().AddDirectory("x").AddFile("x", "1").Build());
+         },
+         "rar read=16",
+         {}},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.label);
+        ScratchDir scratch;
+        TempDirectory temp;
+        const std::string archive = failure.archive(scratch);
+        const ExtractResult result = ExtractArchive(archive, temp);
+        const std::string dir = temp.Path();
+        EXPECT_EQ(result.message,
+                  failure.code.empty() ? "" : archive + "\n" + dir + "\n" + failure.code);
+        EXPECT_EQ(FilesBelow(dir), failure.left);
+        if (failure.code.empty() && failure.left.count("ok.doc")) {
+            EXPECT_EQ(result.document, dir + "ok.doc");
+        } else if (!failure.code.empty()) {
+            EXPECT_EQ(result.document, "");
+        }
+        // Nothing beside the private directory, in TEMP or next to the archives.
+        EXPECT_EQ(ScratchDir::Tree(scratch.Root()).count("deep.doc"), 0u);
+        EXPECT_EQ(ScratchDir::Tree(scratch.Temp()).size(), ScratchDir::Tree(dir).size() + 1);
+        for (const std::string& p : ScratchDir::Tree(scratch.In())) {
+            EXPECT_EQ(p.find(".doc"), std::string::npos) << p;
+        }
+    }
+}
+
+TEST(ExtractArchive, NeverWritesThroughALinkInThePrivateDirectory) {
+    ScratchDir scratch;
+    TempDirectory temp;
+    const std::string dir = temp.Path();
+    const std::string outside = scratch.Root() + "/outside";
+    std::filesystem::create_directory(outside);
+    std::filesystem::create_directory_symlink(outside, dir + "linkdir");
+    std::filesystem::create_symlink(outside + "/target.doc", dir + "link.doc");
+
+    const ExtractResult viaDir = ExtractArchive(
+        scratch.Put("a.rar", RarWriter().AddFile("linkdir/x.doc", "x").Build()), temp);
+    EXPECT_EQ(viaDir.message.substr(viaDir.message.rfind('\n') + 1), "rar read=16");
+
+    const ExtractResult overLink =
+        ExtractArchive(scratch.Put("b.rar", RarWriter().AddFile("link.doc", "y").Build()), temp);
+    EXPECT_EQ(overLink.message, "");
+    EXPECT_EQ(overLink.document, dir + "link.doc");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "link.doc"));
+    EXPECT_TRUE(ScratchDir::Tree(outside).empty());
+}
+
+TEST(TempDirectory, LiesInTempElseTmpdirElseTmp) {
+    ScratchDir scratch;
+    using Value = std::optional<std::string>;  // nullopt: unset
+    const std::string t = scratch.Temp();
+    const struct {
+        Value temp, tmpdir;
+        std::string base;
+    } rows[] = {
+        {t, std::nullopt, t + "/"},
+        {t + "/", std::nullopt, t + "/"},
+        {std::nullopt, t, t + "/"},
+        {std::string(), t, t + "/"},
+        {std::nullopt, std::nullopt, "/tmp/"},
+    };
+    for (const auto& row : rows) {
+        const std::string label = row.temp ? "TEMP=" + *row.temp : "TEMP unset";
+        row.temp ? ::setenv("TEMP", row.temp->c_str(), 1) : ::unsetenv("TEMP");
+        row.tmpdir ? ::setenv("TMPDIR", row.tmpdir->c_str(), 1) : ::unsetenv("TMPDIR");
+        EXPECT_EQ(TempDirectory::BaseDirectory(), row.base) << label;
+        TempDirectory dir;
+        const std::string path = dir.Path();
+        EXPECT_EQ(path.rfind(row.base + "nemra-", 0), 0u) << label << " gave " << path;
+        EXPECT_EQ(path.back(), '/');
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+TEST(TempDirectory, DeletesFilesThenItsDirectoriesIgnoringFailures) {
+    ScratchDir scratch;
+    std::string dir;
+    {
+        TempDirectory temp;
+        dir = temp.Path();
+        std::filesystem::create_directories(dir + "a/b");
+        std::filesystem::create_directories(dir + "kept");
+        std::ofstream(dir + "a/b/f.doc") << "f";
+        std::ofstream(dir + "kept/user.txt") << "the user's";
+        temp.AddDirectory(dir + "a");
+        temp.AddDirectory(dir + "a/b");
+        temp.AddDirectory(dir + "kept");
+        temp.AddFile(dir + "a/b/f.doc");
+        temp.AddFile(dir + "a/b/f.doc");  // twice
+        temp.AddFile(dir + "gone.doc");   // never there
+    }
+    EXPECT_EQ(ScratchDir::Tree(scratch.Temp()),
+              (std::set<std::string>{dir.substr(scratch.Temp().size() + 1),
+                                     dir.substr(scratch.Temp().size() + 1) + "kept/",
+                                     dir.substr(scratch.Temp().size() + 1) + "kept/user.txt"}));
+}
+
+TEST(TempDirectory, KeepLeavesEverything) {
+    ScratchDir scratch;
+    std::string file;
+    {
+        TempDirectory temp;
+        file = temp.Path() + "x.doc";
+        std::ofstream(file) << "x";
+        temp.AddFile(file);
+        temp.Keep();
+    }
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(ExtractArchive, ReportsAPrivateDirectoryThatCannotBeMade) {
+    ScratchDir scratch;
+    ::setenv("TEMP", (scratch.Root() + "/missing").c_str(), 1);
+    TempDirectory temp;
+    const std::string archive = scratch.Put("a.rar", RarWriter().AddFile("a.doc", "a").Build());
+    const ExtractResult result = ExtractArchive(archive, temp);
+    EXPECT_EQ(result.message, archive + "\n" + scratch.Root() + "/missing/\nrar arc=16");
+    EXPECT_EQ(result.document, "");
+}
+
+}  // namespace
+}  // namespace nemra

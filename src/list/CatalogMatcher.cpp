@@ -29,8 +29,6 @@ CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
             m_finders.emplace_back(token.text);
         }
     }
-    m_text.resize(kBatchBytes + 4096);
-    m_ends.reserve(kBatchEntries);
 }
 
 bool CatalogMatcher::Add(const CatalogEntry& entry) {
@@ -38,7 +36,7 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     const std::string& description = entry.description;
     const std::size_t length = name.size() + 1 + description.size();
     if (m_text.size() - m_size < length)
-        m_text.resize(std::max(m_text.size() * 2, m_size + length));
+        m_text.resize(std::max({m_text.size() * 2, m_size + length, std::size_t{4096}}));
     char* out = m_text.data() + m_size;
     if (!name.empty())
         std::memcpy(out, name.data(), name.size());

@@ -9,12 +9,12 @@ namespace nemra {
 namespace {
 
 // Big enough to amortise a scan, small enough to stay in the processor's cache.
-constexpr std::size_t kBatchEntries = 4096;
 constexpr std::size_t kBatchBytes = 256 * 1024;
 
 }  // namespace
 
-CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
+CatalogMatcher::CatalogMatcher(const SearchQuery& query, std::size_t firstBatch)
+    : m_query(query), m_limit(std::clamp<std::size_t>(firstBatch, 1, kLargestBatch)) {
     std::vector<const std::string*> words;
     m_leafWord.assign(query.postfix.size(), 0);
     for (std::size_t i = 0; i < query.postfix.size(); ++i) {
@@ -46,11 +46,12 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     }
     m_size += length;
     m_ends.push_back(m_size);
-    return m_ends.size() >= kBatchEntries || m_size >= kBatchBytes;
+    return m_ends.size() >= m_limit || m_size >= kBatchBytes;
 }
 
 void CatalogMatcher::Clear() {
     m_size = 0;
+    m_limit = std::min(m_limit * 2, kLargestBatch);
     m_ends.clear();
 }
 

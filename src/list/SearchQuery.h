@@ -36,6 +36,9 @@ public:
     // returns TOKEN_END and leaves `cursor` at the end.
     static TokenKind NextToken(std::string_view query, std::size_t& cursor, std::string& text);
 
+    // The query of a (trimmed) search text as the user typed it: lower-cased, then parsed.
+    static SearchQuery ForSearchText(std::string_view text);
+
     // Builds `postfix` from an already lower-cased query: Reduce(WorkingList(query)).
     // Returns false only for an empty query (and then leaves `postfix` empty); any other text
     // is reduced as far as the rules go, never rejected.

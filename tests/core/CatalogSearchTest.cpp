@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "support/CatalogGenerator.h"
 #include "list/CatalogMatcher.h"
 #include "list/CatalogSearch.h"
 #include "list/EntryMatches.h"
@@ -15,6 +14,7 @@
 #include "list/NoMatchMessage.h"
 #include "list/SearchHistory.h"
 #include "list/SearchText.h"
+#include "support/CatalogGenerator.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -32,9 +32,7 @@ CatalogFile File(const char* name, const char* description = "") {
 }
 
 SearchQuery Query(const char* utf8) {
-    SearchQuery q;
-    q.Parse(ToLowerCp1251(W(utf8)));
-    return q;
+    return SearchQuery::ForSearchText(W(utf8));
 }
 
 TEST(MatchText, DropsTheLastFourCharactersOfTheName) {
@@ -302,12 +300,14 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
         std::vector<std::pair<const CatalogFolder*, std::size_t>> expected;
         for (CatalogFolder* folder : catalog.folders) {
             for (std::size_t i = 0; i < folder->files.size(); ++i) {
-                if (EntryMatches(query, folder->files[i])) expected.emplace_back(folder, i);
+                if (EntryMatches(query, folder->files[i]))
+                    expected.emplace_back(folder, i);
             }
         }
         const CatalogSearchResult result = SearchCatalog(catalog, query);
         std::vector<std::pair<const CatalogFolder*, std::size_t>> got;
-        for (const FileRef& ref : result.matches) got.emplace_back(ref.folder, ref.index);
+        for (const FileRef& ref : result.matches)
+            got.emplace_back(ref.folder, ref.index);
         EXPECT_EQ(got, expected) << q;
         EXPECT_EQ(result.examined, 6000u);
 
@@ -316,16 +316,19 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
         for (std::size_t k = 1; k < catalog.folders.size(); ++k) {
             CatalogFolder* folder = catalog.folders[k];
             for (const CatalogFile& file : folder->files) {
-                if (EntryMatches(query, file)) stepsExpected.push_back(&file);
+                if (EntryMatches(query, file))
+                    stepsExpected.push_back(&file);
             }
-            if (EntryMatches(query, *folder)) stepsExpected.push_back(folder);
+            if (EntryMatches(query, *folder))
+                stepsExpected.push_back(folder);
         }
         std::vector<const CatalogEntry*> steps;
         NextMatch m = FindNextMatch(catalog, query, nullptr, std::nullopt, false);
         while (m.Found() && steps.size() <= stepsExpected.size()) {
             steps.push_back(m.file ? static_cast<const CatalogEntry*>(m.file) : m.folder);
             std::optional<std::string_view> file;
-            if (m.file) file = m.file->name;
+            if (m.file)
+                file = m.file->name;
             m = FindNextMatch(catalog, query, m.folder, file, false);
         }
         EXPECT_EQ(steps, stepsExpected) << q;

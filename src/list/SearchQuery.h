@@ -13,8 +13,9 @@ namespace nemra {
 // A parsed search query: words and quoted phrases combined by AND (written or implied), OR,
 // NOT and parentheses, held as a postfix sequence and evaluated by plain substring search.
 //
-// Order of use: lower-case the search text (ToLowerCp1251), Parse it once, then test each
-// entry with EntryMatches (or Matches on an already lower-cased text).
+// Order of use: lower-case the search text and Parse it once (ForSearchText does both), then
+// test each entry with EntryMatches, or many entries with CatalogMatcher, SearchCatalog or
+// FindNextMatch (or Matches on an already lower-cased text).
 //
 // Operators without operands, chosen so that a half-typed query still means what the user
 // most likely meant: an operator that lacks an operand is ignored.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's run command: installs what the build needs, builds, and prints the demo catalog
-# that the build writes into the build tree.
+# The README's run command: installs what the build needs, builds, and starts the window
+# program on the demo library that the build writes into the build tree. Further arguments go
+# to the program, so `scripts/run.sh -edit` starts it in editing mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,4 +10,4 @@ dir=build/run
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEMRA_TESTS=OFF -DNEMRA_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)"
-"$dir/src/cli/nemra-cli" --library "$dir/demo" show "$dir/demo/nemra.nm"
+exec "$dir/src/nemra" -library="$dir/demo" "$dir/demo/nemra.nm" "$@"

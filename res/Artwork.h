@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <vector>
+
+namespace nemra {
+
+// A bitmap resource by number (130 image strip, 132, 137, 140 button pictures, 135 splash);
+// a null pixmap when there is none.
+QPixmap LoadBitmap(int id);
+
+// The nine 16 × 16 cells of the image strip, white transparent; empty when it cannot load.
+std::vector<QIcon> ImageStripIcons();
+
+QIcon ProgramIcon();
+
+}  // namespace nemra

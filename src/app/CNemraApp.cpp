@@ -1,0 +1,105 @@
+#include "app/CNemraApp.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include "app/AboutDialog.h"
+#include "catalog/CNemraDoc.h"
+#include "frame/CMainFrame.h"
+#include "framework/AppFileDialog.h"
+#include "framework/CommandIds.h"
+#include "framework/View.h"
+#include "res/StringTable.h"
+#include "tree/CLeftView.h"
+
+namespace nemra {
+
+CNemraApp::CNemraApp(int splashPeriod, QObject* parent)
+    : QObject(parent),
+      m_splash([this] { return !m_frame.isNull() && m_frame->isVisible(); }, splashPeriod) {
+    AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    AddCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+CNemraApp::~CNemraApp() {
+    delete m_frame.data();
+    if (auto settings = OpenSettings())
+        m_recentFiles.Save(*settings);
+}
+
+QString CNemraApp::ApplicationName() {
+    return LoadResString(AFX_IDS_APP_TITLE);
+}
+
+std::unique_ptr<QSettings> CNemraApp::OpenSettings() const {
+    return std::make_unique<QSettings>(QStringLiteral("Tirmo"), ApplicationName());
+}
+
+bool CNemraApp::InitInstance(const QStringList& arguments) {
+    m_splash.ShowSplash();
+
+    if (auto settings = OpenSettings())
+        m_recentFiles.Load(*settings);
+
+    m_document = std::make_unique<CNemraDoc>();
+    connect(m_document.get(), &Document::PathUsed, this,
+            [this](const QString& path) { m_recentFiles.Add(path); });
+
+    m_cmdInfo.ParseCommandLine(arguments);
+    if (!m_cmdInfo.m_strLibraryDir.isEmpty())
+        m_document->SetLibraryDir(m_cmdInfo.m_strLibraryDir);
+
+    if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
+        // No object server stands behind these switches here: the run ends with the splash.
+        connect(&m_splash, &SplashWindow::Closed, qApp, &QCoreApplication::quit,
+                Qt::QueuedConnection);
+        if (m_splash.isHidden())
+            return false;
+        return true;
+    }
+
+    auto* frame = new CMainFrame(m_document.get(), this);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_frame = frame;
+    const bool opened = m_cmdInfo.m_strFileName.isEmpty()
+                            ? m_document->OnNewDocument()
+                            : m_document->OnOpenDocument(m_cmdInfo.m_strFileName);
+    if (!opened) {
+        delete frame;
+        return false;
+    }
+    for (View* view : m_document->Views())
+        view->OnInitialUpdate();
+    frame->showMaximized();
+    frame->GetLeftPane()->setFocus(Qt::OtherFocusReason);
+
+    frame->SetEditMode(m_cmdInfo.m_bEdit);
+    frame->update();
+    return true;
+}
+
+bool CNemraApp::OpenDocumentFile(const QString& path) {
+    if (!m_document->SaveModified())
+        return false;
+    return m_document->OnOpenDocument(path);
+}
+
+void CNemraApp::OnAppAbout() {
+    AboutDialog dialog(m_frame);
+    dialog.exec();
+}
+
+void CNemraApp::OnFileOpen() {
+    const QString path =
+        AppFileDialog::GetOpenFileName(m_frame, m_document->FileFilter(), QString());
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CNemraApp::OnAppExit() {
+    if (m_frame)
+        m_frame->close();
+}
+
+}  // namespace nemra

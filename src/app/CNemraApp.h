@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "app/CommandLineInfo.h"
+#include "frame/CMainFrame.h"
+#include "frame/SplashWindow.h"
+#include "framework/CommandTarget.h"
+#include "framework/RecentFileList.h"
+
+class QSettings;
+
+namespace nemra {
+
+class CNemraDoc;
+
+// The application: start-up, the one document and its frame, the settings store with the
+// recent-file list, and the commands about, open and exit.
+class CNemraApp : public QObject, public CommandTarget {
+    Q_OBJECT
+public:
+    // `splashPeriod`: the splash screen's tick in milliseconds.
+    explicit CNemraApp(int splashPeriod = 10000, QObject* parent = nullptr);
+    ~CNemraApp() override;
+
+    SplashWindow m_splash;
+
+    // Runs start-up with the words after the program's name; false ends the program.
+    bool InitInstance(const QStringList& arguments);
+
+    CMainFrame* MainFrame() const { return m_frame; }
+    CNemraDoc* Document() const { return m_document.get(); }
+    const CommandLineInfo& CommandLine() const { return m_cmdInfo; }
+    const RecentFileList& RecentFiles() const { return m_recentFiles; }
+
+    // Opens a catalog into the one document, as the single-document template does: the
+    // modified document is offered for saving first; a file that cannot be opened leaves the
+    // open catalog as it was.
+    bool OpenDocumentFile(const QString& path);
+
+    void OnAppAbout();
+    void OnFileOpen();
+    void OnAppExit();
+
+    static QString ApplicationName();
+
+private:
+    std::unique_ptr<QSettings> OpenSettings() const;
+
+    CommandLineInfo m_cmdInfo;
+    RecentFileList m_recentFiles;
+    std::unique_ptr<CNemraDoc> m_document;
+    QPointer<CMainFrame> m_frame;
+};
+
+}  // namespace nemra

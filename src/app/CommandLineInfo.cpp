@@ -1,0 +1,59 @@
+#include "app/CommandLineInfo.h"
+
+#include <QDir>
+
+namespace nemra {
+
+namespace {
+
+bool IsKnownSwitch(const QString& name) {
+    for (const char* known : {"edit", "embedding", "automation"})
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void CommandLineInfo::ParseCommandLine(const QStringList& words) {
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        const bool isLast = i + 1 == words.size();
+        if (word.startsWith(QLatin1String("--")) && word.size() > 2)
+            ParseParam(word.mid(2), true, isLast);
+        else if (word.startsWith(QLatin1Char('-')))
+            ParseParam(word.mid(1), true, isLast);
+        else if (word.startsWith(QLatin1Char('/')) && IsKnownSwitch(word.mid(1)))
+            ParseParam(word.mid(1), true, isLast);
+        else
+            ParseParam(word, false, isLast);
+    }
+}
+
+void CommandLineInfo::ParseParam(const QString& param, bool isSwitch, bool) {
+    if (isSwitch && param.compare(QLatin1String("edit"), Qt::CaseInsensitive) == 0) {
+        m_bEdit = true;
+        return;
+    }
+    if (isSwitch) {
+        ParseParamFlag(param);
+        return;
+    }
+    if (m_strFileName.isEmpty())
+        m_strFileName = param;
+}
+
+void CommandLineInfo::ParseParamFlag(const QString& param) {
+    if (param.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0) {
+        m_bRunEmbedded = true;
+    } else if (param.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0) {
+        m_bRunAutomated = true;
+    } else if (param.startsWith(QLatin1String("library="), Qt::CaseInsensitive)) {
+        const QString dir = param.mid(8);
+        // Made absolute without resolving links, and without a trailing separator.
+        if (!dir.isEmpty())
+            m_strLibraryDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
+    }
+}
+
+}  // namespace nemra

@@ -1,0 +1,123 @@
+#include "catalog/CNemraDoc.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "catalog/CatalogFormatError.h"
+#include "catalog/CatalogLimitError.h"
+#include "catalog/CatalogStorage.h"
+#include "catalog/FileError.h"
+#include "frame/CMainFrame.h"
+#include "framework/CatalogText.h"
+#include "framework/CommandIds.h"
+#include "res/StringTable.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+
+namespace {
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+QString FileErrorMessage(const FileError& error) {
+    return QString::fromStdString(error.what());
+}
+
+}  // namespace
+
+CNemraDoc::CNemraDoc(QObject* parent)
+    : Document(parent), m_libraryDir(QCoreApplication::applicationDirPath()) {}
+
+QString CNemraDoc::DefaultCatalogPath() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+           QStringLiteral(".nm");
+}
+
+bool CNemraDoc::OnNewDocument() {
+    return OnOpenDocument(DefaultCatalogPath());
+}
+
+bool CNemraDoc::OnOpenDocument(const QString& path) {
+    if (!Document::OnOpenDocument(path))
+        return false;
+    m_catalog.name = Utf8ToCp1251(m_libraryDir.toStdString());
+    SetTitle(MakeTitle());
+    if (m_mainFrame) {
+        if (!m_strFrameTitle.isEmpty())
+            m_mainFrame->SetFrameTitle(m_strFrameTitle);
+        m_mainFrame->ClearComplexes();
+    }
+    UpdateAllViews(nullptr, 0);
+    return true;
+}
+
+void CNemraDoc::DeleteContents() {
+    m_catalog.Clear();
+}
+
+std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
+    // Read into a catalog of its own: a refused file leaves the open catalog as it was.
+    Catalog loaded;
+    try {
+        LoadCatalog(path.toStdString(), loaded);
+    } catch (const CatalogFormatError&) {
+        return QStringLiteral("Unexpected file format.");
+    } catch (const FileError& error) {
+        if (error.kind() == FileError::Kind::NotFound)
+            return QStringLiteral("%1 was not found.").arg(path);
+        return FileErrorMessage(error);
+    }
+    SetModifiedFlag(true);
+    DeleteContents();
+    m_catalog.Swap(loaded);
+    return std::nullopt;
+}
+
+std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
+    try {
+        SaveCatalog(m_catalog, path.toStdString());
+    } catch (const CatalogLimitError& error) {
+        return QString::fromStdString(error.what());
+    } catch (const FileError& error) {
+        return FileErrorMessage(error);
+    }
+    return std::nullopt;
+}
+
+QString CNemraDoc::MakeTitle() {
+    const std::string& description = m_catalog.description;
+    if (description.empty()) {
+        m_strFrameTitle.clear();
+        return LoadResString(IDS_DEFAULT_TITLE);
+    }
+    const std::string_view text(description);
+    const std::size_t first = text.find('\n');
+    std::string_view title = text.substr(0, first);
+    std::string_view second;
+    if (first != std::string_view::npos) {
+        const std::string_view rest = text.substr(first + 1);
+        second = rest.substr(0, rest.find('\n'));
+    }
+    m_strFrameTitle = FromCatalogText(TrimRight(second));
+    return FromCatalogText(TrimRight(title));
+}
+
+void CNemraDoc::CatalogChanged(int hint) {
+    m_catalog.RebuildFolders();
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, hint);
+}
+
+QString CNemraDoc::FileFilter() const {
+    return ResStringField(IDR_MAINFRAME, 3);
+}
+
+QString CNemraDoc::DefaultExtension() const {
+    return ResStringField(IDR_MAINFRAME, 4);
+}
+
+}  // namespace nemra

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include "catalog/Catalog.h"
+#include "framework/Document.h"
+
+namespace nemra {
+
+class CMainFrame;
+
+// The catalog document: owns the catalog, loads and saves it through core, names the root
+// after the library directory and derives the window titles from the root's description.
+class CNemraDoc : public Document {
+    Q_OBJECT
+public:
+    explicit CNemraDoc(QObject* parent = nullptr);
+
+    Catalog m_catalog;
+    bool m_bFillingTree = false;  // written and read only by the folder tree
+    QString m_strFrameTitle;      // second line of the root's description
+
+    // The directory the root folder is named after (native spelling); by default the
+    // directory of the running executable.
+    void SetLibraryDir(const QString& dir) { m_libraryDir = dir; }
+    const QString& LibraryDir() const { return m_libraryDir; }
+    void SetMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
+
+    // The default catalog: the executable's base name with ".nm", relative to the working
+    // directory.
+    static QString DefaultCatalogPath();
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    void DeleteContents() override;
+
+    // The document title; sets m_strFrameTitle as a side effect.
+    QString MakeTitle();
+    // After the tree's shape changed: the root gives up its files, `folders` is rebuilt, the
+    // document is modified and the views are updated with `hint`.
+    void CatalogChanged(int hint);
+
+    QString FileFilter() const override;
+    QString DefaultExtension() const override;
+
+protected:
+    std::optional<QString> ReadDocument(const QString& path) override;
+    std::optional<QString> WriteDocument(const QString& path) override;
+
+private:
+    QString m_libraryDir;
+    CMainFrame* m_mainFrame = nullptr;
+};
+
+}  // namespace nemra

@@ -1,0 +1,433 @@
+#include "frame/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "catalog/CNemraDoc.h"
+#include "frame/SearchBar.h"
+#include "framework/AppMessageBox.h"
+#include "framework/CatalogText.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandRoute.h"
+#include "framework/ShellOpen.h"
+#include "list/CNemraView.h"
+#include "list/FileListModel.h"
+#include "list/NextMatch.h"
+#include "list/NoMatchMessage.h"
+#include "list/SearchQuery.h"
+#include "list/SearchText.h"
+#include "open/DocumentTarget.h"
+#include "res/Artwork.h"
+#include "res/StringTable.h"
+#include "text/CaseFolding.h"
+#include "tree/CLeftView.h"
+
+namespace nemra {
+
+namespace {
+
+// Qt reads "[*]" in a window title as the place of the modified mark; a caption made from
+// catalog text must show it as written.
+QString PlainWindowTitle(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent)
+    : QMainWindow(parent),
+      m_document(document),
+      m_application(application),
+      m_strTitle(ResStringField(IDR_MAINFRAME, 0)) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(ProgramIcon());
+    m_document->SetMainFrame(this);
+    m_document->SetWindow(this);
+
+    CreateClient();
+    CreateMenus();
+    CreateShortcuts();
+
+    // The platform's toolbar and status bar are made and hidden at once; nothing shows them.
+    m_toolBar = addToolBar(QStringLiteral("toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+
+    AddCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(m_toolBar->isHidden()); });
+    AddCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
+    AddCommand(IDC_COMPLEXES, [this] { OnComplexes(); });
+    AddCommand(ID_SEARCH_FOCUS, [this] { OnSearchFocus(); });
+    AddCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
+    AddCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
+    AddCommand(ID_SEARCH, [this] { OnSearch(); });
+    AddCommand(ID_FIND_NEXT, [this] { OnFindNext(); });
+    AddCommand(ID_COMBINE, [this] { OnCombine(); });
+    AddCommand(ID_OPEN_SELECTED, [this] { OnOpenSelected(); });
+
+    for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
+        AddEnablingRule(id, [this] { return !m_bComplexes; });
+    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
+        AddEnablingRule(id, [this] { return m_bEditMode; });
+
+    SendCommand(ID_VIEW_DETAILS);
+    SendCommand(ID_VIEW_TOOLBAR);
+    SendCommand(ID_VIEW_STATUS_BAR);
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    SetActiveView(m_leftView);
+    OnUpdateFrameTitle();
+}
+
+CMainFrame::~CMainFrame() {
+    m_document->SetMainFrame(nullptr);
+    m_document->SetWindow(nullptr);
+    if (m_leftView)
+        m_document->RemoveView(m_leftView);
+    if (m_rightView)
+        m_document->RemoveView(m_rightView);
+}
+
+void CMainFrame::CreateClient() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_wndSearchBar = new SearchBar([this](int id) { SendCommand(id); }, client);
+    m_searchBox = m_wndSearchBar->SearchBox();
+    layout->addWidget(m_wndSearchBar);
+
+    m_wndSplitter = new QSplitter(Qt::Horizontal, client);
+    m_wndSplitter->setObjectName(QStringLiteral("splitter"));
+    m_wndSplitter->setChildrenCollapsible(false);
+    m_leftView = new CLeftView(this, m_wndSplitter);
+    m_rightView = new CNemraView(this, m_wndSplitter);
+    m_wndSplitter->addWidget(m_leftView);
+    m_wndSplitter->addWidget(m_rightView);
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
+    m_wndSplitter->setSizes({250, 100});
+    layout->addWidget(m_wndSplitter, 1);
+    setCentralWidget(client);
+
+    m_document->AddView(m_leftView);
+    m_document->AddView(m_rightView);
+}
+
+QAction* CMainFrame::AddMenuItem(QMenu* menu, int id, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setObjectName(QStringLiteral("action%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { SendCommand(id); });
+    m_menuActions.emplace(id, action);
+    return action;
+}
+
+void CMainFrame::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    AddMenuItem(file, ID_APP_EXIT, QStringLiteral("Выход\tAlt-X"));
+
+    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("menuEdit"));
+    AddMenuItem(m_editMenu, ID_INSERT, QStringLiteral("Вставить\tIns"));
+    AddMenuItem(m_editMenu, ID_DELETE, QStringLiteral("Удалить\tDel"));
+    AddMenuItem(m_editMenu, ID_OPEN_SELECTED, QStringLiteral("Редактировать...\tEnter"));
+    m_editMenu->addSeparator();
+    AddMenuItem(m_editMenu, ID_READ_CATALOG, QStringLiteral("Прочитать каталог"));
+    AddMenuItem(m_editMenu, ID_READ_CATEGORIES, QStringLiteral("Прочитать категории..."));
+    m_editMenu->addSeparator();
+    AddMenuItem(m_editMenu, ID_FILE_OPEN, QStringLiteral("Открыть файл..."));
+    AddMenuItem(m_editMenu, ID_FILE_SAVE_AS, QStringLiteral("Сохранить файл как..."));
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("menuView"));
+    AddMenuItem(view, ID_SEARCH_FOCUS, QStringLiteral("Поиск\tCtrl-F"));
+    AddMenuItem(view, ID_OPEN_SELECTED, QStringLiteral("Посмотреть...\tEnter"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    AddMenuItem(help, ID_APP_ABOUT, QStringLiteral("&О программе..."));
+
+    for (QMenu* menu : {file, m_editMenu, view, help})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateMenuItems);
+}
+
+void CMainFrame::CreateShortcuts() {
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_F), ID_SEARCH_FOCUS},
+        {QKeySequence(Qt::Key_F7), ID_SEARCH_FOCUS},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F7), ID_FIND_NEXT},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::Key_Insert), ID_INSERT},
+        {QKeySequence(Qt::ALT | Qt::Key_X), ID_APP_EXIT},
+    };
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int command = id;
+        connect(shortcut, &QShortcut::activated, this, [this, command] { SendCommand(command); });
+    }
+}
+
+QAction* CMainFrame::MenuAction(int id) const {
+    auto range = m_menuActions.equal_range(id);
+    QAction* found = nullptr;
+    for (auto it = range.first; it != range.second; ++it)
+        found = it->second;  // the last menu that shows it (View after Edit)
+    return found;
+}
+
+void CMainFrame::UpdateMenuItems() {
+    for (const auto& [id, action] : m_menuActions)
+        action->setEnabled(IsCommandEnabled(id));
+}
+
+void CMainFrame::SetEditMode(bool editMode) {
+    m_bEditMode = editMode;
+    if (!editMode && m_editMenu) {
+        menuBar()->removeAction(m_editMenu->menuAction());
+        for (auto it = m_menuActions.begin(); it != m_menuActions.end();) {
+            if (it->second->parent() == m_editMenu)
+                it = m_menuActions.erase(it);
+            else
+                ++it;
+        }
+    }
+    UpdateMenuItems();
+    menuBar()->update();
+}
+
+bool CMainFrame::SendCommand(int id) {
+    return CommandRoute{m_activeView, m_document, this, m_application}.Execute(id);
+}
+
+void CMainFrame::PostCommand(int id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::PostToView(View* view, int id) {
+    QPointer<QWidget> widget = view->Widget();
+    QMetaObject::invokeMethod(
+        this,
+        [this, view, widget, id] {
+            if (widget)
+                CommandRoute{view, m_document}.Execute(id);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+    return CommandRoute{m_activeView, m_document, const_cast<CMainFrame*>(this), m_application}
+        .IsEnabled(id);
+}
+
+void CMainFrame::SetActiveView(View* view) {
+    m_activeView = view;
+}
+
+void CMainFrame::OnFocusChanged(QWidget* now) {
+    for (View* view : {static_cast<View*>(m_leftView), static_cast<View*>(m_rightView)}) {
+        QWidget* widget = view->Widget();
+        if (now && (now == widget || widget->isAncestorOf(now)))
+            SetActiveView(view);
+    }
+}
+
+void CMainFrame::FillFileList(QTreeWidgetItem* item) {
+    if (m_bHoldFileList || !item)
+        return;
+    if (m_bComplexes)
+        m_rightView->ShowComplex(CLeftView::ItemComplex(item));
+    else if (CatalogFolder* folder = CLeftView::ItemFolder(item))
+        m_rightView->ShowFolder(folder);
+}
+
+bool CMainFrame::TakeSearchTextEdited() {
+    const bool edited = m_wndSearchBar->m_bTextEdited;
+    m_wndSearchBar->m_bTextEdited = false;
+    return edited;
+}
+
+void CMainFrame::SetFrameTitle(const QString& title) {
+    if (!title.isEmpty())
+        m_strTitle = title;
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    if (!m_document->m_strFrameTitle.isEmpty())
+        m_strTitle = m_document->m_strFrameTitle;
+    setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_strTitle));
+}
+
+void CMainFrame::ClearComplexes() {
+    m_wndSearchBar->ComplexesBox()->setChecked(false);
+    m_bComplexes = false;
+    UpdateSearchBar();
+}
+
+void CMainFrame::OnComplexes() {
+    m_bComplexes = m_wndSearchBar->IsComplexesChecked() != 0;
+    UpdateSearchBar();
+    m_document->UpdateAllViews(nullptr, m_bComplexes ? 1 : 0);
+}
+
+void CMainFrame::UpdateSearchBar() {
+    m_wndSearchBar->EnableSearchButtons(!m_bComplexes);
+}
+
+void CMainFrame::OnSearchFocus() {
+    if (m_wndSearchBar->SearchBoxHasFocus())
+        PostCommand(ID_SEARCH);
+    else
+        m_searchBox->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CMainFrame::OnNextPane(int step) {
+    // Two panes: the next and the previous one are both the other one.
+    Q_UNUSED(step);
+    View* target = m_activeView == m_leftView ? static_cast<View*>(m_rightView)
+                                              : static_cast<View*>(m_leftView);
+    target->Widget()->setFocus(Qt::OtherFocusReason);
+    SetActiveView(target);
+}
+
+bool CMainFrame::CheckSearchText(std::string& text) {
+    if (!nemra::CheckSearchText(text)) {
+        AppMessageBox::Show(this, FromCatalogText(SearchTextTooShortMessage()), MessageIcon::Error);
+        return false;
+    }
+    RememberSearchText(text);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CMainFrame::RememberSearchText(const std::string& text) {
+    if (!m_history.Remember(text))
+        return;
+    // The box keeps showing what the user typed, whatever the list holds.
+    const QString typed = m_searchBox->currentText();
+    m_searchBox->insertItem(0, FromCatalogText(text));
+    m_searchBox->setEditText(typed);
+}
+
+void CMainFrame::ReportNoMatch(const std::string& text) {
+    AppMessageBox::Show(this, FromCatalogText(NoMatchMessage(text)));
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnSearch() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    m_rightView->SearchCatalog(text);
+}
+
+void CMainFrame::OnFindNext() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    const std::string lowered = ToLowerCp1251(text);
+    SearchQuery query;
+    query.Parse(lowered);
+
+    Catalog& catalog = m_document->m_catalog;
+    CatalogFile* selectedFile = nullptr;
+    CatalogFolder* start = m_rightView->GetSelectedFile(selectedFile);
+    if (!start)
+        start = CLeftView::ItemFolder(m_leftView->currentItem());
+    if (!start)
+        start = &catalog;
+    std::optional<std::string_view> selectedName;
+    if (selectedFile)
+        selectedName = selectedFile->name;
+    const bool edited = TakeSearchTextEdited();
+
+    const NextMatch match = FindNextMatch(catalog, query, start, selectedName, edited);
+    if (!match.Found()) {
+        ReportNoMatch(lowered);
+        return;
+    }
+    QTreeWidgetItem* item = CLeftView::FolderItem(match.folder);
+    if (!item)
+        return;
+    // Selecting the item fills the list; when it was current already, fill it here.
+    if (m_leftView->currentItem() == item)
+        FillFileList(item);
+    else
+        m_leftView->SelectFolder(match.folder);
+    m_leftView->scrollToItem(item);
+
+    if (!match.file) {
+        m_leftView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::vector<FileRef>& rows = m_rightView->Model()->Rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].folder == match.folder && rows[row].File() == match.file) {
+            m_rightView->SelectRow(static_cast<int>(row));
+            break;
+        }
+    }
+    m_rightView->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnCombine() {
+    CatalogFile* file = nullptr;
+    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    if (!folder)
+        return;
+    m_bHoldFileList = true;
+    m_leftView->SelectFolder(folder);
+    if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
+        item->setExpanded(true);
+    m_bHoldFileList = false;
+}
+
+void CMainFrame::OnOpenSelected() {
+    if (m_wndSearchBar->SearchBoxHasFocus()) {
+        PostCommand(ID_FIND_NEXT);
+        return;
+    }
+    CatalogFile* file = nullptr;
+    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    if (!folder || !file)
+        return;
+    // In editing mode the command describes the file instead; that belongs to the editing
+    // commands.
+    if (m_bEditMode)
+        return;
+    const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
+    if (!target.message.empty())
+        AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
+    if (!target.document.empty())
+        ShellOpen::Open(QString::fromStdString(target.document));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_document->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace nemra

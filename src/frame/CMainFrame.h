@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+
+#include "framework/CommandTarget.h"
+#include "list/SearchHistory.h"
+#include "open/TempDirectory.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTreeWidgetItem;
+
+namespace nemra {
+
+class CLeftView;
+class CNemraDoc;
+class CNemraView;
+class SearchBar;
+class View;
+
+// The main window: menu, keys, search bar and the splitter with the folder tree and the file
+// list. It routes commands (active view, document, frame, application), keeps the program's
+// switches and the run's unpacked files.
+class CMainFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    // `application` is the last target of the command route.
+    CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    QSplitter* m_wndSplitter = nullptr;
+    SearchBar* m_wndSearchBar = nullptr;
+    QComboBox* m_searchBox = nullptr;
+    bool m_bComplexes = false;
+    bool m_bEditMode = false;
+    bool m_bHoldFileList = false;
+    // Every file unpacked during the run; deleted when the frame goes.
+    TempDirectory m_tempFiles;
+
+    CLeftView* GetLeftPane() const { return m_leftView; }
+    CNemraView* GetRightPane() const { return m_rightView; }
+    SearchBar* GetSearchBar() const { return m_wndSearchBar; }
+    CNemraDoc* GetDocument() const { return m_document; }
+
+    // Shows in the list the files of a tree item: a folder, or a complex while the check box
+    // "Комплексы документов" is ticked. Nothing while m_bHoldFileList is set.
+    void FillFileList(QTreeWidgetItem* item);
+    // Returns the search bar's edited flag and clears it.
+    bool TakeSearchTextEdited();
+
+    // Stores the mode chosen at start-up; in viewing mode the Edit menu goes.
+    void SetEditMode(bool editMode);
+
+    // The application part of the caption; an empty title keeps the last one.
+    void SetFrameTitle(const QString& title);
+    const QString& FrameTitle() const { return m_strTitle; }
+    void OnUpdateFrameTitle();
+
+    // Unticks "Комплексы документов" without updating the views: a catalog just opened is
+    // shown in folders, so the list must take folders too.
+    void ClearComplexes();
+
+    // Commands sent to the frame (menu, key, search bar, posted): along the route, and only
+    // when enabled.
+    bool SendCommand(int id);
+    // The same after the current handler has returned.
+    void PostCommand(int id);
+    // A command a view posts to itself: it goes to that view and the document only.
+    void PostToView(View* view, int id);
+    bool IsCommandEnabled(int id) const;
+
+    // The pane that last had the keyboard focus.
+    View* GetActiveView() const { return m_activeView; }
+    void SetActiveView(View* view);
+
+    // The menu item of a command in the menu bar (null when no menu shows it).
+    QAction* MenuAction(int id) const;
+    // Brings the enabled state of every menu item up to date, as before a menu shows.
+    void UpdateMenuItems();
+
+    // The search bar's commands.
+    void OnSearch();
+    void OnFindNext();
+    void OnCombine();
+    // Trims the text (code page 1251) in place; a text too short is refused with a message,
+    // an accepted one goes into the history and the focus into the search box.
+    bool CheckSearchText(std::string& text);
+    void RememberSearchText(const std::string& text);
+    void ReportNoMatch(const std::string& text);
+    const SearchHistory& History() const { return m_history; }
+
+    // Command 32771 outside the tree: opens the selected document (archives unpacked first).
+    void OnOpenSelected();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateShortcuts();
+    void CreateClient();
+    QAction* AddMenuItem(QMenu* menu, int id, const QString& text);
+
+    void OnComplexes();
+    void OnSearchFocus();
+    void OnNextPane(int step);
+    void UpdateSearchBar();
+    void OnFocusChanged(QWidget* now);
+
+    CNemraDoc* m_document;
+    CommandTarget* m_application;
+    CLeftView* m_leftView = nullptr;
+    CNemraView* m_rightView = nullptr;
+    View* m_activeView = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QString m_strTitle;
+    std::multimap<int, QAction*> m_menuActions;
+    SearchHistory m_history;
+};
+
+}  // namespace nemra

@@ -1,0 +1,111 @@
+#include "frame/SearchBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "framework/CommandIds.h"
+#include "res/Artwork.h"
+#include "res/StringTable.h"
+
+namespace nemra {
+
+namespace {
+
+// The bar's template is laid out in dialog units of an 8-point dialog font; these are their
+// pixel sizes at the usual 6 × 13 base units.
+constexpr int DluX(int units) {
+    return units * 6 / 4;
+}
+constexpr int DluY(int units) {
+    return units * 13 / 8;
+}
+
+}  // namespace
+
+SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
+    : QWidget(parent), m_sendCommand(std::move(sendCommand)) {
+    setObjectName(QStringLiteral("searchBar"));
+
+    m_searchBox = new QComboBox(this);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    m_searchBox->setEditable(true);
+    // Entries are placed by the history rule (newest first), never by the box itself.
+    m_searchBox->setInsertPolicy(QComboBox::NoInsert);
+    m_searchBox->setDuplicatesEnabled(true);
+    m_searchBox->setMaxVisibleItems(10);
+    m_searchBox->setFixedWidth(DluX(162));
+    m_searchBox->lineEdit()->setObjectName(QStringLiteral("searchEdit"));
+    m_searchBox->setCompleter(nullptr);
+    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { m_bTextEdited = true; });
+    // Enter in the search box presses the default button, search.
+    connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { m_sendCommand(ID_SEARCH); });
+
+    m_next = MakeButton(ID_FIND_NEXT, IDB_FIND_NEXT, QSize(14, 14));
+    m_search = MakeButton(ID_SEARCH, IDB_SEARCH, QSize(17, 16));
+    m_combine = MakeButton(ID_COMBINE, IDB_COMBINE, QSize(14, 14));
+    m_next->hide();
+
+    m_complexes = new QCheckBox(QStringLiteral("Комплексы документов"), this);
+    m_complexes->setObjectName(QStringLiteral("complexesBox"));
+    connect(m_complexes, &QCheckBox::clicked, this, [this] { m_sendCommand(IDC_COMPLEXES); });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(DluX(2), DluY(2), DluX(2), DluY(2));
+    layout->setSpacing(0);
+    layout->addWidget(m_searchBox);
+    layout->addSpacing(DluX(190 - 164));
+    layout->addWidget(m_search);
+    layout->addSpacing(DluX(217 - 204));
+    layout->addWidget(m_combine);
+    layout->addSpacing(DluX(248 - 231));
+    layout->addWidget(m_complexes);
+    layout->addStretch(1);
+}
+
+QPushButton* SearchBar::MakeButton(int id, int bitmap, const QSize& picture) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("button%1").arg(id));
+    button->setIcon(QIcon(LoadBitmap(bitmap)));
+    button->setIconSize(picture);
+    button->setFixedSize(DluX(14) + 4, DluY(12) + 4);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setToolTip(ResStringField(id, 1));
+    connect(button, &QPushButton::clicked, this, [this, id] { m_sendCommand(id); });
+    return button;
+}
+
+QPushButton* SearchBar::Button(int id) const {
+    switch (id) {
+        case ID_FIND_NEXT:
+            return m_next;
+        case ID_SEARCH:
+            return m_search;
+        case ID_COMBINE:
+            return m_combine;
+        default:
+            return nullptr;
+    }
+}
+
+int SearchBar::IsComplexesChecked() const {
+    return m_complexes->isChecked() ? 1 : 0;
+}
+
+void SearchBar::EnableSearchButtons(bool enabled) {
+    m_next->setEnabled(enabled);
+    m_search->setEnabled(enabled);
+    m_combine->setEnabled(enabled);
+}
+
+bool SearchBar::SearchBoxHasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_searchBox || m_searchBox->isAncestorOf(focus));
+}
+
+}  // namespace nemra

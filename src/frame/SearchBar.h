@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace nemra {
+
+// The bar along the top of the main window: the search box, the search, next and combine
+// buttons and the check box "Комплексы документов". Clicks become commands with the
+// control's number, handed to `sendCommand`.
+class SearchBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchBar(std::function<void(int)> sendCommand, QWidget* parent = nullptr);
+
+    bool m_bTextEdited = false;  // the user changed the search text since it was last taken
+
+    QComboBox* SearchBox() const { return m_searchBox; }
+    QPushButton* Button(int id) const;
+    QCheckBox* ComplexesBox() const { return m_complexes; }
+
+    // The check state of "Комплексы документов": 1 checked, 0 not.
+    int IsComplexesChecked() const;
+    // Greys or enables the three buttons.
+    void EnableSearchButtons(bool enabled);
+
+    // Whether the keyboard focus is on the search box or inside its edit field.
+    bool SearchBoxHasFocus() const;
+
+private:
+    QPushButton* MakeButton(int id, int bitmap, const QSize& picture);
+
+    std::function<void(int)> m_sendCommand;
+    QComboBox* m_searchBox = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_search = nullptr;
+    QPushButton* m_combine = nullptr;
+    QCheckBox* m_complexes = nullptr;
+};
+
+}  // namespace nemra

@@ -1,0 +1,30 @@
+#include "framework/AppFileDialog.h"
+
+#include <QFileDialog>
+
+namespace nemra {
+
+AppFileDialog::Answerer& AppFileDialog::CurrentAnswerer() {
+    static Answerer answerer;
+    return answerer;
+}
+
+void AppFileDialog::SetAnswerer(Answerer answerer) {
+    CurrentAnswerer() = std::move(answerer);
+}
+
+QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
+                                       const QString& initialPath) {
+    if (CurrentAnswerer())
+        return CurrentAnswerer()(FileDialogRequest{false, filter, initialPath});
+    return QFileDialog::getOpenFileName(parent, QString(), initialPath, filter);
+}
+
+QString AppFileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
+                                       const QString& initialPath) {
+    if (CurrentAnswerer())
+        return CurrentAnswerer()(FileDialogRequest{true, filter, initialPath});
+    return QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);
+}
+
+}  // namespace nemra

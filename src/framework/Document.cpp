@@ -1,0 +1,99 @@
+#include "framework/Document.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "framework/AppFileDialog.h"
+#include "framework/AppMessageBox.h"
+#include "framework/CommandIds.h"
+#include "framework/View.h"
+
+namespace nemra {
+
+Document::Document(QObject* parent) : QObject(parent) {
+    AddCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+}
+
+Document::~Document() {
+    for (View* view : m_views)
+        view->SetDocument(nullptr);
+}
+
+void Document::AddView(View* view) {
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+    view->SetDocument(this);
+}
+
+void Document::RemoveView(View* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void Document::UpdateAllViews(View* sender, int hint) {
+    const std::vector<View*> views = m_views;
+    for (View* view : views)
+        if (view != sender)
+            view->OnUpdate(sender, hint);
+}
+
+void Document::SetTitle(const QString& title) {
+    m_strTitle = title;
+    emit TitleChanged();
+}
+
+bool Document::OnOpenDocument(const QString& path) {
+    // Marked modified while loading, as the framework does: a failure that touched the
+    // contents leaves the document modified.
+    const bool wasModified = m_bModified;
+    if (auto error = ReadDocument(path)) {
+        m_bModified = wasModified;
+        AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
+        return false;
+    }
+    m_bModified = false;
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_strPathName);
+    return true;
+}
+
+bool Document::OnSaveDocument(const QString& path) {
+    if (auto error = WriteDocument(path)) {
+        AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
+        return false;
+    }
+    m_bModified = false;
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_strPathName);
+    return true;
+}
+
+bool Document::SaveModified() {
+    if (!m_bModified)
+        return true;
+    const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    switch (AppMessageBox::Show(m_window, QStringLiteral("Save changes to %1?").arg(name),
+                                MessageIcon::Warning, MessageButtons::YesNoCancel)) {
+        case IDYES:
+            return DoSave(m_strPathName);
+        case IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Document::DoSave(const QString& initialPath) {
+    const QString path = AppFileDialog::GetSaveFileName(m_window, FileFilter(), initialPath);
+    if (path.isEmpty())
+        return false;
+    // The dialog does not always add the document type's extension to a bare name.
+    if (QFileInfo(path).suffix().isEmpty())
+        return OnSaveDocument(path + DefaultExtension());
+    return OnSaveDocument(path);
+}
+
+void Document::OnFileSaveAs() {
+    DoSave(m_strPathName);
+}
+
+}  // namespace nemra

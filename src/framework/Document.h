@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "framework/CommandTarget.h"
+
+class QWidget;
+
+namespace nemra {
+
+class View;
+
+// The document of the single-document model: its file, title and modified flag, the views
+// that show it, and the framework's open and save-as with their messages.
+class Document : public QObject, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    void AddView(View* view);
+    void RemoveView(View* view);
+    const std::vector<View*>& Views() const { return m_views; }
+    void UpdateAllViews(View* sender, int hint);
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    const QString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title);
+    const QString& GetPathName() const { return m_strPathName; }
+
+    // The owner of message boxes and dialogs.
+    void SetWindow(QWidget* window) { m_window = window; }
+    QWidget* Window() const { return m_window; }
+
+    virtual bool OnNewDocument() = 0;
+    // The framework's open: reads the file; on failure reports it and returns false, and the
+    // contents are as they were. On success the modified flag is clear.
+    virtual bool OnOpenDocument(const QString& path);
+    // Writes the file; on failure reports it, and the old file is as it was.
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void DeleteContents() {}
+
+    // Before the document is closed or replaced: asks "Save changes to %1?" when it is
+    // modified and saves on Yes. False when the user cancelled (or the save failed).
+    bool SaveModified();
+    // Save-as: the file dialog, then the save. False when cancelled or failed.
+    bool DoSave(const QString& initialPath);
+    void OnFileSaveAs();
+
+    // The file-dialog filter of the document type.
+    virtual QString FileFilter() const = 0;
+    // The extension a saved name gets when it has none, with its dot.
+    virtual QString DefaultExtension() const = 0;
+
+signals:
+    void TitleChanged();
+    // A file was opened or saved under `path` (for the recent-file list).
+    void PathUsed(const QString& path);
+
+protected:
+    // Reads the file, replacing the contents only on success. Returns the message for the
+    // user when it fails.
+    virtual std::optional<QString> ReadDocument(const QString& path) = 0;
+    // Writes the file safely. Returns the message for the user when it fails.
+    virtual std::optional<QString> WriteDocument(const QString& path) = 0;
+
+private:
+    std::vector<View*> m_views;
+    QWidget* m_window = nullptr;
+    QString m_strTitle;
+    QString m_strPathName;
+    bool m_bModified = false;
+};
+
+}  // namespace nemra

@@ -1,0 +1,200 @@
+#include "list/CNemraView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "catalog/CNemraDoc.h"
+#include "catalog/CatalogListing.h"
+#include "frame/CMainFrame.h"
+#include "framework/CatalogText.h"
+#include "framework/CommandIds.h"
+#include "list/CatalogSearch.h"
+#include "list/FileListModel.h"
+#include "list/TextWidthTable.h"
+#include "res/Artwork.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+
+namespace {
+
+const char* const kDescription = "Описание";
+
+// Room beside the measured texts: the image and its gap in column 0, the cell's margins in
+// both.
+constexpr int kNameExtra = 24;
+constexpr int kDescriptionExtra = 12;
+
+// The name a row shows, as StripExe makes it, without a copy.
+std::string_view ShownName(std::string_view name) {
+    if (name.size() > 4 && EndsWithNoCase(name, ".exe"))
+        name.remove_suffix(4);
+    return name;
+}
+
+}  // namespace
+
+CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
+    : QTreeView(parent), m_frame(frame), m_model(new FileListModel(ImageStripIcons(), this)) {
+    setObjectName(QStringLiteral("fileList"));
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setIconSize(QSize(16, 16));
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->resizeSection(1, 150);
+
+    // The frame switches the list to its details style right after creating it; details are
+    // the only style this list has, so the command only makes sure the header shows.
+    AddCommand(ID_VIEW_DETAILS, [this] { header()->show(); });
+}
+
+CNemraView::~CNemraView() = default;
+
+CNemraDoc* CNemraView::GetDocument() const {
+    return static_cast<CNemraDoc*>(View::GetDocument());
+}
+
+void CNemraView::OnUpdate(View*, int hint) {
+    CNemraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (hint == 0) {
+        ShowFolder(&doc->m_catalog);
+        return;
+    }
+    m_model->SetRows({});
+    m_model->SetTitle(QString::fromUtf8(kDescription));
+    header()->resizeSection(
+        1, header()->fontMetrics().horizontalAdvance(QString::fromUtf8(kDescription)) +
+               kDescriptionExtra);
+}
+
+void CNemraView::ShowFolder(CatalogFolder* folder) {
+    std::vector<FileRef> refs;
+    refs.reserve(folder->files.size());
+    for (std::size_t i = 0; i < folder->files.size(); ++i)
+        refs.emplace_back(folder, i);
+    const std::string title =
+        folder->description.empty() ? Utf8ToCp1251(kDescription) : folder->description;
+    FillList(title, refs);
+}
+
+void CNemraView::ShowComplex(int number) {
+    std::vector<FileRef> refs;
+    for (CatalogFolder* folder : GetDocument()->m_catalog.folders) {
+        for (std::size_t i = 0; i < folder->files.size(); ++i) {
+            const std::vector<ComplexId>& complexes = folder->files[i].complexes;
+            bool take = false;
+            if (number == 0) {
+                take = complexes.empty();
+            } else {
+                for (ComplexId id : complexes)
+                    if (static_cast<int>(id) == number) {
+                        take = true;
+                        break;
+                    }
+            }
+            if (take)
+                refs.emplace_back(folder, i);
+        }
+    }
+    FillList(Utf8ToCp1251("Комплекс " + std::to_string(number)), refs);
+}
+
+void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
+    setUpdatesEnabled(false);
+    SortByName(refs);
+
+    const TextWidthTable names(fontMetrics());
+    const TextWidthTable headers(header()->fontMetrics());
+    int nameWidth = 0;
+    int descriptionWidth = headers.Width(title);
+    for (const FileRef& ref : refs) {
+        const CatalogFile* file = ref.File();
+        if (!file)
+            continue;
+        nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
+        descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+    }
+    m_model->SetTitle(FromCatalogText(title));
+    m_model->SetRows(std::move(refs));
+    refs.clear();
+    FitColumns(nameWidth, descriptionWidth);
+    setUpdatesEnabled(true);
+}
+
+void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
+    // Qt's cells keep a few pixels more than the measured text than the list control did.
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
+    header()->resizeSection(0, nameWidth + kNameExtra + margin);
+    header()->resizeSection(1, descriptionWidth + kDescriptionExtra + margin);
+}
+
+void CNemraView::SearchCatalog(const std::string& text) {
+    std::optional<CatalogSearchResult> result =
+        nemra::SearchCatalog(GetDocument()->m_catalog, text);
+    if (!result)
+        return;
+    const bool found = !result->matches.empty();
+    FillList(result->title, result->matches);
+    if (!found)
+        m_frame->ReportNoMatch(text);
+}
+
+CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {
+    // The row remembers its file (by place and name), so a folder holding both "X" and
+    // "X.EXE" opens the one the row shows; a row whose file is gone yields the folder alone.
+    file = nullptr;
+    const FileRef* ref = m_model->Row(SelectedRow());
+    if (!ref || !ref->folder)
+        return nullptr;
+    file = ref->File();
+    return ref->folder;
+}
+
+int CNemraView::SelectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void CNemraView::SelectRow(int row) {
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void CNemraView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_frame->PostCommand(ID_OPEN_SELECTED);
+            return;
+        case Qt::Key_Delete:
+            m_frame->PostToView(this, ID_DELETE);
+            return;
+        default:
+            QTreeView::keyPressEvent(event);
+    }
+}
+
+void CNemraView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_frame->PostCommand(ID_OPEN_SELECTED);
+}
+
+}  // namespace nemra

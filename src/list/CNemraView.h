@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTreeView>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/View.h"
+#include "list/FileRef.h"
+
+namespace nemra {
+
+class CatalogFile;
+class CatalogFolder;
+class CMainFrame;
+class CNemraDoc;
+class FileListModel;
+
+// The right pane: the files of a folder, of a complex or of a search, two columns (name and
+// description) over a model that holds one FileRef per row.
+class CNemraView : public QTreeView, public View {
+    Q_OBJECT
+public:
+    CNemraView(CMainFrame* frame, QWidget* parent = nullptr);
+    ~CNemraView() override;
+
+    CNemraDoc* GetDocument() const;
+    FileListModel* Model() const { return m_model; }
+
+    void OnUpdate(View* sender, int hint) override;
+    QWidget* Widget() override { return this; }
+
+    void ShowFolder(CatalogFolder* folder);
+    void ShowComplex(int number);
+    // Replaces every row by `refs` in name order under column 1's `title` (code page 1251)
+    // and fits both columns; no row is selected afterwards.
+    void FillList(const std::string& title, std::vector<FileRef>& refs);
+
+    // Lists every file of the catalog that matches the (trimmed) search text under
+    // "Найдено %d из %d"; with no match the frame then says so.
+    void SearchCatalog(const std::string& text);
+
+    // The folder and file of the selected row; no folder when no row is selected. The row
+    // remembers its file, so of "X" and "X.EXE" in one folder the one shown is found; when
+    // the file is gone the row's shown name is looked up ignoring case, then with ".exe".
+    CatalogFolder* GetSelectedFile(CatalogFile*& file) const;
+
+    int SelectedRow() const;
+    // Selects and focuses a row and scrolls it into view.
+    void SelectRow(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void FitColumns(int nameWidth, int descriptionWidth);
+
+    CMainFrame* m_frame;
+    FileListModel* m_model;
+};
+
+}  // namespace nemra

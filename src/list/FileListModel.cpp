@@ -1,0 +1,100 @@
+#include "list/FileListModel.h"
+
+#include "catalog/CatalogListing.h"
+#include "framework/CatalogText.h"
+#include "text/CaseFolding.h"
+
+namespace nemra {
+
+namespace {
+
+// A description may hold line breaks; a row shows one line.
+QString OneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
+FileListModel::FileListModel(std::vector<QIcon> images, QObject* parent)
+    : QAbstractTableModel(parent),
+      m_images(std::move(images)),
+      m_title(QStringLiteral("Описание")) {}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+int FileListModel::ImageIndex(const CatalogFile& file, std::string_view shownName) {
+    if (file.IsMissing())
+        return 8;
+    if (file.description.empty())
+        return 7;
+    if (shownName.size() > 4 && EndsWithNoCase(shownName, "doc"))
+        return 6;
+    return 4;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    const FileRef* ref = Row(index.row());
+    if (!ref || index.column() < 0 || index.column() > 1)
+        return QVariant();
+    const CatalogFile* file = ref->File();
+    if (!file)
+        return QVariant();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 0)
+                return FromCatalogText(StripExe(file->name));
+            return OneLine(FromCatalogText(file->description));
+        case Qt::ToolTipRole:
+            if (index.column() == 1 && !file->description.empty())
+                return FromCatalogText(file->description);
+            return QVariant();
+        case Qt::DecorationRole:
+            if (index.column() == 0) {
+                const std::size_t image =
+                    static_cast<std::size_t>(ImageIndex(*file, StripExe(file->name)));
+                if (image < m_images.size())
+                    return m_images[image];
+            }
+            return QVariant();
+        default:
+            return QVariant();
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    if (section == 0)
+        return QString();
+    if (section == 1)
+        return OneLine(m_title);
+    return QVariant();
+}
+
+void FileListModel::SetRows(std::vector<FileRef> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+const FileRef* FileListModel::Row(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(row)];
+}
+
+void FileListModel::SetTitle(const QString& title) {
+    m_title = title;
+    emit headerDataChanged(Qt::Horizontal, 1, 1);
+}
+
+}  // namespace nemra

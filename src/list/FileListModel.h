@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <vector>
+
+#include "list/FileRef.h"
+
+namespace nemra {
+
+// The rows of the file list: one FileRef per row, nothing else per row. Texts and images are
+// made when the view asks for them, so a list of a million files costs one vector.
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileListModel(std::vector<QIcon> images, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Replaces every row at once.
+    void SetRows(std::vector<FileRef> rows);
+    const FileRef* Row(int row) const;
+    const std::vector<FileRef>& Rows() const { return m_rows; }
+
+    void SetTitle(const QString& title);
+    const QString& Title() const { return m_title; }
+
+    // The image of a file's row: 8 missing, 7 undescribed, 6 a shown name ending in "doc",
+    // else 4.
+    static int ImageIndex(const CatalogFile& file, std::string_view shownName);
+
+private:
+    std::vector<QIcon> m_images;
+    std::vector<FileRef> m_rows;
+    QString m_title;
+};
+
+}  // namespace nemra

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+class QFontMetrics;
+
+namespace nemra {
+
+// Text widths of catalog text (code page 1251, one byte per character) in one font, summed
+// from the advance of each character: one table look-up per byte, so measuring every cell of
+// a large list stays cheap. Kerning is not applied, which changes a width by a pixel or two.
+class TextWidthTable {
+public:
+    explicit TextWidthTable(const QFontMetrics& metrics);
+
+    int Width(std::string_view text) const;
+
+private:
+    std::array<int, 256> m_advance{};
+};
+
+}  // namespace nemra

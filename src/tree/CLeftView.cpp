@@ -1,0 +1,195 @@
+#include "tree/CLeftView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "catalog/CNemraDoc.h"
+#include "frame/CMainFrame.h"
+#include "framework/CatalogText.h"
+#include "framework/CommandIds.h"
+#include "res/Artwork.h"
+
+namespace nemra {
+
+namespace {
+
+constexpr int kFolderRole = Qt::UserRole;
+constexpr int kComplexRole = Qt::UserRole + 1;
+
+constexpr int kOpenFolder = 1;
+constexpr int kClosedFolder = 2;
+constexpr int kQuestionMark = 7;
+
+// A folder needs attention when one of its own files is undescribed or missing.
+bool NeedsAttention(const CatalogFolder& folder) {
+    for (const CatalogFile& file : folder.files)
+        if (file.description.empty() || file.IsMissing())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
+    : QTreeWidget(parent), m_frame(frame), m_imageList(ImageStripIcons()) {
+    setObjectName(QStringLiteral("leftView"));
+    setColumnCount(1);
+    header()->hide();
+    setRootIsDecorated(true);
+    setIndentation(16);
+    setIconSize(QSize(16, 16));
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setExpandsOnDoubleClick(true);
+    setTextElideMode(Qt::ElideNone);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+
+    // A click makes the item current before it selects it: the list follows the selection.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        OnSelChanged(selected.isEmpty() ? nullptr : selected.first());
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OnDblClk(item); });
+    AddCommand(ID_OPEN_SELECTED, [this] { OnEditFolder(); });
+}
+
+CNemraDoc* CLeftView::GetDocument() const {
+    return static_cast<CNemraDoc*>(View::GetDocument());
+}
+
+CatalogFolder* CLeftView::ItemFolder(const QTreeWidgetItem* item) {
+    if (!item)
+        return nullptr;
+    return static_cast<CatalogFolder*>(item->data(0, kFolderRole).value<void*>());
+}
+
+int CLeftView::ItemComplex(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kComplexRole).toInt() : 0;
+}
+
+QTreeWidgetItem* CLeftView::FolderItem(const CatalogFolder* folder) {
+    return folder ? static_cast<QTreeWidgetItem*>(folder->treeItem) : nullptr;
+}
+
+void CLeftView::OnUpdate(View*, int hint) {
+    CNemraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->m_bFillingTree = true;
+    setUpdatesEnabled(false);
+    // The items go now; no folder may keep pointing at one.
+    for (CatalogFolder* folder : doc->m_catalog.folders)
+        folder->treeItem = nullptr;
+    doc->m_catalog.treeItem = nullptr;
+    clear();
+    if (hint == 0)
+        FillFolders();
+    else
+        FillComplexes();
+    setUpdatesEnabled(true);
+    doc->m_bFillingTree = false;
+}
+
+QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
+    const int image = NeedsAttention(*folder) ? kQuestionMark : kClosedFolder;
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
+    item->setText(0, FromCatalogText(folder->name));
+    if (image < static_cast<int>(m_imageList.size()))
+        item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+    item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
+    folder->treeItem = item;
+    for (const auto& child : folder->children)
+        AddFolderItems(child.get(), item);
+    return item;
+}
+
+void CLeftView::FillFolders() {
+    Catalog& catalog = GetDocument()->m_catalog;
+    // The items are built while detached, so the control sees one insertion.
+    QTreeWidgetItem* root = AddFolderItems(&catalog, nullptr);
+    addTopLevelItem(root);
+    root->setExpanded(true);
+    m_bFolderMode = 1;
+    setCurrentItem(root);
+}
+
+void CLeftView::FillComplexes() {
+    QTreeWidgetItem* group = nullptr;
+    for (const Category& category : GetDocument()->m_catalog.categories) {
+        const int number = category.number;
+        const int image = number >= 1 && number <= 9 ? kOpenFolder : kClosedFolder;
+        QTreeWidgetItem* item = nullptr;
+        if (number < 10) {
+            item = new QTreeWidgetItem(this);
+            group = item;
+        } else if (group) {
+            item = new QTreeWidgetItem(group);
+        } else {
+            item = new QTreeWidgetItem(this);
+        }
+        item->setText(0, FromCatalogText(category.text));
+        if (image < static_cast<int>(m_imageList.size()))
+            item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+        item->setData(0, kComplexRole, number);
+        if (number == 1)
+            setCurrentItem(item);
+    }
+    m_bFolderMode = 0;
+}
+
+void CLeftView::OnSelChanged(QTreeWidgetItem* selected) {
+    CNemraDoc* doc = GetDocument();
+    if (!doc || doc->m_bFillingTree)
+        return;
+    if (selected)
+        m_frame->FillFileList(selected);
+}
+
+void CLeftView::OnDblClk(QTreeWidgetItem*) {
+    QTreeWidgetItem* item = currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const bool hasData = m_bFolderMode ? ItemFolder(item) != nullptr : ItemComplex(item) != 0;
+    if (hasData)
+        m_frame->FillFileList(item);
+}
+
+void CLeftView::SelectFolder(const CatalogFolder* folder) {
+    QTreeWidgetItem* item = FolderItem(folder);
+    if (!item)
+        return;
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
+void CLeftView::OnEditFolder() {
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    if (!m_frame->m_bEditMode || !m_bFolderMode) {
+        item->setExpanded(!item->isExpanded());
+        return;
+    }
+    // In editing mode with folders shown the command edits the folder's description; that
+    // belongs to the editing commands.
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        m_frame->PostToView(this, ID_DELETE);
+        return;
+    }
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
+        m_bFolderMode) {
+        for (CatalogFolder* folder : GetDocument()->m_catalog.folders)
+            if (QTreeWidgetItem* item = FolderItem(folder))
+                item->setExpanded(true);
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+}  // namespace nemra

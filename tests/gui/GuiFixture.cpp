@@ -1,0 +1,186 @@
+#include "GuiFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "catalog/CatalogStorage.h"
+#include "frame/CMainFrame.h"
+#include "framework/AppFileDialog.h"
+#include "framework/CatalogText.h"
+#include "framework/CommandIds.h"
+#include "framework/ShellOpen.h"
+#include "list/CNemraView.h"
+#include "list/FileListModel.h"
+#include "text/Encoding.h"
+#include "tree/CLeftView.h"
+
+namespace nemra {
+
+std::string W(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
+    AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
+        messages.push_back(request);
+        if (answers.empty())
+            return IDOK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    AppFileDialog::SetAnswerer([this](const FileDialogRequest&) {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    });
+    ShellOpen::SetOpener([this](const QString& path) { opened.append(path); });
+}
+
+GuiFixture::~GuiFixture() {
+    Stop();
+    AppMessageBox::SetAnswerer(nullptr);
+    AppFileDialog::SetAnswerer(nullptr);
+    ShellOpen::SetOpener(nullptr);
+}
+
+QString GuiFixture::WriteCatalog(Catalog& catalog, const QString& name) {
+    const QString path = Path(name);
+    SaveCatalog(catalog, path.toStdString());
+    return path;
+}
+
+void GuiFixture::WriteFile(const QString& relative, const std::string& bytes) {
+    const QString path = Path(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+bool GuiFixture::Start(const QStringList& arguments) {
+    m_app = std::make_unique<CNemraApp>(50);
+    const bool started =
+        m_app->InitInstance(QStringList{QStringLiteral("-library=") + m_dirPath} + arguments);
+    if (CMainFrame* frame = Frame()) {
+        frame->showNormal();
+        frame->resize(900, 600);
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame))
+            qWarning("main window not active");
+        Tree()->setFocus();
+    }
+    return started;
+}
+
+void GuiFixture::Stop() {
+    if (CMainFrame* frame = Frame()) {
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    m_app.reset();
+}
+
+CMainFrame* GuiFixture::Frame() const {
+    return m_app ? m_app->MainFrame() : nullptr;
+}
+
+CLeftView* GuiFixture::Tree() const {
+    return Frame()->GetLeftPane();
+}
+
+CNemraView* GuiFixture::List() const {
+    return Frame()->GetRightPane();
+}
+
+QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
+    QTreeWidgetItem* item = Tree()->topLevelItem(0);
+    if (path.isEmpty())
+        return item;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; item && i < item->childCount(); ++i)
+            if (item->child(i)->text(0) == name)
+                next = item->child(i);
+        item = next;
+    }
+    return item;
+}
+
+void GuiFixture::SelectFolder(const QString& path) {
+    QTreeWidgetItem* item = FolderItem(path);
+    QVERIFY2(item, qPrintable(path));
+    Tree()->scrollToItem(item);
+    const QRect rect = Tree()->visualItemRect(item);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QCOMPARE(Tree()->currentItem(), item);
+}
+
+QStringList GuiFixture::RowNames() const {
+    QStringList names;
+    const FileListModel* model = List()->Model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
+}
+
+int GuiFixture::RowOf(const QString& shownName, int occurrence) const {
+    const QStringList names = RowNames();
+    for (int row = 0; row < names.size(); ++row)
+        if (names.at(row) == shownName && occurrence-- == 0)
+            return row;
+    return -1;
+}
+
+QString GuiFixture::ListTitle() const {
+    return List()->Model()->headerData(1, Qt::Horizontal).toString();
+}
+
+namespace {
+
+CatalogFile File(const char* name, const char* description, std::vector<ComplexId> complexes = {},
+                 bool missing = false) {
+    CatalogFile file(W(name));
+    file.description = W(description);
+    file.complexes = std::move(complexes);
+    file.SetMissing(missing);
+    return file;
+}
+
+}  // namespace
+
+void BuildSampleCatalog(Catalog& catalog) {
+    catalog.description = W("Выпуск 3\nНормативы\n");
+    CatalogFolder* a = catalog.FindOrCreateFolder("A");
+    a->description = W("Папка А");
+    a->files = {File("A.DOC", "кровля первая", {3, 12}), File("b.rar", "вторая кровля", {1, 2}),
+                File("X", "икс"), File("X.EXE", "икс архив", {12})};
+    CatalogFolder* sub = catalog.FindOrCreateFolder("A\\Sub");
+    sub->files = {File("c.doc", "")};
+    CatalogFolder* b = catalog.FindOrCreateFolder("B");
+    b->files = {File("NORMA.EXE", "норма"), File("NORMA.RAR", "норма"),
+                File("doc", "d"),           File("m.doc", "", {}, true),
+                File("x.doc", "кровля"),    File("X.DOC.EXE", "архив")};
+    CatalogFolder* c = catalog.FindOrCreateFolder("C");
+    c->description = W("раздел кровля");
+    c->files = {File("z.txt", "прочее", {5})};
+    catalog.categories = {{15, W("15 Отдельно")},    {3, W("3 Группа")},       {31, W("31 Внутри")},
+                          {0, W("0 Без комплекса")}, {12, W("12 Двенадцать")}, {1, W("1 Первый")}};
+    catalog.RebuildFolders();
+    // After the rebuild, which takes the root's files away.
+    catalog.files.push_back(File("Корень.doc", "корневой документ кровля", {1}));
+}
+
+}  // namespace nemra

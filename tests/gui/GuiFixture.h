@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CNemraApp.h"
+#include "catalog/Catalog.h"
+#include "framework/AppMessageBox.h"
+
+class QTreeWidgetItem;
+class QWidget;
+
+namespace nemra {
+
+class CLeftView;
+class CMainFrame;
+class CNemraView;
+
+// Code page 1251 from UTF-8 source text.
+std::string W(const char* utf8);
+
+// Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
+void TypeText(QWidget* widget, const QString& text);
+
+// A library directory of its own, the seams answered (message boxes, file dialogs, the
+// shell's "open"), and the program started on it.
+class GuiFixture {
+public:
+    GuiFixture();
+    ~GuiFixture();
+
+    const QString& Dir() const { return m_dirPath; }
+    QString Path(const QString& relative) const { return m_dirPath + QLatin1Char('/') + relative; }
+    // Saves the catalog into the library directory; returns its path.
+    QString WriteCatalog(Catalog& catalog, const QString& name = QStringLiteral("test.nm"));
+    void WriteFile(const QString& relative, const std::string& bytes);
+
+    // Starts the program with -library= the fixture's directory and `arguments`.
+    bool Start(const QStringList& arguments);
+    CNemraApp* App() const { return m_app.get(); }
+    CMainFrame* Frame() const;
+    CLeftView* Tree() const;
+    CNemraView* List() const;
+    // Closes the main window (as Alt+X does) and ends the program object.
+    void Stop();
+
+    // The tree item whose folders' names from the root's child down are `path` ("A/Sub").
+    QTreeWidgetItem* FolderItem(const QString& path) const;
+    void SelectFolder(const QString& path);
+    // The shown names of the list's rows, in order.
+    QStringList RowNames() const;
+    int RowOf(const QString& shownName, int occurrence = 0) const;
+    QString ListTitle() const;
+
+    std::vector<MessageRequest> messages;
+    std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
+    QStringList opened;       // what the shell was asked to open
+    QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
+
+private:
+    QTemporaryDir m_dir;
+    QString m_dirPath;
+    std::unique_ptr<CNemraApp> m_app;
+};
+
+// The root (description "Выпуск 3\nНормативы\n", one file) and five folders:
+//   A       "Папка А": A.DOC, b.rar, X, X.EXE (all described)
+//   A/Sub   "": c.doc (undescribed)
+//   B       "": NORMA.EXE, NORMA.RAR, doc, m.doc (missing), x.doc, X.DOC.EXE
+//   C       "раздел кровля": z.txt
+// and the category table 15, 3, 31, 0, 12, 1.
+void BuildSampleCatalog(Catalog& catalog);
+
+}  // namespace nemra

@@ -1,0 +1,442 @@
+// The main window driven with keys, clicks and menu commands: modes, caption, complexes,
+// the search bar, the folder tree and the file list.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include "GuiFixture.h"
+#include "catalog/CNemraDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/SearchBar.h"
+#include "framework/CommandIds.h"
+#include "list/CNemraView.h"
+#include "list/FileListModel.h"
+#include "res/Artwork.h"
+#include "tree/CLeftView.h"
+
+using namespace nemra;
+
+namespace {
+
+QImage ImageOf(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage StripCell(int index) {
+    return ImageOf(ImageStripIcons().at(static_cast<std::size_t>(index)));
+}
+
+QStringList MenuTitles(CMainFrame* frame) {
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> f;
+
+    void StartSample(const QStringList& extra = {}) {
+        Catalog catalog;
+        BuildSampleCatalog(catalog);
+        const QString path = f->WriteCatalog(catalog);
+        QVERIFY(f->Start(QStringList{path} + extra));
+    }
+    QLineEdit* SearchEdit() { return f->Frame()->m_searchBox->lineEdit(); }
+    // Keys go where the keyboard sends them: the focus widget (the box, for its edit field).
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    void TypeSearch(const QString& text) {
+        SearchEdit()->setFocus();
+        SearchEdit()->clear();
+        TypeText(SearchEdit(), text);
+    }
+    void ShiftF7() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier); }
+    QString CurrentFolder() { return f->Tree()->currentItem()->text(0); }
+    QString SelectedRowName() {
+        const int row = f->List()->SelectedRow();
+        return row < 0 ? QString() : f->RowNames().value(row);
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
+    }
+    void init() { f = std::make_unique<GuiFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void modes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("no switch") << QStringList{} << false;
+        QTest::newRow("-edit") << QStringList{"-edit"} << true;
+        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true;
+        QTest::newRow("-Edit") << QStringList{"-Edit"} << true;
+    }
+    void modes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, editing);
+        StartSample(arguments);
+        CMainFrame* frame = f->Frame();
+        QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
+                                            : QStringList({"&File", "&View", "&Help"}));
+        for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
+            QCOMPARE(frame->IsCommandEnabled(id), editing);
+        QCOMPARE(frame->MenuAction(ID_FILE_OPEN) != nullptr, editing);
+        // Commands nobody handles here are disabled by the route.
+        QVERIFY(!frame->IsCommandEnabled(ID_READ_CATALOG));
+        QVERIFY(frame->IsCommandEnabled(ID_SEARCH_FOCUS));
+        QVERIFY(frame->IsCommandEnabled(ID_OPEN_SELECTED));
+        if (editing) {
+            QMenu* edit = frame->findChild<QMenu*>("menuEdit");
+            emit edit->aboutToShow();
+            QVERIFY(frame->MenuAction(ID_FILE_SAVE_AS)->isEnabled());
+            QVERIFY(!frame->findChild<QAction*>("action32875")->isEnabled());
+        }
+        QCOMPARE(frame->m_bEditMode, editing);
+    }
+
+    void caption_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("caption");
+        const QString app = QStringLiteral("Сметрис               ");
+        QTest::newRow("two lines") << "Выпуск 3\nНормативы\n"
+                                   << "Выпуск 3 - Нормативы";
+        QTest::newRow("one line") << "Выпуск 3"
+                                  << "Выпуск 3 - " + app;
+        QTest::newRow("blank second line") << "Выпуск 3  \r\n   \r\nтретья"
+                                           << "Выпуск 3 - " + app;
+        QTest::newRow("empty") << ""
+                               << "Очередной выпуск - " + app;
+        QTest::newRow("marks shown as written") << "Выпуск [*]\n<b>x</b>"
+                                                << "Выпуск [*] - <b>x</b>";
+    }
+    void caption() {
+        QFETCH(QString, description);
+        QFETCH(QString, caption);
+        Catalog catalog;
+        BuildSampleCatalog(catalog);
+        catalog.description = W(description.toUtf8().constData());
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        QCOMPARE(f->Frame()->windowHandle()->title(), caption);
+    }
+
+    void complexesBox() {
+        StartSample();
+        CMainFrame* frame = f->Frame();
+        QCheckBox* box = frame->GetSearchBar()->ComplexesBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(frame->m_bComplexes);
+
+        // 15 alone at the top, 3 a group holding 31, 0 a group holding 12, then 1.
+        QTreeWidget* tree = f->Tree();
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        const QStringList top = {"15 Отдельно", "3 Группа", "0 Без комплекса", "1 Первый"};
+        const int images[] = {2, 1, 2, 1};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(tree->topLevelItem(i)->text(0), top.at(i));
+            QCOMPARE(ImageOf(tree->topLevelItem(i)->icon(0)), StripCell(images[i]));
+        }
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QString("31 Внутри"));
+        QCOMPARE(tree->topLevelItem(2)->child(0)->text(0), QString("12 Двенадцать"));
+        // Record 1 is selected, but the list waits for a choice.
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(3));
+        QCOMPARE(f->RowNames(), QStringList());
+        QCOMPARE(f->ListTitle(), QString("Описание"));
+
+        // The search commands are off, keys included.
+        for (int id : {ID_SEARCH, ID_FIND_NEXT, ID_COMBINE}) {
+            QVERIFY(!frame->IsCommandEnabled(id));
+            if (QPushButton* button = frame->GetSearchBar()->Button(id);
+                button && id != ID_FIND_NEXT)
+                QVERIFY(!button->isEnabled());
+        }
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        ShiftF7();
+        QCoreApplication::processEvents();
+        QVERIFY(f->messages.empty());
+        QCOMPARE(f->RowNames(), QStringList());
+
+        // A complex lists its files from every folder; 0 lists those without complexes.
+        tree->setCurrentItem(tree->topLevelItem(2)->child(0));
+        QCOMPARE(f->ListTitle(), QString("Комплекс 12"));
+        QCOMPARE(f->RowNames(), QStringList({"A.DOC", "X"}));
+        tree->setCurrentItem(tree->topLevelItem(2));
+        QCOMPARE(f->ListTitle(), QString("Комплекс 0"));
+        QCOMPARE(f->RowNames(), QStringList({"c.doc", "doc", "m.doc", "NORMA", "NORMA.RAR", "X",
+                                             "x.doc", "X.DOC"}));
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!frame->m_bComplexes);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(tree->currentItem(), root);
+        QVERIFY(root->isExpanded());
+        QVERIFY(!f->FolderItem("A")->isExpanded());
+        QVERIFY(frame->GetSearchBar()->Button(ID_SEARCH)->isEnabled());
+        QVERIFY(frame->IsCommandEnabled(ID_FIND_NEXT));
+    }
+
+    void ctrlFThenSearch() {
+        StartSample();
+        f->Tree()->setFocus();
+        QTest::keyClick(f->Tree(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(f->Frame()->GetSearchBar()->SearchBoxHasFocus());
+        TypeText(QApplication::focusWidget(), "кровля");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(f->ListTitle(), QString("Найдено 4 из 13"));
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        const QString none = "Нет документов, соответствующих запросу.";
+        QTest::newRow("found, root included")
+            << " кровля "
+            << "Найдено 4 из 13" << QStringList{"A.DOC", "b.rar", "x.doc", "Корень.doc"}
+            << QString() << 0;
+        QTest::newRow("three characters")
+            << "икс"
+            << "Найдено 2 из 13" << QStringList{"X", "X"} << QString() << 0;
+        QTest::newRow("nothing found")
+            << "асфальт"
+            << "Найдено 0 из 13" << QStringList{} << none << int(MessageIcon::None);
+        QTest::newRow("number hint")
+            << "01-85"
+            << "Найдено 0 из 13" << QStringList{} << none + "\nПопробуйте поискать\n01"
+            << int(MessageIcon::None);
+        QTest::newRow("too short")
+            << "  ab  "
+            << "Выпуск 3 Нормативы " << QStringList{"Корень.doc"}
+            << "Попробуйте поискать что-нибудь более разумное" << int(MessageIcon::Error);
+    }
+    void search() {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        StartSample();
+        TypeSearch(text);
+        Key(Qt::Key_Return);
+        if (message.isEmpty()) {
+            QVERIFY(f->messages.empty());
+        } else {
+            QCOMPARE(int(f->messages.size()), 1);
+            QCOMPARE(f->messages[0].text, message);
+            QCOMPARE(int(f->messages[0].icon), icon);
+            QCOMPARE(f->messages[0].caption, QString("Сметрис              Р"));
+        }
+        QCOMPARE(f->ListTitle(), title);
+        QCOMPARE(f->RowNames(), rows);
+        QCOMPARE(f->List()->SelectedRow(), -1);
+        QVERIFY(f->Frame()->GetSearchBar()->SearchBoxHasFocus());
+        QCOMPARE(SearchEdit()->text(), text);
+    }
+
+    void searchHistory() {
+        StartSample();
+        QComboBox* box = f->Frame()->m_searchBox;
+        for (const char* text : {"кровля", "норма", "КРОВЛЯ", "ab"}) {
+            TypeSearch(QString::fromUtf8(text));
+            QTest::mouseClick(f->Frame()->GetSearchBar()->Button(ID_SEARCH), Qt::LeftButton);
+        }
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QString("норма"));
+        QCOMPARE(box->itemText(1), QString("кровля"));
+        QCOMPARE(SearchEdit()->text(), QString("ab"));
+    }
+
+    void findNextSteps() {
+        StartSample();
+        TypeSearch("кровля");
+        const struct {
+            const char* folder;
+            const char* row;
+            bool listFocused;
+        } steps[] = {
+            {"A", "A.DOC", true}, {"A", "b.rar", true}, {"B", "x.doc", true}, {"C", "", false}};
+        for (const auto& step : steps) {
+            ShiftF7();
+            QCOMPARE(CurrentFolder(), QString(step.folder));
+            QCOMPARE(SelectedRowName(), QString(step.row));
+            QCOMPARE(QApplication::focusWidget(),
+                     step.listFocused ? static_cast<QWidget*>(f->List()) : f->Tree());
+        }
+        QVERIFY(f->messages.empty());
+        // Nothing after the last folder: no wrap-around, the selection stays.
+        ShiftF7();
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, QString("Нет документов, соответствующих запросу."));
+        QCOMPARE(CurrentFolder(), QString("C"));
+    }
+
+    void findNextStartRules() {
+        StartSample();
+        TypeSearch("кровля");
+        ShiftF7();
+        ShiftF7();
+        QCOMPARE(SelectedRowName(), QString("b.rar"));
+        // An edited text starts over at the second folder, whatever is selected.
+        SearchEdit()->setFocus();
+        Key(Qt::Key_Backspace);
+        TypeText(SearchEdit(), "я");
+        ShiftF7();
+        QCOMPARE(CurrentFolder(), QString("A"));
+        QCOMPARE(SelectedRowName(), QString("A.DOC"));
+        // A folder current in the tree and no row: its own files are skipped.
+        f->SelectFolder("B");
+        f->SelectFolder("A");
+        QCOMPARE(f->List()->SelectedRow(), -1);
+        ShiftF7();
+        QCOMPARE(CurrentFolder(), QString("B"));
+        QCOMPARE(SelectedRowName(), QString("x.doc"));
+        // "Посмотреть..." while typing in the search box runs the next match.
+        SearchEdit()->setFocus();
+        f->Frame()->MenuAction(ID_OPEN_SELECTED)->trigger();
+        QTRY_COMPARE(CurrentFolder(), QString("C"));
+        QVERIFY(f->opened.isEmpty());
+    }
+
+    void findNextFromSearchResult() {
+        StartSample();
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        // The root's file is never a start: the scan begins at the second folder.
+        f->List()->setFocus();
+        f->List()->SelectRow(f->RowOf("Корень.doc"));
+        ShiftF7();
+        QCOMPARE(CurrentFolder(), QString("A"));
+        QCOMPARE(SelectedRowName(), QString("A.DOC"));
+    }
+
+    void combineAfterSearch() {
+        StartSample();
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        QPushButton* combine = f->Frame()->GetSearchBar()->Button(ID_COMBINE);
+        QTest::mouseClick(combine, Qt::LeftButton);  // no row: nothing
+        QCOMPARE(CurrentFolder(), f->Dir());
+        f->List()->SelectRow(f->RowOf("x.doc"));
+        QTest::mouseClick(combine, Qt::LeftButton);
+        QCOMPARE(CurrentFolder(), QString("B"));
+        f->List()->SelectRow(f->RowOf("A.DOC"));
+        QTest::mouseClick(combine, Qt::LeftButton);
+        QCOMPARE(CurrentFolder(), QString("A"));
+        QVERIFY(f->FolderItem("A")->isExpanded());
+        QCOMPARE(f->ListTitle(), QString("Найдено 4 из 13"));
+        QCOMPARE(SelectedRowName(), QString("A.DOC"));
+    }
+
+    void treeImages() {
+        StartSample();
+        QCOMPARE(f->FolderItem("")->text(0), f->Dir());
+        const struct {
+            const char* path;
+            int image;
+        } folders[] = {{"", 2}, {"A", 2}, {"A/Sub", 7}, {"B", 7}, {"C", 2}};
+        for (const auto& folder : folders) {
+            QTreeWidgetItem* item = f->FolderItem(folder.path);
+            QVERIFY2(item, folder.path);
+            QCOMPARE(ImageOf(item->icon(0)), StripCell(folder.image));
+        }
+        // Keypad plus opens the whole tree.
+        f->Tree()->setFocus();
+        QTest::keyClick(f->Tree(), Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(f->FolderItem("A")->isExpanded());
+        // "Посмотреть..." in the tree toggles the selected item.
+        f->SelectFolder("A");
+        f->Frame()->MenuAction(ID_OPEN_SELECTED)->trigger();
+        QVERIFY(!f->FolderItem("A")->isExpanded());
+    }
+
+    void listRows_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<int>>("images");
+        QTest::newRow("described folder")
+            << "A"
+            << "Папка А" << QStringList{"A.DOC", "b.rar", "X", "X"} << QList<int>{6, 4, 4, 4};
+        QTest::newRow("undescribed folder")
+            << "B"
+            << "Описание" << QStringList{"doc", "m.doc", "NORMA", "NORMA.RAR", "x.doc", "X.DOC"}
+            << QList<int>{4, 8, 4, 4, 6, 6};
+        QTest::newRow("question mark") << "A/Sub"
+                                       << "Описание" << QStringList{"c.doc"} << QList<int>{7};
+    }
+    void listRows() {
+        QFETCH(QString, folder);
+        QFETCH(QString, title);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, images);
+        StartSample();
+        QAbstractItemModelTester tester(f->List()->Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f->SelectFolder(folder);
+        QCOMPARE(f->ListTitle(), title);
+        QCOMPARE(f->RowNames(), rows);
+        QCOMPARE(f->List()->SelectedRow(), -1);
+        for (int row = 0; row < rows.size(); ++row)
+            QCOMPARE(
+                ImageOf(f->List()->Model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>()),
+                StripCell(images.at(row)));
+        // The widest name fits its column.
+        const int widest = f->List()->fontMetrics().horizontalAdvance(rows.last());
+        QVERIFY(f->List()->header()->sectionSize(0) >= widest + 24);
+    }
+
+    void rowKeepsItsFile() {
+        StartSample();
+        f->SelectFolder("A");
+        CatalogFile* file = nullptr;
+        QCOMPARE(f->List()->GetSelectedFile(file), nullptr);
+        QCOMPARE(file, nullptr);
+        for (int occurrence : {0, 1}) {
+            f->List()->SelectRow(f->RowOf("X", occurrence));
+            CatalogFolder* folder = f->List()->GetSelectedFile(file);
+            QVERIFY(folder && file);
+            QCOMPARE(QString::fromStdString(file->name),
+                     occurrence == 0 ? QString("X") : QString("X.EXE"));
+        }
+    }
+
+    void openAnotherCatalogClearsComplexes() {
+        StartSample({"-edit"});
+        Catalog second;
+        second.FindOrCreateFolder("Second");
+        second.RebuildFolders();
+        const QString secondPath = f->WriteCatalog(second, "second.nm");
+        QTest::mouseClick(f->Frame()->GetSearchBar()->ComplexesBox(), Qt::LeftButton);
+        f->fileAnswers = {secondPath};
+        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
+        QVERIFY(!f->Frame()->m_bComplexes);
+        QVERIFY(!f->Frame()->GetSearchBar()->ComplexesBox()->isChecked());
+        QCOMPARE(f->Tree()->topLevelItemCount(), 1);
+        QCOMPARE(f->FolderItem("")->childCount(), 1);
+        QVERIFY(f->FolderItem("Second"));
+        QVERIFY(f->Frame()->GetSearchBar()->Button(ID_SEARCH)->isEnabled());
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

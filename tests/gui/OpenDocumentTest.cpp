@@ -1,0 +1,130 @@
+// Opening the selected document: plain documents, RAR and self-extracting archives, damaged
+// archives, and the unpacked files gone when the window closes.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "GuiFixture.h"
+#include "frame/CMainFrame.h"
+#include "framework/CommandIds.h"
+#include "list/CNemraView.h"
+#include "support/RarWriter.h"
+
+using namespace nemra;
+
+class OpenDocumentTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> f;
+    QTemporaryDir m_temp;
+
+    void StartSample() {
+        Catalog catalog;
+        BuildSampleCatalog(catalog);
+        const QString path = f->WriteCatalog(catalog);
+        f->WriteFile("B/x.doc", "{\\rtf1 x}");
+        f->WriteFile("A/X", "plain");
+        RarWriter rar;
+        rar.AddFile("a.txt", "text").AddFile("ПРАВИЛА.DOC", "{\\rtf1 rules}").AddFile("c.doc", "c");
+        QVERIFY(rar.WriteTo(f->Path("A/b.rar").toStdString()));
+        RarWriter sfx;
+        sfx.AddDirectory("Раздел").AddFile("Раздел/ИКС.DOC", "{\\rtf1 x}");
+        sfx.SetStub(RarWriter::SfxStub(0x200));
+        QVERIFY(sfx.WriteTo(f->Path("A/X.EXE").toStdString()));
+        f->WriteFile("B/NORMA.RAR", "MZ this is no archive at all");
+        QVERIFY(f->Start({path}));
+    }
+    void OpenRow(const QString& folder, const QString& row, int occurrence = 0) {
+        f->SelectFolder(folder);
+        f->List()->setFocus();
+        f->List()->SelectRow(f->RowOf(row, occurrence));
+        QTest::keyClick(f->List(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
+        qputenv("TEMP", m_temp.path().toUtf8());
+    }
+    void init() { f = std::make_unique<GuiFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void open_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QString>("target");  // relative to the library, or "*" + the end
+        QTest::newRow("plain document") << "B"
+                                        << "x.doc" << 0 << "B/x.doc";
+        QTest::newRow("name without extension") << "A"
+                                                << "X" << 0 << "A/X";
+        QTest::newRow("rar: first DOC inside") << "A"
+                                               << "b.rar" << 0 << "*/ПРАВИЛА.DOC";
+        QTest::newRow("exe shown without .exe") << "A"
+                                                << "X" << 1 << "*/Раздел/ИКС.DOC";
+    }
+    void open() {
+        QFETCH(QString, folder);
+        QFETCH(QString, row);
+        QFETCH(int, occurrence);
+        QFETCH(QString, target);
+        StartSample();
+        OpenRow(folder, row, occurrence);
+        QTRY_COMPARE(f->opened.size(), 1);
+        const QString path = f->opened.first();
+        QVERIFY(f->messages.empty());
+        if (!target.startsWith('*')) {
+            QCOMPARE(path, f->Path(target));
+            return;
+        }
+        QVERIFY2(path.endsWith(target.mid(1)), qPrintable(path));
+        QVERIFY2(path.startsWith(m_temp.path() + "/"), qPrintable(path));
+        QVERIFY(QFile::exists(path));
+        const QString privateDir = QFileInfo(path.left(path.size() - target.size() + 2)).path();
+        QCOMPARE(QFileInfo(privateDir).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFileDevice::Permissions());
+        // Closing the window deletes what the run unpacked.
+        f->Stop();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(m_temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void damagedArchive() {
+        StartSample();
+        OpenRow("B", "NORMA.RAR");
+        QTRY_COMPARE(int(f->messages.size()), 1);
+        const MessageRequest& message = f->messages.front();
+        QCOMPARE(int(message.icon), int(MessageIcon::Error));
+        const QStringList lines = message.text.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), f->Path("B/NORMA.RAR"));
+        QVERIFY(lines.at(1).startsWith(m_temp.path() + "/"));
+        QCOMPARE(lines.at(2), QString("rar arc=13"));
+        QVERIFY(f->opened.isEmpty());
+    }
+
+    void nothingSelectedOpensNothing() {
+        StartSample();
+        f->SelectFolder("B");
+        f->List()->setFocus();
+        QTest::keyClick(f->List(), Qt::Key_Return);
+        QTest::qWait(20);
+        QVERIFY(f->opened.isEmpty());
+        QVERIFY(f->messages.empty());
+    }
+
+    void doubleClickBelowTheRows() {
+        StartSample();
+        f->SelectFolder("B");
+        f->List()->setFocus();
+        f->List()->SelectRow(f->RowOf("x.doc"));
+        const QPoint below(20, f->List()->viewport()->height() - 5);
+        QTest::mouseDClick(f->List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QTRY_COMPARE(f->opened, QStringList{f->Path("B/x.doc")});
+    }
+};
+
+QTEST_MAIN(OpenDocumentTest)
+#include "OpenDocumentTest.moc"

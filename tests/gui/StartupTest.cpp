@@ -1,0 +1,248 @@
+// Start-up: the command line, catalogs that cannot be opened, the default catalog, the
+// automation switches, the splash screen, closing and the settings store.
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "GuiFixture.h"
+#include "app/CommandLineInfo.h"
+#include "catalog/CNemraDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/SplashWindow.h"
+#include "framework/CommandIds.h"
+#include "tree/CLeftView.h"
+
+using namespace nemra;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> f;
+    QString m_config;
+
+    QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
+        Catalog catalog;
+        BuildSampleCatalog(catalog);
+        return f->WriteCatalog(catalog, name);
+    }
+
+private slots:
+    void initTestCase() {
+        m_config = QDir::tempPath() + "/nemra-gui-test-config";
+        qputenv("XDG_CONFIG_HOME", m_config.toUtf8());
+    }
+    void init() { f = std::make_unique<GuiFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("automation");
+        QTest::addColumn<QString>("library");
+        const QString cwd = QDir::currentPath();
+        QTest::newRow("nothing") << QStringList{} << false << "" << false << "";
+        QTest::newRow("-edit") << QStringList{"-edit"} << true << "" << false << "";
+        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << "" << false << "";
+        QTest::newRow("--Edit") << QStringList{"--Edit"} << true << "" << false << "";
+        QTest::newRow("bare edit is a file")
+            << QStringList{"edit"} << false << "edit" << false << "";
+        QTest::newRow("absolute path")
+            << QStringList{"/home/me/lib.nm", "-edit"} << true << "/home/me/lib.nm" << false << "";
+        QTest::newRow("first file wins")
+            << QStringList{"a.nm", "-x", "b.nm"} << false << "a.nm" << false << "";
+        QTest::newRow("/Embedding") << QStringList{"/Embedding"} << false << "" << true << "";
+        QTest::newRow("-automation") << QStringList{"-automation"} << false << "" << true << "";
+        QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << "" << false
+                                 << "/media/cdrom";
+        QTest::newRow("relative library")
+            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << cwd + "/lib/x";
+        QTest::newRow("/library is a file")
+            << QStringList{"/library=x"} << false << "/library=x" << false << "";
+    }
+    void commandLine() {
+        QFETCH(QStringList, words);
+        QFETCH(bool, edit);
+        QFETCH(QString, file);
+        QFETCH(bool, automation);
+        QFETCH(QString, library);
+        CommandLineInfo info;
+        info.ParseCommandLine(words);
+        QCOMPARE(info.m_bEdit, edit);
+        QCOMPARE(info.m_strFileName, file);
+        QCOMPARE(info.m_bRunEmbedded || info.m_bRunAutomated, automation);
+        QCOMPARE(info.m_strLibraryDir, library);
+    }
+
+    void catalogThatCannotOpen_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("bytes");  // written to the argument's file, when not empty
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged") << "bad.nm" << QByteArray("\x05\x00garbage", 9)
+                                 << "Unexpected file format.";
+        QTest::newRow("missing") << "none.nm" << QByteArray() << "%1 was not found.";
+        QTest::newRow("bare word edit") << "edit" << QByteArray() << "%1 was not found.";
+    }
+    void catalogThatCannotOpen() {
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = f->Path(argument);
+        if (!bytes.isEmpty())
+            f->WriteFile(argument, bytes.toStdString());
+        QVERIFY(!f->Start({path}));
+        QVERIFY(!f->Frame());
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, message.arg(path));
+    }
+
+    void defaultCatalogInWorkingDirectory() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->Dir()));
+        const QString name =
+            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".nm";
+        QVERIFY(!f->Start({}));
+        QCOMPARE(f->messages.back().text, name + " was not found.");
+        f->Stop();
+        SampleCatalog(name);
+        const bool started = f->Start({});
+        QDir::setCurrent(before);
+        QVERIFY(started);
+        // The root is named after the library directory, not what the file stored.
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Dir());
+        QVERIFY(!f->Frame()->m_bEditMode);
+    }
+
+    void automationStartsWithoutWindow_data() {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Embedding") << "-Embedding";
+        QTest::newRow("Automation") << "/Automation";
+    }
+    void automationStartsWithoutWindow() {
+        QFETCH(QString, word);
+        QVERIFY(f->Start({word}));
+        QVERIFY(!f->Frame());
+        SplashWindow& splash = f->App()->m_splash;
+        QVERIFY(splash.isVisible());
+        // No main window ever comes: the ticks leave the picture up.
+        QTest::qWait(150);
+        QVERIFY(splash.isVisible());
+        QTest::mouseClick(&splash, Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void splashPicture_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("picture");  // file written beside it, or empty
+        QTest::addColumn<bool>("isBitmap");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("bitmap beside") << "PROG.EXE"
+                                       << "PROG.bmp" << true << QSize(123, 45);
+        QTest::newRow("no extension") << "prog"
+                                      << "prog.bmp" << true << QSize(123, 45);
+        QTest::newRow("no picture") << "prog"
+                                    << "" << false << QSize(400, 300);
+        QTest::newRow("not a bitmap") << "prog.x"
+                                      << "prog.bmp" << false << QSize(400, 300);
+    }
+    void splashPicture() {
+        QFETCH(QString, executable);
+        QFETCH(QString, picture);
+        QFETCH(bool, isBitmap);
+        QFETCH(QSize, size);
+        if (!picture.isEmpty()) {
+            if (isBitmap) {
+                QImage image(123, 45, QImage::Format_RGB32);
+                image.fill(Qt::red);
+                QVERIFY(image.save(f->Path(picture), "BMP"));
+            } else {
+                f->WriteFile(picture, "not a picture");
+            }
+        }
+        SplashWindow splash([] { return false; }, 50);
+        QVERIFY(splash.ShowSplash(f->Path(executable)));
+        QCOMPARE(splash.size(), size);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(splash.pos(), QPoint(screen.width() / 2 - size.width() / 2,
+                                      screen.height() / 2 - size.height() / 2));
+    }
+
+    void splashCloses() {
+        bool hasMainWindow = false;
+        {
+            SplashWindow splash([&] { return hasMainWindow; }, 30);
+            QVERIFY(splash.ShowSplash(f->Path("prog")));
+            QTest::mouseClick(&splash, Qt::LeftButton);
+            QVERIFY(!splash.isVisible());
+        }
+        {
+            SplashWindow splash([&] { return hasMainWindow; }, 30);
+            QVERIFY(splash.ShowSplash(f->Path("prog")));
+            QTest::keyRelease(&splash, Qt::Key_Space);
+            QVERIFY(!splash.isVisible());
+        }
+        SplashWindow splash([&] { return hasMainWindow; }, 30);
+        QVERIFY(splash.ShowSplash(f->Path("prog")));
+        QTest::qWait(100);
+        QVERIFY(splash.isVisible());
+        hasMainWindow = true;
+        QTRY_VERIFY(!splash.isVisible());
+    }
+
+    void closingAsksToSaveModified() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        f->Frame()->GetDocument()->SetModifiedFlag(true);
+        f->answers = {IDCANCEL};
+        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, QString("Save changes to test.nm?"));
+        QCOMPARE(int(f->messages[0].buttons), int(MessageButtons::YesNoCancel));
+        QVERIFY(f->Frame() && f->Frame()->isVisible());
+        f->answers = {IDNO};
+        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!f->Frame());
+    }
+
+    void saveAsWritesCatalogAndListings() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path, "-edit"}));
+        f->fileAnswers = {f->Path("copy")};
+        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        QVERIFY(f->messages.empty());
+        for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
+            QVERIFY2(QFile::exists(f->Path(name)), name);
+        QVERIFY(!f->Frame()->GetDocument()->IsModified());
+    }
+
+    void recentFileList() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        f->Stop();
+        QSettings settings("Tirmo", "Сметрис              Р");
+        QCOMPARE(settings.value("Recent File List/File1").toString(), path);
+    }
+
+    void aboutBox() {
+        QVERIFY(f->Start({SampleCatalog()}));
+        QString title;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                title = dialog->windowTitle();
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        f->Frame()->MenuAction(ID_APP_ABOUT)->trigger();
+        QCOMPARE(title, QString("О программе"));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

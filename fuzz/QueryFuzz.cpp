@@ -25,11 +25,13 @@ std::vector<nemra::CatalogFile> Entries(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         const std::string_view line = text.substr(start, end - start);
         const std::size_t tab = line.find('\t');
         nemra::CatalogFile file{std::string(line.substr(0, tab))};
-        if (tab != std::string_view::npos) file.description = std::string(line.substr(tab + 1));
+        if (tab != std::string_view::npos)
+            file.description = std::string(line.substr(tab + 1));
         entries.push_back(std::move(file));
         start = end + 1;
     }
@@ -38,7 +40,8 @@ std::vector<nemra::CatalogFile> Entries(std::string_view text) {
 
 void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::CatalogFile>& entries) {
     nemra::CatalogMatcher matcher(query);
-    for (const nemra::CatalogFile& e : entries) matcher.Add(e);
+    for (const nemra::CatalogFile& e : entries)
+        matcher.Add(e);
     const std::vector<std::uint64_t>& bits = matcher.Evaluate();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (nemra::CatalogMatcher::IsSet(bits, i) != nemra::EntryMatches(query, entries[i])) {
@@ -50,7 +53,8 @@ void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::Cata
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t queryLength = data[0] % (input.size() + 1);
     const std::string_view rawQuery = input.substr(0, queryLength);

@@ -1,4 +1,6 @@
 #include "list/CNemraView.h"
+#include <QElapsedTimer>
+#include <cstdio>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include "framework/CommandIds.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/RowOrder.h"
 #include "list/TextWidthTable.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
@@ -114,24 +117,52 @@ void CNemraView::ShowComplex(int number) {
 
 void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
     setUpdatesEnabled(false);
-    SortByName(refs);
-
+    QElapsedTimer t;
+    t.start();
+    // The widths do not depend on the order: measured in the given order, which follows the
+    // catalog's memory, before the sort scatters it. A text cannot be wider than its length
+    // times the widest character, so only texts that could beat the widest so far are
+    // measured, the longest first; the result is the same as measuring every cell.
     const TextWidthTable names(fontMetrics());
     const TextWidthTable headers(header()->fontMetrics());
-    int nameWidth = 0;
-    int descriptionWidth = headers.Width(title);
+    std::vector<const CatalogFile*> files;
+    files.reserve(refs.size());
+    const CatalogFile* longestName = nullptr;
+    const CatalogFile* longestDescription = nullptr;
     for (const FileRef& ref : refs) {
         const CatalogFile* file = ref.File();
         if (!file)
             continue;
-        nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
-        descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+        files.push_back(file);
+        if (!longestName || file->name.size() > longestName->name.size())
+            longestName = file;
+        if (!longestDescription ||
+            file->description.size() > longestDescription->description.size())
+            longestDescription = file;
     }
+    int nameWidth = longestName ? names.Width(ShownName(longestName->name)) : 0;
+    int descriptionWidth = headers.Width(title);
+    if (longestDescription)
+        descriptionWidth = std::max(descriptionWidth, names.Width(longestDescription->description));
+    const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+    for (const CatalogFile* file : files) {
+        if (file->name.size() * widest > static_cast<std::size_t>(nameWidth))
+            nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
+        if (file->description.size() * widest > static_cast<std::size_t>(descriptionWidth))
+            descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+    }
+
+    qint64 t1 = t.nsecsElapsed();
+    SortRowsByName(refs);
+    qint64 t2 = t.nsecsElapsed();
     m_model->SetTitle(FromCatalogText(title));
     m_model->SetRows(std::move(refs));
+    qint64 t3 = t.nsecsElapsed();
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
     setUpdatesEnabled(true);
+    fprintf(stderr, "widths %lld sort %lld rows %lld fit %lld\n", t1 / 1000, (t2 - t1) / 1000,
+            (t3 - t2) / 1000, (t.nsecsElapsed() - t3) / 1000);
 }
 
 void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
@@ -142,11 +173,14 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
 }
 
 void CNemraView::SearchCatalog(const std::string& text) {
+    QElapsedTimer t0;
+    t0.start();
     std::optional<CatalogSearchResult> result =
         nemra::SearchCatalog(GetDocument()->m_catalog, text);
     if (!result)
         return;
     const bool found = !result->matches.empty();
+    fprintf(stderr, "core %lld\n", t0.nsecsElapsed() / 1000);
     FillList(result->title, result->matches);
     if (!found)
         m_frame->ReportNoMatch(text);

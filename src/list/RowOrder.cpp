@@ -1,0 +1,112 @@
+#include "list/RowOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "text/CaseFolding.h"
+
+namespace nemra {
+
+namespace {
+
+// One row's sort key: the first 16 lower-cased bytes of its name packed big-endian (so that
+// integer order is byte order; a shorter name is padded with zero bytes), and its position.
+struct RowKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint32_t row = 0;
+};
+
+const std::array<unsigned char, 256>& LowerTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = LowerCp1251(static_cast<unsigned char>(c));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void SortRowsByName(std::vector<FileRef>& refs) {
+    const auto& lower = LowerTable();
+    std::vector<RowKey> keys(refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const std::string& name = refs[i].name;
+        RowKey& key = keys[i];
+        key.row = static_cast<std::uint32_t>(i);
+        const std::size_t n = std::min<std::size_t>(name.size(), 16);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t c = lower[static_cast<unsigned char>(name[k])];
+            if (k < 8)
+                key.high |= c << (8 * (7 - k));
+            else
+                key.low |= c << (8 * (15 - k));
+        }
+    }
+    // A stable radix sort on the packed prefixes, least significant byte first (passes in
+    // which every key has the same byte are skipped), keeps equal prefixes in walk order.
+    std::vector<std::array<std::uint32_t, 256>> counts(16);
+    for (auto& count : counts)
+        count.fill(0);
+    auto byteOf = [](const RowKey& key, int pass) {
+        return pass < 8 ? static_cast<unsigned>((key.low >> (8 * pass)) & 0xFF)
+                        : static_cast<unsigned>((key.high >> (8 * (pass - 8))) & 0xFF);
+    };
+    for (const RowKey& key : keys)
+        for (int pass = 0; pass < 16; ++pass)
+            ++counts[static_cast<std::size_t>(pass)][byteOf(key, pass)];
+    std::vector<RowKey> scratch(keys.size());
+    for (int pass = 0; pass < 16; ++pass) {
+        auto& count = counts[static_cast<std::size_t>(pass)];
+        if (std::count(count.begin(), count.end(), 0u) == 255)
+            continue;
+        std::array<std::uint32_t, 256> next{};
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < 256; ++b) {
+            next[b] = sum;
+            sum += count[b];
+        }
+        for (const RowKey& key : keys)
+            scratch[next[byteOf(key, pass)]++] = key;
+        keys.swap(scratch);
+    }
+    // Names whose first 16 bytes are equal (or where a zero byte met the padding of a shorter
+    // name) are put in order by their whole names; equal names keep their walk order.
+    for (std::size_t first = 0; first < keys.size();) {
+        std::size_t last = first + 1;
+        while (last < keys.size() && keys[last].high == keys[first].high &&
+               keys[last].low == keys[first].low)
+            ++last;
+        if (last - first > 1)
+            std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                             keys.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](const RowKey& a, const RowKey& b) {
+                                 return CompareNoCase(refs[a.row].name, refs[b.row].name) < 0;
+                             });
+        first = last;
+    }
+
+    // Each reference moves once, in place, cycle by cycle: position i takes keys[i].row.
+    constexpr std::uint32_t kPlaced = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].row == kPlaced || keys[i].row == i) {
+            keys[i].row = kPlaced;
+            continue;
+        }
+        FileRef held = std::move(refs[i]);
+        std::size_t j = i;
+        while (keys[j].row != i) {
+            const std::size_t from = keys[j].row;
+            refs[j] = std::move(refs[from]);
+            keys[j].row = kPlaced;
+            j = from;
+        }
+        refs[j] = std::move(held);
+        keys[j].row = kPlaced;
+    }
+}
+
+}  // namespace nemra

@@ -1,5 +1,7 @@
 #include "catalog/CatalogListing.h"
 
+#include <cstring>
+
 #include "catalog/FileError.h"
 #include "catalog/FileIo.h"
 #include "text/CaseFolding.h"
@@ -20,15 +22,24 @@ std::string RelativePath(const Catalog& catalog, const CatalogFolder& folder) {
     return path;
 }
 
-// A text-mode stream writes every "\n" as "\r\n".
+// Appends `text` as a text-mode stream writes it: every "\n" as "\r\n".
+void AppendTextMode(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+        out.append(text.data() + start, end - start);
+        if (!nl)
+            break;
+        out += "\r\n";
+        start = end + 1;
+    }
+}
+
 std::string TextMode(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
+    AppendTextMode(out, text);
     return out;
 }
 
@@ -121,24 +132,53 @@ const char kRtfRowPrologue[] =
     "\\cellx8414\\pard\n"
     "\\widctlpar\\intbl\\adjustright\n";
 
+void AppendRtfEscaped(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out.resize(start + text.size() * 4);  // the longest form of a byte is four characters
+    char* p = out.data() + start;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '{' || c == '}') {
+            *p++ = '\\';
+            *p++ = ch;
+        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) {
+            *p++ = ch;
+        } else {
+            *p++ = '\\';
+            *p++ = '\'';
+            *p++ = kHex[c >> 4];
+            *p++ = kHex[c & 0x0F];
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+// The RTF pieces write their line ends as "\r\n" themselves; escaped text holds none.
 void RtfParagraph(std::string& out, std::string_view text) {
-    out += "{\\f17\\lang1049\n";
-    out += RtfEscape(text);
-    out += "\n\\par\n}\n";
+    out += "{\\f17\\lang1049\r\n";
+    AppendRtfEscaped(out, text);
+    out += "\r\n\\par\r\n}\r\n";
 }
 
 void RtfBegin(std::string& out, std::string_view title) {
-    out += kRtfHeader;
+    static const std::string header = TextMode(kRtfHeader);
+    out += header;
     RtfParagraph(out, title);
-    out += "\\pard\\plain \\widctlpar\\adjustright \\f17\\fs20\\lang1049\\cgrid\n";
+    out += "\\pard\\plain \\widctlpar\\adjustright \\f17\\fs20\\lang1049\\cgrid\r\n";
+}
+
+void RtfRowBegin(std::string& out) {
+    static const std::string prologue = TextMode(kRtfRowPrologue);
+    out += prologue;
 }
 
 void RtfRow(std::string& out, std::string_view left, std::string_view right) {
     out += "{\\f17\\lang1049 ";
-    out += RtfEscape(left);
+    AppendRtfEscaped(out, left);
     out += "\\cell ";
-    out += RtfEscape(right);
-    out += "\\cell }\\pard \n\\widctlpar\\intbl\\adjustright\n{\\f17\\lang1049 \\row }\n";
+    AppendRtfEscaped(out, right);
+    out += "\\cell }\\pard \r\n\\widctlpar\\intbl\\adjustright\r\n{\\f17\\lang1049 \\row }\r\n";
 }
 
 }  // namespace
@@ -163,22 +203,8 @@ std::string StripExe(std::string_view name) {
 }
 
 std::string RtfEscape(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(text.size() * 2);
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += ch;
-        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) {
-            out += ch;
-        } else {
-            out += "\\'";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
+    AppendRtfEscaped(out, text);
     return out;
 }
 
@@ -198,7 +224,7 @@ std::string TextListing(const Catalog& catalog, int* fileLines) {
             }
         }
         line += "\n\n";
-        text += Cp1251ToCp866(line);
+        AppendTextMode(text, Cp1251ToCp866(line));
         for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
             line = ListingName(file->name) + ": [";
             for (std::size_t k = 0; k < file->complexes.size(); ++k) {
@@ -207,19 +233,27 @@ std::string TextListing(const Catalog& catalog, int* fileLines) {
                 line += std::to_string(file->complexes[k]);
             }
             line += "] " + file->description + "\n";
-            text += Cp1251ToCp866(line);
+            AppendTextMode(text, Cp1251ToCp866(line));
             ++count;
         }
     }
     if (fileLines)
         *fileLines = count;
-    return TextMode(text);
+    return text;
 }
 
 std::string RtfListing(const Catalog& catalog) {
     static const std::string title = Utf8ToCp1251("Содержимое CD-ROM\n\"Сметрис Велтрона\"\n");
     static const std::string heading = Utf8ToCp1251("Содержимое каталога:");
+    // Reserve what the rows take at most, so the text is not copied while it grows.
+    std::size_t estimate = 4096;
+    for (const CatalogFolder* folder : catalog.folders) {
+        for (const CatalogFile& file : folder->files) {
+            estimate += 640 + 4 * (file.name.size() + file.description.size());
+        }
+    }
     std::string rtf;
+    rtf.reserve(estimate);
     RtfBegin(rtf, title);
     for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
         const CatalogFolder& folder = *catalog.folders[i];
@@ -227,13 +261,13 @@ std::string RtfListing(const Catalog& catalog) {
             continue;
         RtfParagraph(rtf, heading + " " + RelativePath(catalog, folder) + "\n");
         for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
-            rtf += kRtfRowPrologue;
+            RtfRowBegin(rtf);
             RtfRow(rtf, StripExe(file->name), file->description);
         }
-        rtf += "\\pard\\plain \n\\par\n\\fs20\n";
+        rtf += "\\pard\\plain \r\n\\par\r\n\\fs20\r\n";
     }
-    rtf += "}\n";
-    return TextMode(rtf);
+    rtf += "}\r\n";
+    return rtf;
 }
 
 int WriteTextListing(const Catalog& catalog, const std::string& path) {

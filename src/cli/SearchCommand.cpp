@@ -37,7 +37,7 @@ int SearchCommand::Run(const std::vector<std::string>& args, CliContext& context
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     for (const FileRef& match : result->matches) {
-        context.out << LibraryPath(*match.folder, match.name) << '\n';
+        context.out << LibraryPath(*match.folder, match.File()->name) << '\n';
     }
     context.out << Cp1251ToUtf8(result->title) << '\n';
     if (result->matches.empty())

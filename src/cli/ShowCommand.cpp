@@ -51,7 +51,9 @@ void PrintDescription(std::ostream& out, const std::string& description, std::si
 void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t indent,
                  Counts& counts) {
     ++counts.folders;
-    out << std::string(indent, ' ') << Cp1251ToUtf8(folder.name) << '/';
+    const std::string name = Cp1251ToUtf8(folder.name);
+    // A trailing "/" marks a folder; a root named "/" already has one.
+    out << std::string(indent, ' ') << name << (name == "/" ? "" : "/");
     PrintMarks(out, folder);
     PrintDescription(out, folder.description, indent + 2);
     for (const CatalogFile& file : folder.files) {

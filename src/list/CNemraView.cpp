@@ -187,25 +187,13 @@ void CNemraView::SearchCatalog(const std::string& text) {
 }
 
 CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {
+    // The row remembers its file (by place and name), so a folder holding both "X" and
+    // "X.EXE" opens the one the row shows; a row whose file is gone yields the folder alone.
     file = nullptr;
     const FileRef* ref = m_model->Row(SelectedRow());
     if (!ref || !ref->folder)
         return nullptr;
     file = ref->File();
-    if (file)
-        return ref->folder;
-    const std::string shown = StripExe(ref->name);
-    for (CatalogFile& candidate : ref->folder->files)
-        if (EqualsNoCase(candidate.name, shown)) {
-            file = &candidate;
-            return ref->folder;
-        }
-    const std::string withExe = shown + ".exe";
-    for (CatalogFile& candidate : ref->folder->files)
-        if (EqualsNoCase(candidate.name, withExe)) {
-            file = &candidate;
-            break;
-        }
     return ref->folder;
 }
 

@@ -1,6 +1,7 @@
 #include "list/CatalogMatcher.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "list/MatchText.h"
 
@@ -28,20 +29,30 @@ CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
             m_finders.emplace_back(token.text);
         }
     }
-    m_text.reserve(kBatchBytes + 1024);
+    m_text.resize(kBatchBytes + 4096);
     m_ends.reserve(kBatchEntries);
 }
 
 bool CatalogMatcher::Add(const CatalogEntry& entry) {
-    m_text.append(MatchName(entry));
-    m_text.push_back(' ');
-    m_text.append(entry.description);
-    m_ends.push_back(m_text.size());
-    return m_ends.size() >= kBatchEntries || m_text.size() >= kBatchBytes;
+    const std::string_view name = MatchName(entry);
+    const std::string& description = entry.description;
+    const std::size_t length = name.size() + 1 + description.size();
+    if (m_text.size() - m_size < length)
+        m_text.resize(std::max(m_text.size() * 2, m_size + length));
+    char* out = m_text.data() + m_size;
+    if (!name.empty())
+        std::memcpy(out, name.data(), name.size());
+    out[name.size()] = ' ';
+    if (!description.empty()) {
+        std::memcpy(out + name.size() + 1, description.data(), description.size());
+    }
+    m_size += length;
+    m_ends.push_back(m_size);
+    return m_ends.size() >= kBatchEntries || m_size >= kBatchBytes;
 }
 
 void CatalogMatcher::Clear() {
-    m_text.clear();
+    m_size = 0;
     m_ends.clear();
 }
 
@@ -58,7 +69,7 @@ void CatalogMatcher::ScanWord(std::size_t word) {
     if (!finder.CanMatch())
         return;
     const char* data = m_text.data();
-    const std::size_t size = m_text.size();
+    const std::size_t size = m_size;
     std::size_t from = 0;
     std::size_t e = 0;
     for (;;) {

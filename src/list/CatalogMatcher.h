@@ -46,9 +46,10 @@ private:
     const SearchQuery& m_query;
     std::vector<FoldedWordFinder> m_finders;  // one per distinct word of the query
     std::vector<std::size_t> m_leafWord;      // postfix index -> index into m_finders
-    std::string m_text;                       // the raw match texts back to back
-    std::vector<std::size_t> m_ends;          // end of each entry's text in m_text
-    std::vector<std::uint64_t> m_wordBits;    // per word, one bit per entry
+    std::vector<char> m_text;                 // the raw match texts back to back, in [0, m_size)
+    std::size_t m_size = 0;
+    std::vector<std::size_t> m_ends;        // end of each entry's text in m_text
+    std::vector<std::uint64_t> m_wordBits;  // per word, one bit per entry
     std::vector<std::uint64_t> m_result;
     std::vector<std::uint64_t> m_stack;
 };

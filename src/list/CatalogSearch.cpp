@@ -1,6 +1,7 @@
 #include "list/CatalogSearch.h"
 
 #include "list/CatalogMatcher.h"
+#include "list/CatalogWalk.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -15,30 +16,23 @@ std::string FoundTitle(std::size_t found, std::size_t examined) {
 CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query) {
     CatalogSearchResult result;
     CatalogMatcher matcher(query);
-    struct Pending {
-        CatalogFolder* folder;
-        std::size_t index;
-    };
-    std::vector<Pending> pending;
+    std::vector<CatalogWalk::Position> pending;
     const auto flush = [&] {
         const std::vector<std::uint64_t>& bits = matcher.Evaluate();
+        // The names of the batch were just read, so they are still in the cache now.
         for (std::size_t i = 0; i < pending.size(); ++i) {
             if (CatalogMatcher::IsSet(bits, i)) {
-                result.matches.emplace_back(pending[i].folder, pending[i].index);
+                result.matches.emplace_back(catalog.folders[pending[i].folder], pending[i].file);
             }
         }
         matcher.Clear();
         pending.clear();
     };
-    for (CatalogFolder* folder : catalog.folders) {
-        if (!folder)
-            continue;
-        for (std::size_t i = 0; i < folder->files.size(); ++i) {
-            ++result.examined;
-            pending.push_back({folder, i});
-            if (matcher.Add(folder->files[i]))
-                flush();
-        }
+    for (CatalogWalk walk(catalog.folders, {}, false); walk.Entry(); walk.Advance()) {
+        ++result.examined;
+        pending.push_back(walk.At());
+        if (matcher.Add(*walk.Entry()))
+            flush();
     }
     flush();
     result.title = FoundTitle(result.matches.size(), result.examined);

@@ -1,22 +1,27 @@
 #include "list/FileRef.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "text/CaseFolding.h"
 
 namespace nemra {
 
+std::size_t FileRef::NameHash(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
 FileRef::FileRef(CatalogFolder* owner, std::size_t fileIndex)
-    : folder(owner), index(fileIndex), name(owner->files.at(fileIndex).name) {}
+    : folder(owner), index(fileIndex), nameHash(NameHash(owner->files.at(fileIndex).name)) {}
 
 std::size_t FileRef::FileIndex() const {
     if (!folder)
         return npos;
     const std::vector<CatalogFile>& files = folder->files;
-    if (index < files.size() && files[index].name == name)
+    if (index < files.size() && NameHash(files[index].name) == nameHash)
         return index;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].name == name)
+        if (NameHash(files[i].name) == nameHash)
             return i;
     }
     return npos;
@@ -28,8 +33,14 @@ CatalogFile* FileRef::File() const {
 }
 
 void SortByName(std::vector<FileRef>& refs) {
-    std::sort(refs.begin(), refs.end(),
-              [](const FileRef& a, const FileRef& b) { return CompareNoCase(a.name, b.name) < 0; });
+    const auto nameOf = [](const FileRef& r) -> std::string_view {
+        if (!r.folder || r.index >= r.folder->files.size())
+            return std::string_view();
+        return r.folder->files[r.index].name;
+    };
+    std::sort(refs.begin(), refs.end(), [&](const FileRef& a, const FileRef& b) {
+        return CompareNoCase(nameOf(a), nameOf(b)) < 0;
+    });
 }
 
 }  // namespace nemra

@@ -2,11 +2,6 @@
 
 namespace nemra {
 
-std::string_view MatchName(const CatalogEntry& entry) {
-    const std::string_view name = entry.name;
-    return name.size() < 4 ? name : name.substr(0, name.size() - 4);
-}
-
 std::string MatchText(const CatalogEntry& entry) {
     const std::string_view name = MatchName(entry);
     std::string text;

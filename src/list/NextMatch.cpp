@@ -3,16 +3,12 @@
 #include <vector>
 
 #include "list/CatalogMatcher.h"
+#include "list/CatalogWalk.h"
 
 namespace nemra {
 namespace {
 
-constexpr std::size_t kFolderItself = static_cast<std::size_t>(-1);
-
-struct Position {
-    std::size_t folder;  // index into catalog.folders
-    std::size_t file;    // index into that folder's files
-};
+using Position = CatalogWalk::Position;
 
 Position StartPosition(const Catalog& catalog, const CatalogFolder* start,
                        std::optional<std::string_view> selectedFile, bool textEdited) {
@@ -43,7 +39,6 @@ Position StartPosition(const Catalog& catalog, const CatalogFolder* start,
 NextMatch FindNextMatch(const Catalog& catalog, const SearchQuery& query,
                         const CatalogFolder* start, std::optional<std::string_view> selectedFile,
                         bool textEdited) {
-    const Position from = StartPosition(catalog, start, selectedFile, textEdited);
     CatalogMatcher matcher(query);
     std::vector<Position> pending;
     NextMatch found;
@@ -53,7 +48,7 @@ NextMatch FindNextMatch(const Catalog& catalog, const SearchQuery& query,
             if (!CatalogMatcher::IsSet(bits, i))
                 continue;
             found.folder = catalog.folders[pending[i].folder];
-            if (pending[i].file != kFolderItself) {
+            if (pending[i].file != CatalogWalk::kFolderItself) {
                 found.fileIndex = pending[i].file;
                 found.file = &found.folder->files[pending[i].file];
             }
@@ -63,19 +58,10 @@ NextMatch FindNextMatch(const Catalog& catalog, const SearchQuery& query,
         pending.clear();
         return false;
     };
-    const auto add = [&](const CatalogEntry& entry, Position at) {
-        pending.push_back(at);
-        return matcher.Add(entry) && flush();
-    };
-    for (std::size_t k = from.folder; k < catalog.folders.size(); ++k) {
-        CatalogFolder* folder = catalog.folders[k];
-        if (!folder)
-            continue;
-        for (std::size_t i = k == from.folder ? from.file : 0; i < folder->files.size(); ++i) {
-            if (add(folder->files[i], {k, i}))
-                return found;
-        }
-        if (add(*folder, {k, kFolderItself}))
+    const Position from = StartPosition(catalog, start, selectedFile, textEdited);
+    for (CatalogWalk walk(catalog.folders, from, true); walk.Entry(); walk.Advance()) {
+        pending.push_back(walk.At());
+        if (matcher.Add(*walk.Entry()) && flush())
             return found;
     }
     flush();

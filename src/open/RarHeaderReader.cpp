@@ -33,10 +33,9 @@ constexpr unsigned kFileLarge = 0x0100;
 constexpr unsigned kFileUnicode = 0x0200;
 constexpr unsigned kLongBlock = 0x8000;
 
-constexpr unsigned kHostMsDos = 0;
-constexpr unsigned kHostOs2 = 1;
-constexpr unsigned kHostWin32 = 2;
 constexpr unsigned kHostUnix = 3;
+constexpr unsigned kHostMacOs = 4;
+constexpr unsigned kHostBeOs = 5;
 
 // RAR 5 header types and flags.
 constexpr std::uint64_t kRar5Main = 1;
@@ -220,8 +219,6 @@ std::u16string DecodeRar4Unicode(const unsigned char* name, std::size_t nameSize
         if (flagBits == 0) {
             flags = enc[pos++];
             flagBits = 8;
-            if (pos > encSize)
-                break;
         }
         switch (flags >> 6) {
             case 0:
@@ -295,9 +292,9 @@ std::string DecodeRar4Name(const unsigned char* field, std::size_t size, bool un
             n = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - field);
         }
         const std::string_view raw(reinterpret_cast<const char*>(field), n);
-        if (host == kHostMsDos || host == kHostOs2 || host == kHostWin32) {
-            name = Cp866ToUtf8(raw);
-        } else if (host == kHostUnix || host == 4 || host == 5) {
+        // Unix-like hosts store UTF-8; DOS, OS/2, Windows (and anything unknown) the OEM
+        // code page, 866 for the Russian systems this library comes from.
+        if (host == kHostUnix || host == kHostMacOs || host == kHostBeOs) {
             name = SanitizeUtf8(field, n);
         } else {
             name = Cp866ToUtf8(raw);

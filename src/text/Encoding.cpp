@@ -51,7 +51,8 @@ public:
             return true;
         }
         const auto it = m_fromUnicode.find(cp);
-        if (it == m_fromUnicode.end()) return false;
+        if (it == m_fromUnicode.end())
+            return false;
         out = it->second;
         return true;
     }
@@ -153,41 +154,59 @@ std::string FromUtf8(const SingleByteCodePage& page, std::string_view text, bool
         }
         out += static_cast<char>(b);
     }
-    if (exact) *exact = ok;
+    if (exact)
+        *exact = ok;
     return out;
 }
 
-std::string Recode(const SingleByteCodePage& from, const SingleByteCodePage& to,
-                   std::string_view text, bool* exact) {
-    std::string out;
-    out.reserve(text.size());
-    bool ok = true;
-    for (char ch : text) {
-        const char32_t cp = from.ToUnicode(static_cast<unsigned char>(ch));
-        unsigned char b = '?';
-        if (cp == kNoChar || !to.FromUnicode(cp, b)) {
-            ok = false;
-            b = '?';
+// A byte-to-byte table between two single-byte code pages; `exact` false for a byte that the
+// target cannot hold (it maps to '?').
+struct RecodeTable {
+    std::array<unsigned char, 256> to{};
+    std::array<bool, 256> exact{};
+
+    RecodeTable(const SingleByteCodePage& from, const SingleByteCodePage& target) {
+        for (int i = 0; i < 256; ++i) {
+            const char32_t cp = from.ToUnicode(static_cast<unsigned char>(i));
+            unsigned char b = '?';
+            exact[i] = cp != kNoChar && target.FromUnicode(cp, b);
+            to[i] = exact[i] ? b : static_cast<unsigned char>('?');
         }
-        out += static_cast<char>(b);
     }
-    if (exact) *exact = ok;
+};
+
+std::string Recode(const RecodeTable& table, std::string_view text, bool* exact) {
+    std::string out(text.size(), '\0');
+    bool ok = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out[i] = static_cast<char>(table.to[c]);
+        ok = ok && table.exact[c];
+    }
+    if (exact)
+        *exact = ok;
     return out;
 }
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view text) { return ToUtf8(Cp1251(), text); }
+std::string Cp1251ToUtf8(std::string_view text) {
+    return ToUtf8(Cp1251(), text);
+}
 std::string Utf8ToCp1251(std::string_view text, bool* exact) {
     return FromUtf8(Cp1251(), text, exact);
 }
 std::string Cp866ToCp1251(std::string_view text, bool* exact) {
-    return Recode(Cp866(), Cp1251(), text, exact);
+    static const RecodeTable table(Cp866(), Cp1251());
+    return Recode(table, text, exact);
 }
 std::string Cp1251ToCp866(std::string_view text, bool* exact) {
-    return Recode(Cp1251(), Cp866(), text, exact);
+    static const RecodeTable table(Cp1251(), Cp866());
+    return Recode(table, text, exact);
 }
-std::string Cp866ToUtf8(std::string_view text) { return ToUtf8(Cp866(), text); }
+std::string Cp866ToUtf8(std::string_view text) {
+    return ToUtf8(Cp866(), text);
+}
 std::string Utf8ToCp866(std::string_view text, bool* exact) {
     return FromUtf8(Cp866(), text, exact);
 }

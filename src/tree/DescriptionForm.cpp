@@ -51,40 +51,40 @@ bool IsFileNameUsed(const CatalogFolder& folder, std::string_view name) {
 }
 
 DescriptionForm::DescriptionForm(CatalogFolder& folder, CatalogEntry& item)
-    : m_folder(folder), m_item(item) {
-    m_fileName = item.name;
-    m_complexes = FormatComplexes(item.complexes);
-    m_description = ToEditorLineBreaks(item.description);
-    m_nameEditable = !IsFolderMode() && item.name.empty();
-    if (m_nameEditable)
+    : m_pFolder(&folder), m_pItem(&item) {
+    m_strFileName = item.name;
+    m_strComplexes = FormatComplexes(item.complexes);
+    m_strDescription = ToEditorLineBreaks(item.description);
+    m_bNameEditable = !IsFolderMode() && item.name.empty();
+    if (m_bNameEditable)
         item.SetMissing(true);
-    m_missing = item.IsMissing();
+    m_bMissing = item.IsMissing();
 }
 
 bool DescriptionForm::IsFolderMode() const {
-    return static_cast<const CatalogEntry*>(&m_folder) == &m_item;
+    return static_cast<const CatalogEntry*>(m_pFolder) == m_pItem;
 }
 
 std::string DescriptionForm::NativeCatalogPath() const {
-    return CatalogPathToNative(m_folder.GetFullPath());
+    return CatalogPathToNative(m_pFolder->GetFullPath());
 }
 
 DescriptionForm::Field DescriptionForm::Save(const Input& input) {
-    if (m_nameEditable) {
+    if (m_bNameEditable) {
         const std::string name = TrimTrailingSpace(input.fileName);
-        if (name.empty() || !input.fileNameExact || IsFileNameUsed(m_folder, name)) {
+        if (name.empty() || !input.fileNameExact || IsFileNameUsed(*m_pFolder, name)) {
             return Field::FileName;
         }
-        m_item.name = name;
+        m_pItem->name = name;
     }
     std::vector<ComplexId> complexes;
     if (!ReadComplexes(input.complexes, complexes))
         return Field::Complexes;
-    m_item.complexes = std::move(complexes);
-    if (input.description != m_description) {
-        m_item.description = ToStoredLineBreaks(input.description);
+    m_pItem->complexes = std::move(complexes);
+    if (input.description != m_strDescription) {
+        m_pItem->description = ToStoredLineBreaks(input.description);
     }
-    m_item.SetMissing(input.missing);
+    m_pItem->SetMissing(input.missing);
     return Field::None;
 }
 

@@ -32,16 +32,16 @@ public:
     DescriptionForm(CatalogFolder& folder, CatalogEntry& item);
 
     bool IsFolderMode() const;
-    bool IsNameEditable() const { return m_nameEditable; }
+    bool IsNameEditable() const { return m_bNameEditable; }
 
-    const CatalogFolder& Folder() const { return m_folder; }
+    const CatalogFolder& Folder() const { return *m_pFolder; }
     // The folder's directory as the user sees it (native, UTF-8), with its final separator.
     std::string NativeCatalogPath() const;
-    const std::string& FileName() const { return m_fileName; }
-    const std::string& ComplexesText() const { return m_complexes; }
+    const std::string& FileName() const { return m_strFileName; }
+    const std::string& ComplexesText() const { return m_strComplexes; }
     // The description with "\n" line breaks, as an editor shows it.
-    const std::string& DescriptionText() const { return m_description; }
-    bool Missing() const { return m_missing; }
+    const std::string& DescriptionText() const { return m_strDescription; }
+    bool Missing() const { return m_bMissing; }
 
     // OK: checks the input and writes it into the item. On a failed check the fields after
     // it are left unwritten; a new file's name accepted before a failed complexes check stays
@@ -50,13 +50,13 @@ public:
     Field Save(const Input& input);
 
 private:
-    CatalogFolder& m_folder;
-    CatalogEntry& m_item;
-    bool m_nameEditable = false;
-    std::string m_fileName;
-    std::string m_complexes;
-    std::string m_description;
-    bool m_missing = false;
+    CatalogFolder* m_pFolder;
+    CatalogEntry* m_pItem;  // the folder itself in folder mode
+    bool m_bNameEditable = false;
+    std::string m_strFileName;
+    std::string m_strComplexes;
+    std::string m_strDescription;
+    bool m_bMissing = false;
 };
 
 // The text without trailing white space (blank, tab, line breaks, vertical tab, form feed).

@@ -173,7 +173,7 @@ protected:
     std::vector<std::string> Names(const CatalogSearchResult& result) {
         std::vector<std::string> names;
         for (const FileRef& ref : result.matches)
-            names.push_back(Cp1251ToUtf8(ref.name));
+            names.push_back(Cp1251ToUtf8(ref.File()->name));
         return names;
     }
 
@@ -362,7 +362,7 @@ TEST(FileRef, SortsByNameIgnoringCase) {
     SortByName(refs);
     std::vector<std::string> names;
     for (const FileRef& r : refs)
-        names.push_back(Cp1251ToUtf8(r.name));
+        names.push_back(Cp1251ToUtf8(r.File()->name));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "A.DOC", "b.rar", "Б.doc"}));
 }
 

@@ -135,7 +135,9 @@ TEST(ExtractArchive, UnpacksEveryLayoutAndChoosesTheDocument) {
         {
             TempDirectory temp;
             const std::string archive = scratch.Put("doc.rar", layout.build());
+            testing::internal::CaptureStderr();
             const ExtractResult result = ExtractArchive(archive, temp);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "library noise";
             EXPECT_EQ(result.message, "");
             const std::string dir = temp.Path();
             EXPECT_EQ(result.document, layout.document.empty() ? "" : dir + layout.document);

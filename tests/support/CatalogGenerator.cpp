@@ -1,5 +1,6 @@
 #include "support/CatalogGenerator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -157,8 +158,9 @@ void GenerateCatalog(Catalog& catalog, std::size_t fileCount, unsigned seed) {
             e.SetMissing(true);
     };
 
-    // Folders: about one per 25 files, below the root's sections, at most five levels deep.
-    const size_t folderCount = fileCount / 25 + std::size(kSections);
+    // Folders: about one per 25 files (no more than the file format holds), below the root's
+    // sections, at most five levels deep.
+    const size_t folderCount = std::min<size_t>(fileCount / 25 + std::size(kSections), 30000);
     std::vector<CatalogFolder*> made;
     made.reserve(folderCount);
     for (const std::string& s : sections)

@@ -1,0 +1,123 @@
+// Opening and saving generated catalogs of 10 000 to 1 000 000 files, against the baseline of
+// reading the same file's bytes into memory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogBuffer.h"
+#include "catalog/CatalogFormat.h"
+#include "catalog/CatalogListing.h"
+#include "catalog/CatalogStorage.h"
+#include "catalog/FileIo.h"
+#include "support/CatalogGenerator.h"
+
+namespace {
+
+using nemra::Catalog;
+
+// One generated catalog per size, saved once to a file that all benchmarks of that size use.
+struct Sample {
+    Catalog catalog;
+    std::string path;
+    std::size_t bytes = 0;
+};
+
+std::string BenchDirectory() {
+    static const std::string dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nemra-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return pattern;
+    }();
+    return dir;
+}
+
+Sample& SampleOf(std::int64_t files) {
+    static std::map<std::int64_t, std::unique_ptr<Sample>> samples;
+    auto& s = samples[files];
+    if (!s) {
+        s = std::make_unique<Sample>();
+        nemra::GenerateCatalog(s->catalog, static_cast<std::size_t>(files), 2026);
+        s->catalog.name = "/media/cdrom";
+        s->path = BenchDirectory() + "/bench" + std::to_string(files) + ".nm";
+        nemra::SaveCatalog(s->catalog, s->path);
+        s->bytes = std::filesystem::file_size(s->path);
+    }
+    return *s;
+}
+
+void Finish(benchmark::State& state, const Sample& s) {
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.counters["file_MB"] = static_cast<double>(s.bytes) / 1e6;
+}
+
+void BM_RawRead(benchmark::State& state) {
+    const Sample& s = SampleOf(state.range(0));
+    for (auto _ : state) {
+        std::string bytes = nemra::ReadFileBytes(s.path);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    Finish(state, s);
+}
+
+// Read + parse + link, as opening a catalog does. Freeing the catalog is not timed.
+void BM_LoadCatalog(benchmark::State& state) {
+    const Sample& s = SampleOf(state.range(0));
+    for (auto _ : state) {
+        auto catalog = std::make_unique<Catalog>();
+        nemra::LoadCatalog(s.path, *catalog);
+        benchmark::DoNotOptimize(catalog->folders.data());
+        state.PauseTiming();
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    Finish(state, s);
+}
+
+// The catalog image and both listings, built in memory.
+void BM_WriteImageAndListings(benchmark::State& state) {
+    const Sample& s = SampleOf(state.range(0));
+    for (auto _ : state) {
+        nemra::CatalogBuffer image;
+        nemra::WriteCatalog(s.catalog, image);
+        std::string text = nemra::TextListing(s.catalog);
+        std::string rtf = nemra::RtfListing(s.catalog);
+        benchmark::DoNotOptimize(image.data.data());
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(rtf.data());
+    }
+    Finish(state, s);
+}
+
+// The whole save: image and listings, each written to a temporary file, flushed and renamed.
+void BM_SaveCatalog(benchmark::State& state) {
+    const Sample& s = SampleOf(state.range(0));
+    const std::string out = BenchDirectory() + "/save" + std::to_string(state.range(0)) + ".nm";
+    for (auto _ : state)
+        nemra::SaveCatalog(static_cast<const Catalog&>(s.catalog), out);
+    Finish(state, s);
+}
+
+#define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RawRead) NEMRA_SIZES->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteImageAndListings) NEMRA_SIZES->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(BenchDirectory());
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "tree/DescriptionDialog.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+QString FromCatalogText(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+std::string ToCatalogText(const QString& text, bool* exact = nullptr) {
+    return Utf8ToCp1251(text.toStdString(), exact);
+}
+
+constexpr int kDialogWidth = 300;  // template 138, dialog units
+constexpr int kDialogHeight = 182;
+
+}  // namespace
+
+DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, CatalogEntry& item)
+    : QDialog(parent), m_form(folder, item) {
+    setObjectName(QStringLiteral("DescriptionDialog"));
+    setWindowTitle(QStringLiteral("Описание"));
+    setModal(true);
+
+    // Dialog units as the template's font defines them: a quarter of the average width of
+    // the Latin letters, an eighth of the line height. The template's font does not exist
+    // here, so the dialog uses the desktop's dialog font.
+    const QFontMetrics metrics(font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    m_baseY = metrics.height();
+    setFixedSize(FromDialogUnits(0, 0, kDialogWidth, kDialogHeight).size());
+
+    // Created in tab order.
+    m_description = new QPlainTextEdit(this);
+    m_description->setObjectName(QStringLiteral("descriptionEdit"));
+    m_description->setGeometry(FromDialogUnits(55, 65, 231, 60));
+    m_description->setTabChangesFocus(true);
+    m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AddLabel(QStringLiteral("Описание:"), 6, 68, 48, "descriptionLabel");
+
+    m_complexes = AddLineEdit(55, 45, "complexesEdit");
+    m_complexesLabel = AddLabel(QStringLiteral("Комплексы:"), 6, 48, 48, "complexesLabel");
+
+    m_fileName = AddLineEdit(55, 25, "fileNameEdit");
+    m_fileNameLabel = AddLabel(QStringLiteral("Имя файла:"), 6, 28, 48, "fileNameLabel");
+
+    m_missing = new QCheckBox(QStringLiteral("Нет такого !"), this);
+    m_missing->setObjectName(QStringLiteral("missingCheck"));
+    m_missing->setGeometry(FromDialogUnits(6, 137, 57, 10));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok->setGeometry(FromDialogUnits(79, 161, 50, 14));
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &DescriptionDialog::accept);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setGeometry(FromDialogUnits(170, 161, 50, 14));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &DescriptionDialog::reject);
+
+    m_catalog = AddLineEdit(55, 5, "catalogEdit");
+    m_catalog->setReadOnly(true);
+    AddLabel(QStringLiteral("Каталог:"), 6, 8, 48, "catalogLabel");
+
+    setTabOrder(m_description, m_complexes);
+    setTabOrder(m_complexes, m_fileName);
+    setTabOrder(m_fileName, m_missing);
+    setTabOrder(m_missing, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_catalog);
+
+    OnInitDialog();
+}
+
+QRect DescriptionDialog::FromDialogUnits(int x, int y, int width, int height) const {
+    return QRect(x * m_baseX / 4, y * m_baseY / 8, width * m_baseX / 4, height * m_baseY / 8);
+}
+
+QLabel* DescriptionDialog::AddLabel(const QString& text, int x, int y, int width,
+                                    const char* objectName) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(FromDialogUnits(x, y, width, 8));
+    return label;
+}
+
+QLineEdit* DescriptionDialog::AddLineEdit(int x, int y, const char* objectName) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setGeometry(FromDialogUnits(x, y, 231, 14));
+    return edit;
+}
+
+void DescriptionDialog::OnInitDialog() {
+    m_complexes->setText(FromCatalogText(m_form.ComplexesText()));
+    m_description->setPlainText(FromCatalogText(m_form.DescriptionText()));
+    m_catalog->setText(QString::fromStdString(m_form.NativeCatalogPath()));
+    m_catalog->setCursorPosition(0);
+    m_fileName->setText(FromCatalogText(m_form.FileName()));
+    m_fileName->setCursorPosition(0);
+    m_missing->setChecked(m_form.Missing());
+
+    if (!m_form.IsNameEditable())
+        m_fileName->setReadOnly(true);
+    if (m_form.IsFolderMode()) {
+        m_fileName->hide();
+        m_complexes->hide();
+        m_fileNameLabel->hide();
+        m_complexesLabel->hide();
+    }
+    m_description->setFocus(Qt::OtherFocusReason);
+}
+
+void DescriptionDialog::accept() {
+    DescriptionForm::Input input;
+    input.fileName = ToCatalogText(m_fileName->text(), &input.fileNameExact);
+    input.complexes = ToCatalogText(m_complexes->text());
+    input.description = ToCatalogText(m_description->toPlainText());
+    input.missing = m_missing->isChecked();
+
+    // A failed check keeps the dialog open, with the offending field focused and its whole
+    // text selected; it shows no message.
+    switch (m_form.Save(input)) {
+        case DescriptionForm::Field::None:
+            QDialog::accept();
+            return;
+        case DescriptionForm::Field::FileName:
+            m_fileName->setFocus(Qt::OtherFocusReason);
+            m_fileName->selectAll();
+            return;
+        case DescriptionForm::Field::Complexes:
+            m_complexes->setFocus(Qt::OtherFocusReason);
+            m_complexes->selectAll();
+            return;
+    }
+}
+
+}  // namespace nemra

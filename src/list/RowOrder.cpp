@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "text/CaseFolding.h"
 
@@ -32,9 +33,13 @@ const std::array<unsigned char, 256>& LowerTable() {
 
 void SortRowsByName(std::vector<FileRef>& refs) {
     const auto& lower = LowerTable();
+    // A reference whose file is gone sorts as an empty name.
+    std::vector<std::string_view> names(refs.size());
     std::vector<RowKey> keys(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i) {
-        const std::string& name = refs[i].name;
+        if (const CatalogFile* file = refs[i].File())
+            names[i] = file->name;
+        const std::string_view name = names[i];
         RowKey& key = keys[i];
         key.row = static_cast<std::uint32_t>(i);
         const std::size_t n = std::min<std::size_t>(name.size(), 16);
@@ -84,7 +89,7 @@ void SortRowsByName(std::vector<FileRef>& refs) {
             std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
                              keys.begin() + static_cast<std::ptrdiff_t>(last),
                              [&](const RowKey& a, const RowKey& b) {
-                                 return CompareNoCase(refs[a.row].name, refs[b.row].name) < 0;
+                                 return CompareNoCase(names[a.row], names[b.row]) < 0;
                              });
         first = last;
     }

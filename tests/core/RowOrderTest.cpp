@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> Names(const std::vector<FileRef>& refs) {
     std::vector<std::string> names;
     for (const FileRef& ref : refs)
-        names.push_back(Cp1251ToUtf8(ref.name));
+        names.push_back(Cp1251ToUtf8(ref.File()->name));
     return names;
 }
 
@@ -31,8 +31,6 @@ TEST(RowOrderTest, OrdersLikeTheFileList) {
     EXPECT_EQ(Names(refs),
               (std::vector<std::string>{"_z", "A.DOC", "b.rar", "x.doc", "X.DOC.EXE", "Ёлка", "акт",
                                         "Акт.doc", "ель", "ЯКОРЬ.doc"}));
-    for (const FileRef& ref : refs)
-        EXPECT_EQ(ref.File()->name, ref.name);
 }
 
 TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
@@ -47,7 +45,8 @@ TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
     SortRowsByName(refs);
     ASSERT_EQ(refs.size(), expected.size());
     for (std::size_t i = 0; i < refs.size(); ++i)
-        ASSERT_EQ(ToLowerCp1251(refs[i].name), ToLowerCp1251(expected[i].name)) << i;
+        ASSERT_EQ(ToLowerCp1251(refs[i].File()->name), ToLowerCp1251(expected[i].File()->name))
+            << i;
 }
 
 }  // namespace

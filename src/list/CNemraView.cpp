@@ -1,6 +1,4 @@
 #include "list/CNemraView.h"
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -117,23 +115,20 @@ void CNemraView::ShowComplex(int number) {
 
 void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
     setUpdatesEnabled(false);
-    QElapsedTimer t;
-    t.start();
     // The widths do not depend on the order: measured in the given order, which follows the
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
     // times the widest character, so only texts that could beat the widest so far are
     // measured, the longest first; the result is the same as measuring every cell.
     const TextWidthTable names(fontMetrics());
     const TextWidthTable headers(header()->fontMetrics());
-    std::vector<const CatalogFile*> files;
-    files.reserve(refs.size());
+    std::vector<const CatalogFile*> files(refs.size());
     const CatalogFile* longestName = nullptr;
     const CatalogFile* longestDescription = nullptr;
-    for (const FileRef& ref : refs) {
-        const CatalogFile* file = ref.File();
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const CatalogFile* file = refs[i].File();
+        files[i] = file;
         if (!file)
             continue;
-        files.push_back(file);
         if (!longestName || file->name.size() > longestName->name.size())
             longestName = file;
         if (!longestDescription ||
@@ -146,23 +141,20 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
         descriptionWidth = std::max(descriptionWidth, names.Width(longestDescription->description));
     const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
     for (const CatalogFile* file : files) {
+        if (!file)
+            continue;
         if (file->name.size() * widest > static_cast<std::size_t>(nameWidth))
             nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
         if (file->description.size() * widest > static_cast<std::size_t>(descriptionWidth))
             descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
     }
 
-    qint64 t1 = t.nsecsElapsed();
-    SortRowsByName(refs);
-    qint64 t2 = t.nsecsElapsed();
+    SortRowsByName(refs, files);
     m_model->SetTitle(FromCatalogText(title));
     m_model->SetRows(std::move(refs));
-    qint64 t3 = t.nsecsElapsed();
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
     setUpdatesEnabled(true);
-    fprintf(stderr, "widths %lld sort %lld rows %lld fit %lld\n", t1 / 1000, (t2 - t1) / 1000,
-            (t3 - t2) / 1000, (t.nsecsElapsed() - t3) / 1000);
 }
 
 void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
@@ -173,14 +165,11 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
 }
 
 void CNemraView::SearchCatalog(const std::string& text) {
-    QElapsedTimer t0;
-    t0.start();
     std::optional<CatalogSearchResult> result =
         nemra::SearchCatalog(GetDocument()->m_catalog, text);
     if (!result)
         return;
     const bool found = !result->matches.empty();
-    fprintf(stderr, "core %lld\n", t0.nsecsElapsed() / 1000);
     FillList(result->title, result->matches);
     if (!found)
         m_frame->ReportNoMatch(text);

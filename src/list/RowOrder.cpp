@@ -32,12 +32,19 @@ const std::array<unsigned char, 256>& LowerTable() {
 }  // namespace
 
 void SortRowsByName(std::vector<FileRef>& refs) {
+    std::vector<const CatalogFile*> files(refs.size());
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        files[i] = refs[i].File();
+    SortRowsByName(refs, files);
+}
+
+void SortRowsByName(std::vector<FileRef>& refs, const std::vector<const CatalogFile*>& files) {
     const auto& lower = LowerTable();
     // A reference whose file is gone sorts as an empty name.
     std::vector<std::string_view> names(refs.size());
     std::vector<RowKey> keys(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i) {
-        if (const CatalogFile* file = refs[i].File())
+        if (const CatalogFile* file = files[i])
             names[i] = file->name;
         const std::string_view name = names[i];
         RowKey& key = keys[i];

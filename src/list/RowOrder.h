@@ -11,5 +11,7 @@ namespace nemra {
 // one buffer, a permutation is sorted with plain byte comparisons, and each reference then
 // moves once. Rows with equal names keep their walk order.
 void SortRowsByName(std::vector<FileRef>& refs);
+// The same when the caller already looked the files up: files[i] is refs[i].File().
+void SortRowsByName(std::vector<FileRef>& refs, const std::vector<const CatalogFile*>& files);
 
 }  // namespace nemra

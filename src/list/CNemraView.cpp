@@ -158,9 +158,10 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
 }
 
 void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
-    // Qt's cells keep a few pixels more than the measured text than the list control did.
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
-    header()->resizeSection(0, nameWidth + kNameExtra + margin);
+    // Qt's cells keep more room around the text than the list control did: the text margins
+    // on both sides, and beside the image its own margins.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    header()->resizeSection(0, nameWidth + kNameExtra + 2 * margin);
     header()->resizeSection(1, descriptionWidth + kDescriptionExtra + margin);
 }
 

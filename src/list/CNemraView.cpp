@@ -125,7 +125,12 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
     const CatalogFile* longestName = nullptr;
     const CatalogFile* longestDescription = nullptr;
     for (std::size_t i = 0; i < refs.size(); ++i) {
-        const CatalogFile* file = refs[i].File();
+        // The references were just made from the catalog as it is: each names its file by
+        // place, so the name's fingerprint need not be checked here.
+        const FileRef& ref = refs[i];
+        const CatalogFile* file = ref.folder && ref.index < ref.folder->files.size()
+                                      ? &ref.folder->files[ref.index]
+                                      : nullptr;
         files[i] = file;
         if (!file)
             continue;

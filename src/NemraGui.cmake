@@ -39,6 +39,7 @@ target_sources(nemra_gui PRIVATE
     frame/SplashWindow.cpp
     catalog/CNemraDoc.cpp
     tree/CLeftView.cpp
+    tree/DescriptionDialog.cpp
     list/CNemraView.cpp
     list/FileListModel.cpp
     list/TextWidthTable.cpp

@@ -6,8 +6,11 @@
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
 #include "catalog/CatalogStorage.h"
+#include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
 #include "frame/CMainFrame.h"
+#include "framework/AppFileDialog.h"
+#include "framework/AppMessageBox.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "res/StringTable.h"
@@ -30,7 +33,9 @@ QString FileErrorMessage(const FileError& error) {
 }  // namespace
 
 CNemraDoc::CNemraDoc(QObject* parent)
-    : Document(parent), m_libraryDir(QCoreApplication::applicationDirPath()) {}
+    : Document(parent), m_libraryDir(QCoreApplication::applicationDirPath()) {
+    AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
+}
 
 QString CNemraDoc::DefaultCatalogPath() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
@@ -118,6 +123,34 @@ QString CNemraDoc::FileFilter() const {
 
 QString CNemraDoc::DefaultExtension() const {
     return ResStringField(IDR_MAINFRAME, 4);
+}
+
+void CNemraDoc::OnReadCategories() {
+    // Reached only through the Edit menu, which viewing mode does not have.
+    if (!m_mainFrame || !m_mainFrame->m_bEditMode)
+        return;
+    const QString path = AppFileDialog::GetOpenFileName(
+        Window(), QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
+        QStringLiteral("category.txt"));
+    if (path.isEmpty())
+        return;
+    CategoryImport import;
+    try {
+        import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
+    } catch (const FileError&) {
+        return;  // a file that cannot be opened is passed over without a message
+    }
+    if (!import.accepted) {
+        AppMessageBox::Show(
+            Window(), QStringLiteral("Подозрительный файл\n") + QFileInfo(path).absoluteFilePath() +
+                          QStringLiteral("\n\n") + FromCatalogText(import.suspiciousLine));
+        return;
+    }
+    m_catalog.categories = std::move(import.table);
+    SetModifiedFlag(true);
+    // The frame takes the check box's state again and updates the views with it, so a tree
+    // that shows complexes shows the new table at once.
+    m_mainFrame->SendCommand(IDC_COMPLEXES);
 }
 
 }  // namespace nemra

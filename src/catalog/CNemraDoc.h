@@ -40,6 +40,10 @@ public:
     // document is modified and the views are updated with `hint`.
     void CatalogChanged(int hint);
 
+    // Command 32876: replaces the category table by the one read from a text file, but only
+    // when every line of the file was accepted.
+    void OnReadCategories();
+
     QString FileFilter() const override;
     QString DefaultExtension() const override;
 

@@ -30,6 +30,7 @@
 #include "res/StringTable.h"
 #include "text/CaseFolding.h"
 #include "tree/CLeftView.h"
+#include "tree/DescriptionDialog.h"
 
 namespace nemra {
 
@@ -411,15 +412,28 @@ void CMainFrame::OnOpenSelected() {
     CatalogFolder* folder = m_rightView->GetSelectedFile(file);
     if (!folder || !file)
         return;
-    // In editing mode the command describes the file instead; that belongs to the editing
-    // commands.
-    if (m_bEditMode)
+    if (m_bEditMode) {
+        EditSelectedFile(*folder, *file);
         return;
+    }
     const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
     if (!target.message.empty())
         AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
     if (!target.document.empty())
         ShellOpen::Open(QString::fromStdString(target.document));
+}
+
+void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
+    const int selected = m_rightView->SelectedRow();
+    DescriptionDialog dialog(this, folder, file);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    m_document->SetModifiedFlag(true);
+    const int lastVisible = m_rightView->LastVisibleRow();
+    // From the tree's current item: the same folder, or the same complex.
+    FillFileList(m_leftView->currentItem());
+    m_rightView->SelectRow(selected);
+    m_rightView->EnsureRowVisible(lastVisible);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,8 @@ class QTreeWidgetItem;
 namespace nemra {
 
 class CLeftView;
+class CatalogFolder;
+struct CatalogFile;
 class CNemraDoc;
 class CNemraView;
 class SearchBar;
@@ -96,6 +98,8 @@ public:
 
     // Command 32771 outside the tree: opens the selected document (archives unpacked first).
     void OnOpenSelected();
+    // Editing mode: the selected file's description, then the list refilled in place.
+    void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

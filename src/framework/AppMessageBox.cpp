@@ -48,6 +48,9 @@ int AppMessageBox::Show(QWidget* parent, const QString& text, MessageIcon icon,
         case MessageButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
+        case MessageButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
         case MessageButtons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
@@ -62,6 +65,8 @@ int AppMessageBox::Show(QWidget* parent, const QString& text, MessageIcon icon,
             return IDNO;
         case QMessageBox::Cancel:
             return IDCANCEL;
+        case QMessageBox::Ok:
+            return IDOK;
         default:
             return buttons == MessageButtons::Ok ? IDOK : IDCANCEL;
     }

@@ -8,7 +8,7 @@ class QWidget;
 namespace nemra {
 
 enum class MessageIcon { None, Error, Warning, Information, Question };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
 // What a message box was asked to show; tests receive it through the answerer.
 struct MessageRequest {

@@ -7,6 +7,7 @@
 #include "catalog/CNemraDoc.h"
 #include "catalog/CatalogListing.h"
 #include "frame/CMainFrame.h"
+#include "framework/AppMessageBox.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "list/CatalogSearch.h"
@@ -16,6 +17,8 @@
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
+#include "tree/CLeftView.h"
+#include "tree/DescriptionDialog.h"
 
 namespace nemra {
 
@@ -58,6 +61,8 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     // The frame switches the list to its details style right after creating it; details are
     // the only style this list has, so the command only makes sure the header shows.
     AddCommand(ID_VIEW_DETAILS, [this] { header()->show(); });
+    AddCommand(ID_INSERT, [this] { OnInsertFile(); });
+    AddCommand(ID_DELETE, [this] { OnDeleteFile(); });
 }
 
 CNemraView::~CNemraView() = default;
@@ -204,6 +209,70 @@ void CNemraView::SelectRow(int row) {
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+int CNemraView::LastVisibleRow() const {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int topRow = top.isValid() ? top.row() : 0;
+    const int rowHeight = top.isValid() ? visualRect(top).height() : sizeHintForRow(0);
+    const int perPage = rowHeight > 0 ? viewport()->height() / rowHeight : 0;
+    return topRow + perPage - 1;
+}
+
+void CNemraView::EnsureRowVisible(int row) {
+    const int count = m_model->rowCount();
+    if (count == 0 || row < 0)
+        return;
+    scrollTo(m_model->index(std::min(row, count - 1), 0), QAbstractItemView::EnsureVisible);
+}
+
+void CNemraView::OnInsertFile() {
+    if (!m_frame->m_bEditMode || m_frame->m_bComplexes)
+        return;
+    QTreeWidgetItem* item = m_frame->GetLeftPane()->currentItem();
+    CatalogFolder* folder = CLeftView::ItemFolder(item);
+    if (!folder)
+        return;
+    const int selected = SelectedRow();
+    CatalogFile file;
+    DescriptionDialog dialog(this, *folder, file);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    folder->files.push_back(std::move(file));
+    SortFiles(folder->files);
+    GetDocument()->SetModifiedFlag(true);
+    const int lastVisible = LastVisibleRow();
+    m_frame->FillFileList(item);
+    // The selection stays at its place in the list, not on the new file.
+    SelectRow(selected < 0 ? 0 : selected);
+    EnsureRowVisible(lastVisible);
+}
+
+void CNemraView::OnDeleteFile() {
+    if (!m_frame->m_bEditMode)
+        return;
+    CatalogFile* file = nullptr;
+    CatalogFolder* folder = GetSelectedFile(file);
+    if (!folder || !file)
+        return;
+    const int selected = SelectedRow();
+    const QString text =
+        QStringLiteral("Действительно удалить файл\n") + FromCatalogText(file->name);
+    if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
+        return;
+    folder->files.erase(folder->files.begin() + (file - folder->files.data()));
+    GetDocument()->SetModifiedFlag(true);
+    const int lastVisible = LastVisibleRow();
+    // The list shows the folder that held the file, also after a search. While the tree
+    // shows complexes the list is refilled with the complex current there.
+    if (m_frame->m_bComplexes)
+        m_frame->FillFileList(m_frame->GetLeftPane()->currentItem());
+    else if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
+        m_frame->FillFileList(item);
+    else
+        ShowFolder(folder);
+    SelectRow(selected);
+    EnsureRowVisible(lastVisible);
 }
 
 void CNemraView::keyPressEvent(QKeyEvent* event) {

@@ -49,6 +49,15 @@ public:
     int SelectedRow() const;
     // Selects and focuses a row and scrolls it into view.
     void SelectRow(int row);
+    // The index of the last row a page shows: the top row plus the rows per page, minus 1.
+    int LastVisibleRow() const;
+    // Scrolls as little as needed to show the row (the last row for one past the end).
+    void EnsureRowVisible(int row);
+
+    // Editing mode: command 32874 describes a new file for the folder current in the tree
+    // and adds it; command 32873 deletes the selected file's record after asking.
+    void OnInsertFile();
+    void OnDeleteFile();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,12 +9,12 @@ namespace nemra {
 namespace {
 
 // Big enough to amortise a scan, small enough to stay in the processor's cache.
-constexpr std::size_t kBatchEntries = 4096;
 constexpr std::size_t kBatchBytes = 256 * 1024;
 
 }  // namespace
 
-CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
+CatalogMatcher::CatalogMatcher(const SearchQuery& query, std::size_t firstBatch)
+    : m_query(query), m_limit(std::clamp<std::size_t>(firstBatch, 1, kLargestBatch)) {
     std::vector<const std::string*> words;
     m_leafWord.assign(query.postfix.size(), 0);
     for (std::size_t i = 0; i < query.postfix.size(); ++i) {
@@ -29,8 +29,6 @@ CatalogMatcher::CatalogMatcher(const SearchQuery& query) : m_query(query) {
             m_finders.emplace_back(token.text);
         }
     }
-    m_text.resize(kBatchBytes + 4096);
-    m_ends.reserve(kBatchEntries);
 }
 
 bool CatalogMatcher::Add(const CatalogEntry& entry) {
@@ -38,7 +36,7 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     const std::string& description = entry.description;
     const std::size_t length = name.size() + 1 + description.size();
     if (m_text.size() - m_size < length)
-        m_text.resize(std::max(m_text.size() * 2, m_size + length));
+        m_text.resize(std::max({m_text.size() * 2, m_size + length, std::size_t{4096}}));
     char* out = m_text.data() + m_size;
     if (!name.empty())
         std::memcpy(out, name.data(), name.size());
@@ -48,11 +46,12 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     }
     m_size += length;
     m_ends.push_back(m_size);
-    return m_ends.size() >= kBatchEntries || m_size >= kBatchBytes;
+    return m_ends.size() >= m_limit || m_size >= kBatchBytes;
 }
 
 void CatalogMatcher::Clear() {
     m_size = 0;
+    m_limit = std::min(m_limit * 2, kLargestBatch);
     m_ends.clear();
 }
 

@@ -20,8 +20,12 @@ namespace nemra {
 // they are added; there is no cache that a change of a name or description could outdate.
 class CatalogMatcher {
 public:
-    // The query must outlive the matcher.
-    explicit CatalogMatcher(const SearchQuery& query);
+    // The query must outlive the matcher. The first batch is full after `firstBatch`
+    // entries, and each batch after a Clear is twice as big as the one before, up to the
+    // largest size: a scan that may stop at its first match starts small.
+    explicit CatalogMatcher(const SearchQuery& query, std::size_t firstBatch = kLargestBatch);
+
+    static constexpr std::size_t kLargestBatch = 4096;
 
     // Adds an entry to the batch. Returns true when the batch is full and should be
     // evaluated before more entries are added (adding more is allowed, only slower).
@@ -37,7 +41,7 @@ public:
         return ((bits[i / 64] >> (i % 64)) & 1) != 0;
     }
 
-    // Empties the batch.
+    // Empties the batch (and lets the next one grow).
     void Clear();
 
 private:
@@ -48,6 +52,7 @@ private:
     std::vector<std::size_t> m_leafWord;      // postfix index -> index into m_finders
     std::vector<char> m_text;                 // the raw match texts back to back, in [0, m_size)
     std::size_t m_size = 0;
+    std::size_t m_limit;                    // entries in a full batch
     std::vector<std::size_t> m_ends;        // end of each entry's text in m_text
     std::vector<std::uint64_t> m_wordBits;  // per word, one bit per entry
     std::vector<std::uint64_t> m_result;

@@ -2,7 +2,6 @@
 
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
-#include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -42,9 +41,7 @@ CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& que
 std::optional<CatalogSearchResult> SearchCatalog(const Catalog& catalog, std::string_view text) {
     if (text.empty())
         return std::nullopt;
-    SearchQuery query;
-    query.Parse(ToLowerCp1251(text));
-    return SearchCatalog(catalog, query);
+    return SearchCatalog(catalog, SearchQuery::ForSearchText(text));
 }
 
 }  // namespace nemra

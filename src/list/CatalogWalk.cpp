@@ -46,9 +46,8 @@ bool CatalogWalk::Settle(Position& p, bool inclusive) const {
     while (p.folder < m_folders.size()) {
         const CatalogFolder* folder = m_folders[p.folder];
         if (folder) {
+            // A file position past the last file stands for the folder itself.
             if (p.file != kFolderItself && p.file < folder->files.size())
-                return true;
-            if (p.file == kFolderItself)
                 return true;
             if (m_withFolders) {
                 p.file = kFolderItself;

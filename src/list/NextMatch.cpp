@@ -39,7 +39,8 @@ Position StartPosition(const Catalog& catalog, const CatalogFolder* start,
 NextMatch FindNextMatch(const Catalog& catalog, const SearchQuery& query,
                         const CatalogFolder* start, std::optional<std::string_view> selectedFile,
                         bool textEdited) {
-    CatalogMatcher matcher(query);
+    // The next match is often close by: start with a small batch.
+    CatalogMatcher matcher(query, 32);
     std::vector<Position> pending;
     NextMatch found;
     const auto flush = [&] {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/CaseFolding.h"
+
 namespace nemra {
 namespace {
 
@@ -214,6 +216,12 @@ std::vector<Token> SearchQuery::Reduce(std::vector<Token> list) {
     }
     // What is left (an unmatched opening parenthesis and the markers) is dropped.
     return result;
+}
+
+SearchQuery SearchQuery::ForSearchText(std::string_view text) {
+    SearchQuery query;
+    query.Parse(ToLowerCp1251(text));
+    return query;
 }
 
 bool SearchQuery::Parse(std::string_view query) {

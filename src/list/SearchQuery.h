@@ -13,8 +13,9 @@ namespace nemra {
 // A parsed search query: words and quoted phrases combined by AND (written or implied), OR,
 // NOT and parentheses, held as a postfix sequence and evaluated by plain substring search.
 //
-// Order of use: lower-case the search text (ToLowerCp1251), Parse it once, then test each
-// entry with EntryMatches (or Matches on an already lower-cased text).
+// Order of use: lower-case the search text and Parse it once (ForSearchText does both), then
+// test each entry with EntryMatches, or many entries with CatalogMatcher, SearchCatalog or
+// FindNextMatch (or Matches on an already lower-cased text).
 //
 // Operators without operands, chosen so that a half-typed query still means what the user
 // most likely meant: an operator that lacks an operand is ignored.
@@ -35,6 +36,9 @@ public:
     // phrase goes into `text` (cleared for every other kind). At the end of `query` it
     // returns TOKEN_END and leaves `cursor` at the end.
     static TokenKind NextToken(std::string_view query, std::size_t& cursor, std::string& text);
+
+    // The query of a (trimmed) search text as the user typed it: lower-cased, then parsed.
+    static SearchQuery ForSearchText(std::string_view text);
 
     // Builds `postfix` from an already lower-cased query: Reduce(WorkingList(query)).
     // Returns false only for an empty query (and then leaves `postfix` empty); any other text

@@ -154,9 +154,10 @@ int RarArchive::ReadHeader(RarEntryHeader& entry) {
             const int r = archive_read_next_header(s.rar5, &e);
             // Our walk and the library must stand on the same entry; when they part, the
             // entries from here on cannot be unpacked.
+            const auto type = e ? archive_entry_filetype(e) : 0;
             if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) ||
                 (!s.entry.directory && !s.entry.link &&
-                 (archive_entry_filetype(e) != AE_IFREG ||
+                 ((type != AE_IFREG && type != 0) ||
                   static_cast<std::uint64_t>(archive_entry_size(e)) != s.entry.unpackedSize))) {
                 s.rar5Lost = true;
             }

@@ -5,9 +5,13 @@
 
 #include "catalog/CNemraDoc.h"
 #include "frame/CMainFrame.h"
+#include "framework/AppMessageBox.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "res/Artwork.h"
+#include "text/NativePath.h"
+#include "tree/DescriptionDialog.h"
+#include "tree/DirectoryReader.h"
 
 namespace nemra {
 
@@ -53,6 +57,8 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OnDblClk(item); });
     AddCommand(ID_OPEN_SELECTED, [this] { OnEditFolder(); });
+    AddCommand(ID_READ_CATALOG, [this] { OnReadCatalog(); });
+    AddCommand(ID_DELETE, [this] { OnDeleteFolder(); });
 }
 
 CNemraDoc* CLeftView::GetDocument() const {
@@ -174,8 +180,62 @@ void CLeftView::OnEditFolder() {
         item->setExpanded(!item->isExpanded());
         return;
     }
-    // In editing mode with folders shown the command edits the folder's description; that
-    // belongs to the editing commands.
+    CatalogFolder* folder = ItemFolder(item);
+    if (!folder)
+        return;
+    DescriptionDialog dialog(this, *folder, *folder);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    GetDocument()->SetModifiedFlag(true);
+    // The item's text and image do not depend on what the dialog changed.
+    m_frame->FillFileList(item);
+}
+
+void CLeftView::OnReadCatalog() {
+    if (!m_frame->m_bEditMode || !m_bFolderMode)
+        return;
+    CatalogFolder* folder = ItemFolder(currentItem());
+    if (!folder)
+        return;
+    CNemraDoc* doc = GetDocument();
+    const DirectoryReader::Result result = DirectoryReader(doc->m_catalog).Read(*folder);
+    if (!result.listed)
+        return;
+    doc->CatalogChanged(0);
+    SelectFolder(folder);
+    if (!result.skipped.empty())
+        ReportSkippedNames(result.skipped);
+}
+
+void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
+    // Names from the disc are listed one a line; a directory of thousands of such names
+    // must not make a box taller than the screen.
+    constexpr std::size_t kShown = 20;
+    QString text = QStringLiteral("Имена, которые нельзя записать в каталог, пропущены:\n");
+    for (std::size_t i = 0; i < paths.size() && i < kShown; ++i)
+        text += QLatin1Char('\n') +
+                QString::fromUtf8(paths[i].data(), static_cast<qsizetype>(paths[i].size()));
+    if (paths.size() > kShown)
+        text += QStringLiteral("\n… и ещё %1").arg(paths.size() - kShown);
+    AppMessageBox::Show(this, text, MessageIcon::Warning);
+}
+
+void CLeftView::OnDeleteFolder() {
+    if (!m_frame->m_bEditMode || !m_bFolderMode)
+        return;
+    CNemraDoc* doc = GetDocument();
+    CatalogFolder* folder = ItemFolder(currentItem());
+    if (!folder || folder == &doc->m_catalog || !folder->parent)
+        return;
+    const QString text = QStringLiteral("Действительно удалить каталог\n") +
+                         QString::fromStdString(CatalogPathToNative(folder->GetFullPath()));
+    if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
+        return;
+    CatalogFolder* parent = folder->parent;
+    doc->m_catalog.DeleteFolder(folder);  // the whole branch, with its files
+    doc->CatalogChanged(0);
+    SelectFolder(parent);
+    m_frame->FillFileList(FolderItem(parent));
 }
 
 void CLeftView::keyPressEvent(QKeyEvent* event) {

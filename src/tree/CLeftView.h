@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QTreeWidget>
+#include <string>
 #include <vector>
 
 #include "framework/View.h"
@@ -42,6 +43,11 @@ public:
     // the selected item.
     void OnEditFolder();
 
+    // Editing mode, folders shown: command 32875 reads the selected folder's directory from
+    // disk; command 32873 deletes the selected folder (never the root) after asking.
+    void OnReadCatalog();
+    void OnDeleteFolder();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -51,6 +57,7 @@ private:
     void FillComplexes();
     void OnSelChanged(QTreeWidgetItem* selected);
     void OnDblClk(QTreeWidgetItem* item);
+    void ReportSkippedNames(const std::vector<std::string>& paths);
 
     CMainFrame* m_frame;
     std::vector<QIcon> m_imageList;

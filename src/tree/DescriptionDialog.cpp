@@ -6,19 +6,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
+#include "framework/CatalogText.h"
 #include "text/Encoding.h"
 
 namespace nemra {
 namespace {
-
-QString FromCatalogText(const std::string& text) {
-    return QString::fromStdString(Cp1251ToUtf8(text));
-}
-
-std::string ToCatalogText(const QString& text, bool* exact = nullptr) {
-    return Utf8ToCp1251(text.toStdString(), exact);
-}
 
 constexpr int kDialogWidth = 300;  // template 138, dialog units
 constexpr int kDialogHeight = 182;
@@ -127,9 +121,13 @@ void DescriptionDialog::OnInitDialog() {
 
 void DescriptionDialog::accept() {
     DescriptionForm::Input input;
-    input.fileName = ToCatalogText(m_fileName->text(), &input.fileNameExact);
+    // A name must reach the catalog as typed: the disc's file has exactly this name.
+    input.fileName = Utf8ToCp1251(m_fileName->text().toStdString(), &input.fileNameExact);
     input.complexes = ToCatalogText(m_complexes->text());
-    input.description = ToCatalogText(m_description->toPlainText());
+    // An untouched description keeps its bytes, even those the window cannot show.
+    input.description = m_description->document()->isModified()
+                            ? ToCatalogText(m_description->toPlainText())
+                            : m_form.DescriptionText();
     input.missing = m_missing->isChecked();
 
     // A failed check keeps the dialog open, with the offending field focused and its whole

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
@@ -47,28 +48,40 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
+// The case folding of every byte, as a table the hashing loop can index directly.
+const std::array<unsigned char, 256>& FoldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (size_t b = 0; b < t.size(); ++b)
+            t[b] = LowerCp1251(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
 // Keys (small numbers) by name ignoring letter case, with open addressing: a listing of many
 // files needs no allocation per name, and the stored hash spares most name comparisons. The
-// caller maps a key back to its name.
+// caller maps a key back to its name. Slots are small, so that a table for a directory of
+// 100 000 files stays within the caches.
 class FoldedNameIndex {
 public:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
-    explicit FoldedNameIndex(size_t capacity) {
+    explicit FoldedNameIndex(size_t capacity) : m_fold(FoldTable()) {
         size_t size = 16;
         while (size < capacity * 2)
             size *= 2;
-        m_slots.assign(size, Slot{0, kNone});
+        m_slots.assign(size, Slot{0, kEmpty});
     }
 
     // The key of `name`; when there is none, `key` is entered for it and kNone returned.
     template <typename KeyName>
     size_t FindOrInsert(std::string_view name, size_t key, const KeyName& keyName) {
-        const std::uint64_t hash = Hash(name);
+        const std::uint32_t hash = Hash(name);
         for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             Slot& slot = m_slots[i];
-            if (slot.key == kNone) {
-                slot = Slot{hash, key};
+            if (slot.key == kEmpty) {
+                slot = Slot{hash, static_cast<std::uint32_t>(key)};
                 return kNone;
             }
             if (slot.hash == hash && EqualsNoCase(keyName(slot.key), name))
@@ -77,21 +90,23 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
     struct Slot {
-        std::uint64_t hash;
-        size_t key;
+        std::uint32_t hash;
+        std::uint32_t key;
     };
 
     size_t Mask() const { return m_slots.size() - 1; }
-    static std::uint64_t Hash(std::string_view name) {
+    std::uint32_t Hash(std::string_view name) const {
         std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the folded bytes
         for (const char c : name) {
-            h ^= LowerCp1251(static_cast<unsigned char>(c));
+            h ^= m_fold[static_cast<unsigned char>(c)];
             h *= 1099511628211ull;
         }
-        return h ^ (h >> 29);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
+    const std::array<unsigned char, 256>& m_fold;
     std::vector<Slot> m_slots;
 };
 
@@ -201,20 +216,19 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     const std::string fullPath = folder.GetFullPath();
     const size_t childrenBefore = folder.children.size();
 
-    // The catalog spelling of every name; never longer than the native one, so reserving
-    // that much keeps the views into it valid.
+    // The catalog spelling of the names that are not plain ASCII (those are their own); never
+    // longer than the native one, so reserving that much keeps the views into it valid.
     std::string names1251;
     names1251.reserve(listing.names.size());
     for (const Listing::Entry& entry : listing.entries) {
         const std::string_view native = listing.Name(entry);
         bool exact = true;
-        const size_t start = names1251.size();
-        if (IsAscii(native)) {
-            names1251 += native;
-        } else {
+        std::string_view name = native;
+        if (!IsAscii(native)) {
+            const size_t start = names1251.size();
             names1251 += Utf8ToCp1251(native, &exact);
+            name = std::string_view(names1251.data() + start, names1251.size() - start);
         }
-        const std::string_view name(names1251.data() + start, names1251.size() - start);
         if (!exact || name.find('\\') != std::string_view::npos) {
             skip(native);
             continue;

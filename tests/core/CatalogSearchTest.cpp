@@ -14,6 +14,7 @@
 #include "list/NoMatchMessage.h"
 #include "list/SearchHistory.h"
 #include "list/SearchText.h"
+#include "support/CatalogGenerator.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -31,9 +32,7 @@ CatalogFile File(const char* name, const char* description = "") {
 }
 
 SearchQuery Query(const char* utf8) {
-    SearchQuery q;
-    q.Parse(ToLowerCp1251(W(utf8)));
-    return q;
+    return SearchQuery::ForSearchText(W(utf8));
 }
 
 TEST(MatchText, DropsTheLastFourCharactersOfTheName) {
@@ -159,13 +158,15 @@ protected:
         a = catalog.FindOrCreateFolder("A");
         b = catalog.FindOrCreateFolder("A\\B");
         c = catalog.FindOrCreateFolder("C");
+        e = catalog.FindOrCreateFolder("C\\E");
+        e->description = W("пустая папка");
         a->files = {File("A1.DOC", "Кровля 1"), File("A2.DOC", "стены")};
         b->files = {File("B1.DOC", "КРОВЛЯ 2")};
         c->files = {File("C1.DOC", "стены и кровля")};
         std::vector<CatalogFile> rootFiles = catalog.files;
         catalog.RebuildFolders();  // gives up the root's files
         catalog.files = rootFiles;
-        ASSERT_EQ(catalog.folders.size(), 4u);
+        ASSERT_EQ(catalog.folders.size(), 5u);
         ASSERT_EQ(catalog.folders[1], a);
         ASSERT_EQ(catalog.folders[2], b);
     }
@@ -181,6 +182,7 @@ protected:
     CatalogFolder* a = nullptr;
     CatalogFolder* b = nullptr;
     CatalogFolder* c = nullptr;
+    CatalogFolder* e = nullptr;  // no files
 };
 
 TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
@@ -246,6 +248,7 @@ TEST_F(SmallCatalog, NextMatchStartsWhereTheSelectionIs) {
         {"only match before: nothing", "стены", c, std::string("C1.DOC"), false, nullptr, nullptr},
         {"root files are never found", "корень", &catalog, std::nullopt, false, nullptr, nullptr},
         {"last folder, no wrap-around", "кровля", c, std::nullopt, false, nullptr, nullptr},
+        {"a folder without files is tested", "пустая", c, std::nullopt, false, e, nullptr},
     };
     for (const Case& t : cases) {
         std::optional<std::string_view> file;
@@ -285,6 +288,51 @@ TEST_F(SmallCatalog, RepeatedNextMatchStepsThroughCatalogOrder) {
     }
     // A1.DOC has "1" in its name; B1.DOC too; folders only match "1" in none.
     EXPECT_EQ(seen, (std::vector<std::string>{"A1.DOC", "A2.DOC", "B1.DOC", "C1.DOC"}));
+}
+
+// Over a catalog big enough for many batches, the search and the next-name scan must give
+// what testing every entry on its own with EntryMatches gives.
+TEST(CatalogScans, AgreeWithTestingEachEntry) {
+    Catalog catalog;
+    GenerateCatalog(catalog, 6000, 3);
+    for (const char* q : {"кровл", "снип -кровли", "\"и к\" | iso", "-(а | е)", "кровли 1"}) {
+        const SearchQuery query = Query(q);
+        std::vector<std::pair<const CatalogFolder*, std::size_t>> expected;
+        for (CatalogFolder* folder : catalog.folders) {
+            for (std::size_t i = 0; i < folder->files.size(); ++i) {
+                if (EntryMatches(query, folder->files[i]))
+                    expected.emplace_back(folder, i);
+            }
+        }
+        const CatalogSearchResult result = SearchCatalog(catalog, query);
+        std::vector<std::pair<const CatalogFolder*, std::size_t>> got;
+        for (const FileRef& ref : result.matches)
+            got.emplace_back(ref.folder, ref.index);
+        EXPECT_EQ(got, expected) << q;
+        EXPECT_EQ(result.examined, 6000u);
+
+        // Repeated next-name steps visit exactly the matching folders and files after the root.
+        std::vector<const CatalogEntry*> stepsExpected;
+        for (std::size_t k = 1; k < catalog.folders.size(); ++k) {
+            CatalogFolder* folder = catalog.folders[k];
+            for (const CatalogFile& file : folder->files) {
+                if (EntryMatches(query, file))
+                    stepsExpected.push_back(&file);
+            }
+            if (EntryMatches(query, *folder))
+                stepsExpected.push_back(folder);
+        }
+        std::vector<const CatalogEntry*> steps;
+        NextMatch m = FindNextMatch(catalog, query, nullptr, std::nullopt, false);
+        while (m.Found() && steps.size() <= stepsExpected.size()) {
+            steps.push_back(m.file ? static_cast<const CatalogEntry*>(m.file) : m.folder);
+            std::optional<std::string_view> file;
+            if (m.file)
+                file = m.file->name;
+            m = FindNextMatch(catalog, query, m.folder, file, false);
+        }
+        EXPECT_EQ(steps, stepsExpected) << q;
+    }
 }
 
 TEST(SearchText, TrimsAndNeedsThreeCharacters) {

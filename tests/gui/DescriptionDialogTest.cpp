@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "GuiFixture.h"
 #include "catalog/Catalog.h"
 #include "text/Encoding.h"
 #include "tree/DescriptionDialog.h"
@@ -13,23 +14,12 @@ using namespace nemra;
 
 namespace {
 
-std::string W(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
-}
-
 template <typename T>
 T* Child(QWidget& dialog, const char* name) {
     T* widget = dialog.findChild<T*>(QLatin1String(name));
     if (!widget)
         qFatal("no widget %s", name);
     return widget;
-}
-
-// Types text as key presses; QTest::keyClicks handles Latin-1 characters only.
-void Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 }  // namespace
@@ -179,9 +169,9 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
     CatalogFile file;
     DescriptionDialog dialog(nullptr, *m_folder, file);
     Show(dialog);
-    Type(Child<QLineEdit>(dialog, "fileNameEdit"), name);
-    Type(Child<QLineEdit>(dialog, "complexesEdit"), complexes);
-    Type(Child<QPlainTextEdit>(dialog, "descriptionEdit"), "text");
+    TypeText(Child<QLineEdit>(dialog, "fileNameEdit"), name);
+    TypeText(Child<QLineEdit>(dialog, "complexesEdit"), complexes);
+    TypeText(Child<QPlainTextEdit>(dialog, "descriptionEdit"), "text");
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
 
     QVERIFY(dialog.isVisible());
@@ -204,14 +194,14 @@ void DescriptionDialogTest::okWritesWhatWasTyped() {
         DescriptionDialog dialog(nullptr, *m_folder, file);
         Show(dialog);
         auto* description = Child<QPlainTextEdit>(dialog, "descriptionEdit");
-        Type(description, "Первая");
+        TypeText(description, "Первая");
         QTest::keyClick(description, Qt::Key_Return);  // a new line, not OK
-        Type(description, "вторая");
+        TypeText(description, "вторая");
         QVERIFY(dialog.isVisible());
-        Type(Child<QLineEdit>(dialog, "complexesEdit"), "7, -12");
+        TypeText(Child<QLineEdit>(dialog, "complexesEdit"), "7, -12");
         QTest::keyClick(Child<QCheckBox>(dialog, "missingCheck"), Qt::Key_Space);
         auto* name = Child<QLineEdit>(dialog, "fileNameEdit");
-        Type(name, "A.RAR");
+        TypeText(name, "A.RAR");
         QTest::keyClick(name, Qt::Key_Return);  // the default button
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -249,9 +239,9 @@ void DescriptionDialogTest::cancelWritesNothing() {
         const CatalogFile before = *file;
         DescriptionDialog dialog(nullptr, *m_folder, *file);
         Show(dialog);
-        Type(Child<QLineEdit>(dialog, "fileNameEdit"), "X.DOC");
-        Type(Child<QLineEdit>(dialog, "complexesEdit"), "9");
-        Type(Child<QPlainTextEdit>(dialog, "descriptionEdit"), "changed");
+        TypeText(Child<QLineEdit>(dialog, "fileNameEdit"), "X.DOC");
+        TypeText(Child<QLineEdit>(dialog, "complexesEdit"), "9");
+        TypeText(Child<QPlainTextEdit>(dialog, "descriptionEdit"), "changed");
         QTest::mouseClick(Child<QCheckBox>(dialog, "missingCheck"), Qt::LeftButton);
         if (how == 0) {
             QTest::mouseClick(Child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);

@@ -99,14 +99,14 @@ private slots:
             QCOMPARE(frame->IsCommandEnabled(id), editing);
         QCOMPARE(frame->MenuAction(ID_FILE_OPEN) != nullptr, editing);
         // Commands nobody handles here are disabled by the route.
-        QVERIFY(!frame->IsCommandEnabled(ID_READ_CATALOG));
+        QVERIFY(!frame->IsCommandEnabled(ID_INSERT));
         QVERIFY(frame->IsCommandEnabled(ID_SEARCH_FOCUS));
         QVERIFY(frame->IsCommandEnabled(ID_OPEN_SELECTED));
         if (editing) {
             QMenu* edit = frame->findChild<QMenu*>("menuEdit");
             emit edit->aboutToShow();
             QVERIFY(frame->MenuAction(ID_FILE_SAVE_AS)->isEnabled());
-            QVERIFY(!frame->findChild<QAction*>("action32875")->isEnabled());
+            QVERIFY(!frame->findChild<QAction*>("action32874")->isEnabled());
         }
         QCOMPARE(frame->m_bEditMode, editing);
     }

@@ -1,0 +1,79 @@
+// Any bytes as a query, evaluated against any text: parsing and evaluation must stay inside
+// their storage, and the batch matcher must agree with EntryMatches on every entry.
+//
+// Input: the first byte gives the query's length (modulo what is left); the query follows;
+// the rest is the text, cut into entries at "\n", each entry's name and description cut at
+// the first "\t".
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/CatalogFile.h"
+#include "list/CatalogMatcher.h"
+#include "list/EntryMatches.h"
+#include "list/MatchText.h"
+#include "list/SearchQuery.h"
+#include "text/CaseFolding.h"
+
+namespace {
+
+std::vector<nemra::CatalogFile> Entries(std::string_view text) {
+    std::vector<nemra::CatalogFile> entries;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t tab = line.find('\t');
+        nemra::CatalogFile file{std::string(line.substr(0, tab))};
+        if (tab != std::string_view::npos) file.description = std::string(line.substr(tab + 1));
+        entries.push_back(std::move(file));
+        start = end + 1;
+    }
+    return entries;
+}
+
+void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::CatalogFile>& entries) {
+    nemra::CatalogMatcher matcher(query);
+    for (const nemra::CatalogFile& e : entries) matcher.Add(e);
+    const std::vector<std::uint64_t>& bits = matcher.Evaluate();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (nemra::CatalogMatcher::IsSet(bits, i) != nemra::EntryMatches(query, entries[i])) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t queryLength = data[0] % (input.size() + 1);
+    const std::string_view rawQuery = input.substr(0, queryLength);
+    const std::string_view text = input.substr(queryLength);
+
+    nemra::SearchQuery query;
+    query.Parse(nemra::ToLowerCp1251(rawQuery));
+    const std::string lowered = nemra::ToLowerCp1251(text);
+    (void)query.Matches(lowered);
+    const std::vector<nemra::CatalogFile> entries = Entries(text);
+    CheckMatcher(query, entries);
+
+    // The query taken as a postfix of any kinds, as no parser would make it.
+    nemra::SearchQuery arbitrary;
+    for (std::size_t i = 0; i < rawQuery.size(); ++i) {
+        const int kind = static_cast<unsigned char>(rawQuery[i]) % 9 - 1;
+        nemra::Token token{static_cast<nemra::TokenKind>(kind), {}};
+        if (token.kind == nemra::TOKEN_WORD && i + 1 < rawQuery.size()) {
+            token.text = nemra::ToLowerCp1251(rawQuery.substr(i + 1, 3));
+        }
+        arbitrary.postfix.push_back(std::move(token));
+    }
+    (void)arbitrary.Matches(lowered);
+    CheckMatcher(arbitrary, entries);
+    return 0;
+}

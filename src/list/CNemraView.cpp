@@ -159,9 +159,10 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
             descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
     }
 
-    SortRowsByName(refs, files);
+    // The rows keep the given order in memory and show it sorted through a permutation.
+    std::vector<std::uint32_t> order = RowOrderByName(files);
     m_model->SetTitle(FromCatalogText(title));
-    m_model->SetRows(std::move(refs));
+    m_model->SetRows(std::move(refs), std::move(order));
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
     setUpdatesEnabled(true);

@@ -35,15 +35,34 @@ void SortRowsByName(std::vector<FileRef>& refs) {
     std::vector<const CatalogFile*> files(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i)
         files[i] = refs[i].File();
-    SortRowsByName(refs, files);
+    std::vector<std::uint32_t> order = RowOrderByName(files);
+
+    // Each reference moves once, in place, cycle by cycle: position i takes order[i].
+    constexpr std::uint32_t kPlaced = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == kPlaced || order[i] == i) {
+            order[i] = kPlaced;
+            continue;
+        }
+        FileRef held = std::move(refs[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            const std::size_t from = order[j];
+            refs[j] = std::move(refs[from]);
+            order[j] = kPlaced;
+            j = from;
+        }
+        refs[j] = std::move(held);
+        order[j] = kPlaced;
+    }
 }
 
-void SortRowsByName(std::vector<FileRef>& refs, const std::vector<const CatalogFile*>& files) {
+std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>& files) {
     const auto& lower = LowerTable();
     // A reference whose file is gone sorts as an empty name.
-    std::vector<std::string_view> names(refs.size());
-    std::vector<RowKey> keys(refs.size());
-    for (std::size_t i = 0; i < refs.size(); ++i) {
+    std::vector<std::string_view> names(files.size());
+    std::vector<RowKey> keys(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
         if (const CatalogFile* file = files[i])
             names[i] = file->name;
         const std::string_view name = names[i];
@@ -101,24 +120,10 @@ void SortRowsByName(std::vector<FileRef>& refs, const std::vector<const CatalogF
         first = last;
     }
 
-    // Each reference moves once, in place, cycle by cycle: position i takes keys[i].row.
-    constexpr std::uint32_t kPlaced = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].row == kPlaced || keys[i].row == i) {
-            keys[i].row = kPlaced;
-            continue;
-        }
-        FileRef held = std::move(refs[i]);
-        std::size_t j = i;
-        while (keys[j].row != i) {
-            const std::size_t from = keys[j].row;
-            refs[j] = std::move(refs[from]);
-            keys[j].row = kPlaced;
-            j = from;
-        }
-        refs[j] = std::move(held);
-        keys[j].row = kPlaced;
-    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].row;
+    return order;
 }
 
 }  // namespace nemra

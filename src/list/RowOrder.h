@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "list/FileRef.h"
@@ -11,7 +12,9 @@ namespace nemra {
 // one buffer, a permutation is sorted with plain byte comparisons, and each reference then
 // moves once. Rows with equal names keep their walk order.
 void SortRowsByName(std::vector<FileRef>& refs);
-// The same when the caller already looked the files up: files[i] is refs[i].File().
-void SortRowsByName(std::vector<FileRef>& refs, const std::vector<const CatalogFile*>& files);
+
+// The same order as a permutation, without moving anything: row r of the list is the file
+// files[order[r]] (a file that is gone, null, sorts as an empty name).
+std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>& files);
 
 }  // namespace nemra

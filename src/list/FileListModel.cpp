@@ -53,10 +53,6 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == 0)
                 return FromCatalogText(StripExe(file->name));
             return OneLine(FromCatalogText(file->description));
-        case Qt::ToolTipRole:
-            if (index.column() == 1 && !file->description.empty())
-                return FromCatalogText(file->description);
-            return QVariant();
         case Qt::DecorationRole:
             if (index.column() == 0) {
                 const std::size_t image =

@@ -7,9 +7,9 @@
 #include "cli/SearchCommand.h"
 #include "cli/ShowCommand.h"
 
-#include <cstdlib>
-#include <climits>
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
 
 namespace nemra::cli {
 
@@ -47,7 +47,8 @@ std::string AbsoluteDirectory(const std::string& dir) {
             path = base + (base == "/" ? "" : "/") + path;
         }
     }
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -73,9 +74,9 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
     for (const auto& c : commands) {
         if (c->Name() == args[i]) {
             CliContext context{AbsoluteDirectory(library), out, err};
-            return c->Run(std::vector<std::string>(args.begin() + static_cast<long>(i) + 1,
-                                                   args.end()),
-                          context);
+            return c->Run(
+                std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()),
+                context);
         }
     }
     PrintUsage(commands, err);

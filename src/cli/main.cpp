@@ -15,7 +15,8 @@ std::string ExecutableDirectory(const char* argv0) {
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos)
+        return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 

@@ -122,87 +122,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Valid UTF-8 is kept; every byte that does not begin a well-formed sequence becomes "?".
-std::string SanitizeUtf8(const unsigned char* s, std::size_t n) {
-    std::string out;
-    out.reserve(n);
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07u;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                cp = (cp << 6) | (s[i + k] & 0x3Fu);
-            }
-        }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
-            ok = false;
-        }
-        if (ok) {
-            out.append(reinterpret_cast<const char*>(s + i), len);
-            i += len;
-        } else {
-            out += '?';
-            ++i;
-        }
-    }
-    return out;
-}
-
-// UTF-16 code units to UTF-8; a unit that is not part of a proper pair becomes "?".
-std::string Utf16ToUtf8(const std::u16string& units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const std::uint32_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out += '?';
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return out;
-}
-
 // The Unicode form of a 1.5-4.x name: after the 8-bit name and a zero byte comes a compact
 // encoding of UTF-16 units that refers back to the 8-bit bytes.
 std::u16string DecodeRar4Unicode(const unsigned char* name, std::size_t nameSize,
@@ -276,7 +195,7 @@ std::string DecodeRar4Name(const unsigned char* field, std::size_t size, bool un
     const void* zero = unicode ? std::memchr(field, 0, size) : nullptr;
     if (unicode && zero == nullptr) {
         // Without the zero byte the field holds the name in UTF-8.
-        name = SanitizeUtf8(field, size);
+        name = SanitizeUtf8({reinterpret_cast<const char*>(field), size});
     } else if (unicode) {
         const std::size_t nameSize =
             static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - field);
@@ -295,7 +214,7 @@ std::string DecodeRar4Name(const unsigned char* field, std::size_t size, bool un
         // Unix-like hosts store UTF-8; DOS, OS/2, Windows (and anything unknown) the OEM
         // code page, 866 for the Russian systems this library comes from.
         if (host == kHostUnix || host == kHostMacOs || host == kHostBeOs) {
-            name = SanitizeUtf8(field, n);
+            name = SanitizeUtf8({reinterpret_cast<const char*>(field), n});
         } else {
             name = Cp866ToUtf8(raw);
         }
@@ -564,7 +483,8 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
             body.Skip(recordEnd - body.Position());
         }
 
-        entry.name = SanitizeUtf8(nameBytes, static_cast<std::size_t>(nameSize));
+        entry.name = SanitizeUtf8(
+            {reinterpret_cast<const char*>(nameBytes), static_cast<std::size_t>(nameSize)});
         if (const size_t zero = entry.name.find('\0'); zero != std::string::npos) {
             entry.name.resize(zero);
         }

@@ -8,16 +8,20 @@ namespace {
 
 constexpr std::array<unsigned char, 256> MakeLowerTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
-    for (int c = 0xC0; c <= 0xDF; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDF; ++c)
+        t[c] = static_cast<unsigned char>(c + 32);
     // The remaining capitals of the code page, each with its small letter.
     constexpr unsigned char pairs[][2] = {
         {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
         {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
         {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
     };
-    for (const auto& p : pairs) t[p[0]] = p[1];
+    for (const auto& p : pairs)
+        t[p[0]] = p[1];
     return t;
 }
 
@@ -25,10 +29,13 @@ constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
 }  // namespace
 
-unsigned char LowerCp1251(unsigned char c) { return kLower[c]; }
+unsigned char LowerCp1251(unsigned char c) {
+    return kLower[c];
+}
 
 void ToLowerCp1251InPlace(std::string& text) {
-    for (char& ch : text) ch = static_cast<char>(kLower[static_cast<unsigned char>(ch)]);
+    for (char& ch : text)
+        ch = static_cast<char>(kLower[static_cast<unsigned char>(ch)]);
 }
 
 std::string ToLowerCp1251(std::string_view text) {
@@ -42,7 +49,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < n; ++i) {
         const int ca = kLower[static_cast<unsigned char>(a[i])];
         const int cb = kLower[static_cast<unsigned char>(b[i])];
-        if (ca != cb) return ca - cb;
+        if (ca != cb)
+            return ca - cb;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
@@ -61,7 +69,8 @@ int CompareNames(std::string_view a, std::string_view b) {
     if (n != 0) {
         // memcmp compares as unsigned char, which is exactly the name order.
         const int r = std::memcmp(a.data(), b.data(), n);
-        if (r != 0) return r;
+        if (r != 0)
+            return r;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

@@ -24,6 +24,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
 // Name order of folders and files: unsigned bytes, case-sensitive, shorter prefix first.
 int CompareNames(std::string_view a, std::string_view b);
-inline bool NameLess(std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; }
+inline bool NameLess(std::string_view a, std::string_view b) {
+    return CompareNames(a, b) < 0;
+}
 
 }  // namespace nemra

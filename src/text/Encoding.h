@@ -19,4 +19,9 @@ std::string Cp1251ToCp866(std::string_view text, bool* exact = nullptr);
 std::string Cp866ToUtf8(std::string_view text);
 std::string Utf8ToCp866(std::string_view text, bool* exact = nullptr);
 
+// Valid UTF-8 is kept; every byte that does not begin a well-formed sequence becomes "?".
+std::string SanitizeUtf8(std::string_view text);
+// UTF-16 code units to UTF-8; a unit that is not part of a proper pair becomes "?".
+std::string Utf16ToUtf8(std::u16string_view units);
+
 }  // namespace nemra

@@ -17,13 +17,15 @@ bool Exists(const std::string& path) {
 // The entry of `dir` whose name folds equal to `component`; empty when there is none.
 std::string FindNoCase(const std::string& dir, std::string_view component) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
+    if (!d)
+        return {};
     bool exact = false;
     const std::string wanted = Utf8ToCp1251(component, &exact);
     std::string found;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         bool nameExact = false;
         const std::string name1251 = Utf8ToCp1251(name, &nameExact);
         if (exact && nameExact ? EqualsNoCase(name1251, wanted) : name == component) {
@@ -40,13 +42,15 @@ std::string FindNoCase(const std::string& dir, std::string_view component) {
 std::string CatalogPathToNative(std::string_view catalogPath) {
     std::string native = Cp1251ToUtf8(catalogPath);
     for (char& c : native) {
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     }
     return native;
 }
 
 std::string ResolveNativePath(const std::string& nativePath) {
-    if (nativePath.empty() || Exists(nativePath)) return nativePath;
+    if (nativePath.empty() || Exists(nativePath))
+        return nativePath;
     std::string resolved;
     size_t pos = 0;
     if (nativePath[0] == '/') {
@@ -59,10 +63,10 @@ std::string ResolveNativePath(const std::string& nativePath) {
         const size_t end = slash == std::string::npos ? nativePath.size() : slash;
         const std::string_view component(nativePath.data() + pos, end - pos);
         std::string base = resolved;
-        if (!base.empty() && base.back() != '/') base += '/';
+        if (!base.empty() && base.back() != '/')
+            base += '/';
         std::string next = base + std::string(component);
-        if (!lost && !component.empty() && component != "." && component != ".." &&
-            !Exists(next)) {
+        if (!lost && !component.empty() && component != "." && component != ".." && !Exists(next)) {
             const std::string match = FindNoCase(resolved, component);
             if (match.empty()) {
                 lost = true;
@@ -71,7 +75,8 @@ std::string ResolveNativePath(const std::string& nativePath) {
             }
         }
         resolved = std::move(next);
-        if (slash == std::string::npos) break;
+        if (slash == std::string::npos)
+            break;
         pos = slash + 1;
         if (pos == nativePath.size()) {
             resolved += '/';

@@ -77,20 +77,19 @@ std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>&
                 key.low |= c << (8 * (15 - k));
         }
     }
-    // A stable radix sort on the packed prefixes, least significant byte first (passes in
-    // which every key has the same byte are skipped), keeps equal prefixes in walk order.
-    std::vector<std::array<std::uint32_t, 256>> counts(16);
+    // A stable radix sort on the first 8 bytes, least significant first (passes in which
+    // every key has the same byte are skipped), keeps equal prefixes in walk order.
+    std::vector<std::array<std::uint32_t, 256>> counts(8);
     for (auto& count : counts)
         count.fill(0);
     auto byteOf = [](const RowKey& key, int pass) {
-        return pass < 8 ? static_cast<unsigned>((key.low >> (8 * pass)) & 0xFF)
-                        : static_cast<unsigned>((key.high >> (8 * (pass - 8))) & 0xFF);
+        return static_cast<unsigned>((key.high >> (8 * pass)) & 0xFF);
     };
     for (const RowKey& key : keys)
-        for (int pass = 0; pass < 16; ++pass)
+        for (int pass = 0; pass < 8; ++pass)
             ++counts[static_cast<std::size_t>(pass)][byteOf(key, pass)];
     std::vector<RowKey> scratch(keys.size());
-    for (int pass = 0; pass < 16; ++pass) {
+    for (int pass = 0; pass < 8; ++pass) {
         auto& count = counts[static_cast<std::size_t>(pass)];
         if (std::count(count.begin(), count.end(), 0u) == 255)
             continue;
@@ -104,19 +103,22 @@ std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>&
             scratch[next[byteOf(key, pass)]++] = key;
         keys.swap(scratch);
     }
-    // Names whose first 16 bytes are equal (or where a zero byte met the padding of a shorter
-    // name) are put in order by their whole names; equal names keep their walk order.
+    // Runs with equal first bytes are put in order by the next 8 bytes, then (for equal 16
+    // bytes, or a zero byte that met the padding of a shorter name) by the whole names;
+    // equal names keep their walk order.
+    const auto less = [&](const RowKey& a, const RowKey& b) {
+        if (a.low != b.low)
+            return a.low < b.low;
+        const int order = CompareNoCase(names[a.row], names[b.row]);
+        return order != 0 ? order < 0 : a.row < b.row;
+    };
     for (std::size_t first = 0; first < keys.size();) {
         std::size_t last = first + 1;
-        while (last < keys.size() && keys[last].high == keys[first].high &&
-               keys[last].low == keys[first].low)
+        while (last < keys.size() && keys[last].high == keys[first].high)
             ++last;
         if (last - first > 1)
-            std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                             keys.begin() + static_cast<std::ptrdiff_t>(last),
-                             [&](const RowKey& a, const RowKey& b) {
-                                 return CompareNoCase(names[a.row], names[b.row]) < 0;
-                             });
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                      keys.begin() + static_cast<std::ptrdiff_t>(last), less);
         first = last;
     }
 

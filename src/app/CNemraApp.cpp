@@ -19,6 +19,11 @@ CNemraApp::CNemraApp(int splashPeriod, QObject* parent)
       m_splash([this] { return !m_frame.isNull() && m_frame->isVisible(); }, splashPeriod) {
     AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // No menu item or key sends it; the command table keeps it as the framework has it.
+    AddCommand(ID_FILE_NEW, [this] {
+        if (m_document->SaveModified())
+            m_document->OnNewDocument();
+    });
     AddCommand(ID_APP_EXIT, [this] { OnAppExit(); });
 }
 

@@ -381,10 +381,11 @@ void CMainFrame::OnFindNext() {
         m_leftView->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const std::vector<FileRef>& rows = m_rightView->Model()->Rows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].folder == match.folder && rows[row].File() == match.file) {
-            m_rightView->SelectRow(static_cast<int>(row));
+    const FileListModel* model = m_rightView->Model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const FileRef* ref = model->Row(row);
+        if (ref->folder == match.folder && ref->File() == match.file) {
+            m_rightView->SelectRow(row);
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include "framework/CommandIds.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/RowOrder.h"
 #include "list/TextWidthTable.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
@@ -119,30 +120,59 @@ void CNemraView::ShowComplex(int number) {
 
 void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
     setUpdatesEnabled(false);
-    SortByName(refs);
-
+    // The widths do not depend on the order: measured in the given order, which follows the
+    // catalog's memory, before the sort scatters it. A text cannot be wider than its length
+    // times the widest character, so only texts that could beat the widest so far are
+    // measured, the longest first; the result is the same as measuring every cell.
     const TextWidthTable names(fontMetrics());
     const TextWidthTable headers(header()->fontMetrics());
-    int nameWidth = 0;
-    int descriptionWidth = headers.Width(title);
-    for (const FileRef& ref : refs) {
-        const CatalogFile* file = ref.File();
+    std::vector<const CatalogFile*> files(refs.size());
+    const CatalogFile* longestName = nullptr;
+    const CatalogFile* longestDescription = nullptr;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        // The references were just made from the catalog as it is: each names its file by
+        // place, so the name's fingerprint need not be checked here.
+        const FileRef& ref = refs[i];
+        const CatalogFile* file = ref.folder && ref.index < ref.folder->files.size()
+                                      ? &ref.folder->files[ref.index]
+                                      : nullptr;
+        files[i] = file;
         if (!file)
             continue;
-        nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
-        descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+        if (!longestName || file->name.size() > longestName->name.size())
+            longestName = file;
+        if (!longestDescription ||
+            file->description.size() > longestDescription->description.size())
+            longestDescription = file;
     }
+    int nameWidth = longestName ? names.Width(ShownName(longestName->name)) : 0;
+    int descriptionWidth = headers.Width(title);
+    if (longestDescription)
+        descriptionWidth = std::max(descriptionWidth, names.Width(longestDescription->description));
+    const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+    for (const CatalogFile* file : files) {
+        if (!file)
+            continue;
+        if (file->name.size() * widest > static_cast<std::size_t>(nameWidth))
+            nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
+        if (file->description.size() * widest > static_cast<std::size_t>(descriptionWidth))
+            descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+    }
+
+    // The rows keep the given order in memory and show it sorted through a permutation.
+    std::vector<std::uint32_t> order = RowOrderByName(files);
     m_model->SetTitle(FromCatalogText(title));
-    m_model->SetRows(std::move(refs));
+    m_model->SetRows(std::move(refs), std::move(order));
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
     setUpdatesEnabled(true);
 }
 
 void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
-    // Qt's cells keep a few pixels more than the measured text than the list control did.
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
-    header()->resizeSection(0, nameWidth + kNameExtra + margin);
+    // Qt's cells keep more room around the text than the list control did: the text margins
+    // on both sides, and beside the image its own margins.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    header()->resizeSection(0, nameWidth + kNameExtra + 2 * margin);
     header()->resizeSection(1, descriptionWidth + kDescriptionExtra + margin);
 }
 

@@ -33,7 +33,8 @@ public:
     void ShowFolder(CatalogFolder* folder);
     void ShowComplex(int number);
     // Replaces every row by `refs` in name order under column 1's `title` (code page 1251)
-    // and fits both columns; no row is selected afterwards.
+    // and fits both columns; no row is selected afterwards. The references are made from the
+    // catalog as it is, right before the call.
     void FillList(const std::string& title, std::vector<FileRef>& refs);
 
     // Lists every file of the catalog that matches the (trimmed) search text under

@@ -53,10 +53,6 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == 0)
                 return FromCatalogText(StripExe(file->name));
             return OneLine(FromCatalogText(file->description));
-        case Qt::ToolTipRole:
-            if (index.column() == 1 && !file->description.empty())
-                return FromCatalogText(file->description);
-            return QVariant();
         case Qt::DecorationRole:
             if (index.column() == 0) {
                 const std::size_t image =
@@ -80,16 +76,22 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return QVariant();
 }
 
-void FileListModel::SetRows(std::vector<FileRef> rows) {
+void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::move(refs);
+    m_order = std::move(order);
+    if (m_order.size() != m_rows.size()) {
+        m_order.resize(m_rows.size());
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = static_cast<std::uint32_t>(i);
+    }
     endResetModel();
 }
 
 const FileRef* FileListModel::Row(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return nullptr;
-    return &m_rows[static_cast<std::size_t>(row)];
+    return &m_rows[m_order[static_cast<std::size_t>(row)]];
 }
 
 void FileListModel::SetTitle(const QString& title) {

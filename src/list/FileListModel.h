@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <cstdint>
 #include <vector>
 
 #include "list/FileRef.h"
@@ -21,10 +22,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Replaces every row at once.
-    void SetRows(std::vector<FileRef> rows);
+    // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]).
+    void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
     const FileRef* Row(int row) const;
-    const std::vector<FileRef>& Rows() const { return m_rows; }
 
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
@@ -36,6 +36,7 @@ public:
 private:
     std::vector<QIcon> m_images;
     std::vector<FileRef> m_rows;
+    std::vector<std::uint32_t> m_order;
     QString m_title;
 };
 

@@ -1,6 +1,7 @@
 #include "list/TextWidthTable.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "framework/CatalogText.h"
 

@@ -15,9 +15,12 @@ public:
     explicit TextWidthTable(const QFontMetrics& metrics);
 
     int Width(std::string_view text) const;
+    // The advance of the widest character.
+    int MaxAdvance() const { return m_maxAdvance; }
 
 private:
     std::array<int, 256> m_advance{};
+    int m_maxAdvance = 0;
 };
 
 }  // namespace nemra

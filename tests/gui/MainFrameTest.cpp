@@ -193,9 +193,14 @@ private slots:
         QVERIFY(frame->IsCommandEnabled(ID_FIND_NEXT));
     }
 
-    void ctrlFThenSearch() {
+    void panesAndCtrlFThenSearch() {
         StartSample();
+        // F6 and Shift+F6 move between the panes.
         f->Tree()->setFocus();
+        Key(Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->List()));
+        Key(Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Tree()));
         QTest::keyClick(f->Tree(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(f->Frame()->GetSearchBar()->SearchBoxHasFocus());
         TypeText(QApplication::focusWidget(), "кровля");

@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
         return 1;
     nemra::CMainFrame* frame = app.MainFrame();
     frame->showNormal();
-    frame->resize(1000, 560);
+    frame->resize(1000, 520);
     const QString search = QString::fromLocal8Bit(argv[4]);
     int status = 0;
 

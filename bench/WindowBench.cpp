@@ -1,0 +1,144 @@
+// The window's roads on generated catalogs of 10 000, 100 000 and 1 000 000 files, offscreen:
+// opening a catalog until the window shows it, refilling the tree, a search that lists every
+// file (search, sort, rows and column widths) against the core search alone, and selecting
+// a folder in the tree.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <map>
+#include <memory>
+
+#include "catalog/CNemraDoc.h"
+#include "catalog/CatalogStorage.h"
+#include "frame/CMainFrame.h"
+#include "framework/CommandTarget.h"
+#include "list/CNemraView.h"
+#include "list/CatalogSearch.h"
+#include "list/FileListModel.h"
+#include "support/CatalogGenerator.h"
+#include "tree/CLeftView.h"
+
+namespace {
+
+using namespace nemra;
+
+// Matches every entry: a query without words.
+const std::string kEveryFile = "+++";
+
+QTemporaryDir& Dir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The generated catalog of `files` files, saved once per size.
+const QString& CatalogPath(std::size_t files) {
+    static std::map<std::size_t, QString> paths;
+    auto it = paths.find(files);
+    if (it == paths.end()) {
+        Catalog catalog;
+        GenerateCatalog(catalog, files, 7);
+        const QString path = Dir().path() + QStringLiteral("/c%1.nm").arg(files);
+        SaveCatalog(catalog, path.toStdString());
+        it = paths.emplace(files, path).first;
+    }
+    return it->second;
+}
+
+// The window with the catalog open, shown.
+struct Window {
+    CommandTarget app;
+    CNemraDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+
+    explicit Window(std::size_t files) {
+        frame = std::make_unique<CMainFrame>(&doc, &app);
+        doc.OnOpenDocument(CatalogPath(files));
+        frame->resize(1000, 700);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_OpenUntilShown(benchmark::State& state) {
+    const auto files = static_cast<std::size_t>(state.range(0));
+    const QString path = CatalogPath(files);
+    for (auto _ : state) {
+        CommandTarget app;
+        CNemraDoc doc;
+        CMainFrame frame(&doc, &app);
+        doc.OnOpenDocument(path);
+        frame.resize(1000, 700);
+        frame.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(frame.GetLeftPane()->topLevelItemCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FillTree(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    CLeftView* tree = window.frame->GetLeftPane();
+    for (auto _ : state) {
+        tree->OnUpdate(nullptr, 0);
+        QCoreApplication::processEvents();
+    }
+    state.counters["folders"] = static_cast<double>(window.doc.m_catalog.folders.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CoreSearchEveryFile(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto result = SearchCatalog(window.doc.m_catalog, kEveryFile);
+        benchmark::DoNotOptimize(result->matches.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SearchEveryFileToRows(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    CNemraView* list = window.frame->GetRightPane();
+    for (auto _ : state) {
+        list->SearchCatalog(kEveryFile);
+        QCoreApplication::processEvents();
+    }
+    if (list->Model()->rowCount() != state.range(0))
+        state.SkipWithError("not every file listed");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SelectFolder(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    // The two folders with the most files, selected in turn as an arrow key would.
+    std::vector<CatalogFolder*> folders = window.doc.m_catalog.folders;
+    std::partial_sort(folders.begin(), folders.begin() + 2, folders.end(),
+                      [](auto* a, auto* b) { return a->files.size() > b->files.size(); });
+    CLeftView* tree = window.frame->GetLeftPane();
+    int turn = 0;
+    for (auto _ : state) {
+        tree->SelectFolder(folders[static_cast<std::size_t>(turn)]);
+        QCoreApplication::processEvents();
+        turn ^= 1;
+    }
+    state.counters["files_in_folder"] = static_cast<double>(folders[0]->files.size());
+}
+
+}  // namespace
+
+#define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OpenUntilShown) NEMRA_SIZES;
+BENCHMARK(BM_FillTree) NEMRA_SIZES;
+BENCHMARK(BM_CoreSearchEveryFile) NEMRA_SIZES;
+BENCHMARK(BM_SearchEveryFileToRows) NEMRA_SIZES;
+BENCHMARK(BM_SelectFolder) NEMRA_SIZES;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

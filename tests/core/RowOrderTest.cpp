@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "catalog/Catalog.h"
+#include "list/FileRef.h"
+#include "list/RowOrder.h"
+#include "support/CatalogGenerator.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+std::vector<std::string> Names(const std::vector<FileRef>& refs) {
+    std::vector<std::string> names;
+    for (const FileRef& ref : refs)
+        names.push_back(Cp1251ToUtf8(ref.File()->name));
+    return names;
+}
+
+TEST(RowOrderTest, OrdersLikeTheFileList) {
+    CatalogFolder folder;
+    for (const char* name : {"b.rar", "ЯКОРЬ.doc", "X.DOC.EXE", "x.doc", "A.DOC", "акт", "Акт.doc",
+                             "_z", "Ёлка", "ель"})
+        folder.files.emplace_back(Utf8ToCp1251(name));
+    std::vector<FileRef> refs;
+    for (std::size_t i = 0; i < folder.files.size(); ++i)
+        refs.emplace_back(&folder, i);
+    SortRowsByName(refs);
+    // Latin before Cyrillic (unsigned bytes), case ignored, a prefix first; "ё" (0xB8) comes
+    // before every other Cyrillic letter.
+    EXPECT_EQ(Names(refs),
+              (std::vector<std::string>{"_z", "A.DOC", "b.rar", "x.doc", "X.DOC.EXE", "Ёлка", "акт",
+                                        "Акт.doc", "ель", "ЯКОРЬ.doc"}));
+}
+
+TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
+    Catalog catalog;
+    GenerateCatalog(catalog, 20000, 3);
+    std::vector<FileRef> refs;
+    for (CatalogFolder* folder : catalog.folders)
+        for (std::size_t i = 0; i < folder->files.size(); ++i)
+            refs.emplace_back(folder, i);
+    std::vector<FileRef> expected = refs;
+    SortByName(expected);
+    SortRowsByName(refs);
+    ASSERT_EQ(refs.size(), expected.size());
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        ASSERT_EQ(ToLowerCp1251(refs[i].File()->name), ToLowerCp1251(expected[i].File()->name))
+            << i;
+}
+
+}  // namespace
+}  // namespace nemra

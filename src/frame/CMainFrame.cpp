@@ -91,6 +91,9 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
 }
 
 CMainFrame::~CMainFrame() {
+    // Child widgets lose the focus while they are destroyed; the frame must not hear of it
+    // once its own destructor has begun.
+    disconnect(qApp, nullptr, this, nullptr);
     m_document->SetMainFrame(nullptr);
     m_document->SetWindow(nullptr);
     if (m_leftView)

@@ -18,6 +18,9 @@ configure_build_test() {
     ctest --test-dir "$dir" -j "$jobs" --timeout 600
 }
 
+echo "== format: every C++ file as .clang-format says"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 echo "== build/ci: full build, warnings as errors"
 configure_build_test build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
 [ "${1:-}" = "--quick" ] && exit 0

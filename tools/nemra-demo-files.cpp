@@ -43,9 +43,8 @@ std::string Rtf(const std::string& title1251, const std::string& body1251) {
     };
     return "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Times New "
            "Roman;}}\n\\f0\\fs32\\b " +
-           escape(title1251) + "\\b0\\par\n\\fs24 " + escape(body1251) +
-           "\\par\n\\par " + escape(nemra::Utf8ToCp1251("Демонстрационный документ.")) +
-           "\\par\n}\n";
+           escape(title1251) + "\\b0\\par\n\\fs24 " + escape(body1251) + "\\par\n\\par " +
+           escape(nemra::Utf8ToCp1251("Демонстрационный документ.")) + "\\par\n}\n";
 }
 
 std::string BaseName(const std::string& name) {

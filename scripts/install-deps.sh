@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev libunarr-dev zlib1g-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  unar xvfb xauth
+  fonts-dejavu-core unar xvfb xauth
 )
 
 missing=()

@@ -342,6 +342,18 @@ TEST_F(CatalogStorage, EmptyFileOpensAsTheRootAlone) {
               Hex("01 00 01 00 4C 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
 }
 
+// A catalog saved under a listing's own name ("cat.txt") must not be replaced by that listing.
+TEST_F(CatalogStorage, ListingNeverReplacesTheCatalogItWasWrittenFor) {
+    Catalog c;
+    BuildExample(c);
+    for (const char* name : {"cat.txt", "cat.rtf"}) {
+        SaveCatalog(c, dir.File(name));
+        EXPECT_EQ(TempDir::Read(dir.File(name)), kExample) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
+}
+
 TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
     Catalog c;
     BuildExample(c);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
 #include "catalog/CatalogFormat.h"
@@ -20,11 +21,6 @@ std::string Image(const nemra::Catalog& c) {
     return b.data;
 }
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,19 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         nemra::ReadCatalog(catalog, input, "fuzz.nm");
     } catch (const nemra::CatalogFormatError& e) {
-        Check(e.cause() == nemra::CatalogFormatError::badIndex);
-        Check(catalog.name == "before" && catalog.folders.size() == 2 &&
-              catalog.children.size() == 1 && catalog.children[0]->name == "kept");
+        nemra::FuzzCheck(e.cause() == nemra::CatalogFormatError::badIndex);
+        nemra::FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
+                         catalog.children.size() == 1 && catalog.children[0]->name == "kept");
         return 0;
     }
 
     bool sorted = true;
-    Check(!catalog.folders.empty() && catalog.folders[0] == &catalog);
+    nemra::FuzzCheck(!catalog.folders.empty() && catalog.folders[0] == &catalog);
     for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
         const nemra::CatalogFolder* f = catalog.folders[i];
-        Check(f->parent != nullptr && f->depth == f->parent->depth + 1);
-        Check(std::count_if(f->parent->children.begin(), f->parent->children.end(),
-                            [f](const auto& c) { return c.get() == f; }) == 1);
+        nemra::FuzzCheck(f->parent != nullptr && f->depth == f->parent->depth + 1);
+        nemra::FuzzCheck(std::count_if(f->parent->children.begin(), f->parent->children.end(),
+                                       [f](const auto& c) { return c.get() == f; }) == 1);
     }
     for (const nemra::CatalogFolder* f : catalog.folders) {
         sorted = sorted &&
@@ -61,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // order comes back at its size (byte for byte when no count was negative); any image
     // written once is stable.
     if (sorted)
-        Check(written.size() == input.size());
+        nemra::FuzzCheck(written.size() == input.size());
     nemra::Catalog again;
     nemra::ReadCatalog(again, written, "again.nm");
-    Check(Image(again) == written);
+    nemra::FuzzCheck(Image(again) == written);
     return 0;
 }

@@ -5,7 +5,7 @@
 namespace nemra {
 
 namespace {
-constexpr size_t kMaxAncestors = 256;
+constexpr size_t kMaxAncestors = kMaxFolderDepth;
 }
 
 CatalogFolder* Catalog::AddUnlinkedFolder() {

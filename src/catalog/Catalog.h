@@ -8,6 +8,9 @@
 
 namespace nemra {
 
+// How many levels below the root LinkFolders can link (its stack of ancestors holds 256).
+constexpr int kMaxFolderDepth = 256;
+
 // The whole catalog: the root folder of the tree, the pre-order list of every folder and the
 // category table. Not copyable or movable: every child points at the root object; use Swap.
 class Catalog : public CatalogFolder {

@@ -24,10 +24,10 @@ std::string FileLabel(const CatalogFolder& folder, const CatalogFile& file) {
     return "the file \"" + CatalogPathToNative(folder.GetFullPath() + file.name) + "\"";
 }
 
-[[noreturn]] void Refuse(const std::string& what, std::size_t size) {
+[[noreturn]] void Refuse(const std::string& what, std::size_t size,
+                         std::size_t limit = kCatalogFieldLimit) {
     throw CatalogLimitError("Cannot save: " + what + " is " + std::to_string(size) +
-                            "; a catalog file holds at most " + std::to_string(kCatalogFieldLimit) +
-                            ".");
+                            "; a catalog file holds at most " + std::to_string(limit) + ".");
 }
 
 // Each field is checked as it is written, so the first one that does not fit is reported.
@@ -122,6 +122,12 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
     out.PutInt16LE(static_cast<std::uint16_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
         const CatalogFolder& folder = *first[i];
+        // Reading cannot link a deeper tree, so writing it would leave a file that never opens.
+        const std::int64_t level = std::int64_t{folder.depth} - catalog.depth;
+        if (level > kMaxFolderDepth) {
+            Refuse("the depth of " + FolderLabel(folder), static_cast<std::size_t>(level),
+                   kMaxFolderDepth);
+        }
         PutEntry(out, folder, [&] { return FolderLabel(folder); });
         Check(folder.files.size(), "the number of files", [&] { return FolderLabel(folder); });
         out.PutInt16LE(static_cast<std::uint16_t>(folder.files.size()));

@@ -29,8 +29,12 @@ void SaveCatalog(const Catalog& catalog, const std::string& path) {
     CatalogBuffer image;
     WriteCatalog(catalog, image);
     WriteFileSafely(path, image.data);
-    WriteTextListing(catalog, ListingPath(path, ".txt"));
-    WriteRtfListing(catalog, ListingPath(path, ".rtf"));
+    // A catalog saved as "x.txt" or "x.rtf" shares its name with a listing: that listing is
+    // skipped, as one that cannot be written is, rather than put in the catalog's place.
+    if (const std::string text = ListingPath(path, ".txt"); text != path)
+        WriteTextListing(catalog, text);
+    if (const std::string rtf = ListingPath(path, ".rtf"); rtf != path)
+        WriteRtfListing(catalog, rtf);
 }
 
 }  // namespace nemra

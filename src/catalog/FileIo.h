@@ -5,6 +5,9 @@
 
 namespace nemra {
 
+// The directory part of a native path: "." for a bare name, "/" for a name in the root.
+std::string DirectoryOf(const std::string& path);
+
 // The whole content of the file at `path` (native). Throws FileError.
 std::string ReadFileBytes(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "catalog/CatalogStorage.h"
+#include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
@@ -27,6 +28,40 @@ bool SaveCatalogOrReport(Catalog& catalog, const std::string& path, CliContext& 
         return false;
     }
     return true;
+}
+
+bool CatalogPathNames(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > pos) {
+            bool exact = false;
+            names.push_back(Utf8ToCp1251(path.substr(pos, slash - pos), &exact));
+            if (!exact)
+                return false;
+        }
+        pos = slash + 1;
+    }
+    return true;
+}
+
+CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::string>& names,
+                                 std::size_t count) {
+    CatalogFolder* folder = &root;
+    for (std::size_t i = 0; i < count && folder; ++i) {
+        CatalogFolder* next = nullptr;
+        for (const auto& child : folder->children) {
+            if (EqualsNoCase(child->name, names[i])) {
+                next = child.get();
+                break;
+            }
+        }
+        folder = next;
+    }
+    return folder;
 }
 
 int UsageError(const CliCommand& command, CliContext& context) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "catalog/Catalog.h"
 #include "cli/CliCommand.h"
@@ -17,6 +19,16 @@ bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& 
 // Saves as the window program does (files sorted, safe write, both listings). On failure prints
 // the message on context.err and returns false; the old file is then unchanged.
 bool SaveCatalogOrReport(Catalog& catalog, const std::string& path, CliContext& context);
+
+// The names of a path as `search` prints it: "/"-joined UTF-8 names (empty ones skipped),
+// each turned into code page 1251. Returns false when a name has no exact 1251 spelling, so
+// that a stand-in "?" never names an entry.
+bool CatalogPathNames(const std::string& path, std::vector<std::string>& names);
+
+// The folder reached from `root` by the first `count` of `names`, each the first child whose
+// name equals it ignoring case; null when one names no child.
+CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::string>& names,
+                                 std::size_t count);
 
 // Prints the usage line of `command` on context.err and returns kExitUsage.
 int UsageError(const CliCommand& command, CliContext& context);

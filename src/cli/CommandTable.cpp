@@ -74,9 +74,15 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
     for (const auto& c : commands) {
         if (c->Name() == args[i]) {
             CliContext context{AbsoluteDirectory(library), out, err};
-            return c->Run(
+            const int code = c->Run(
                 std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()),
                 context);
+            // What a verb printed is its result: output lost on the way is a failure.
+            if (!out.flush()) {
+                err << "nemra-cli: cannot write the output\n";
+                return code == kExitOk ? kExitFailure : code;
+            }
+            return code;
         }
     }
     PrintUsage(commands, err);

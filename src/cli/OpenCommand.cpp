@@ -9,7 +9,6 @@
 #include "open/DocumentTarget.h"
 #include "open/TempDirectory.h"
 #include "text/CaseFolding.h"
-#include "text/Encoding.h"
 
 extern char** environ;
 
@@ -17,36 +16,17 @@ namespace nemra::cli {
 namespace {
 
 // The folder and file that `path` names below `root`, ignoring case; false when there is none.
-bool FindFile(const CatalogFolder& root, const std::string& path, const CatalogFolder*& folder,
+bool FindFile(CatalogFolder& root, const std::string& path, const CatalogFolder*& folder,
               const CatalogFile*& file) {
     std::vector<std::string> names;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos)
-            slash = path.size();
-        if (slash > pos)
-            names.push_back(Utf8ToCp1251(path.substr(pos, slash - pos)));
-        pos = slash + 1;
-    }
-    if (names.empty())
+    if (!CatalogPathNames(path, names) || names.empty())
         return false;
-    const CatalogFolder* current = &root;
-    for (size_t i = 0; i + 1 < names.size(); ++i) {
-        const CatalogFolder* next = nullptr;
-        for (const auto& child : current->children) {
-            if (EqualsNoCase(child->name, names[i])) {
-                next = child.get();
-                break;
-            }
-        }
-        if (!next)
-            return false;
-        current = next;
-    }
-    for (const CatalogFile& f : current->files) {
+    const CatalogFolder* holder = FindFolderByNames(root, names, names.size() - 1);
+    if (!holder)
+        return false;
+    for (const CatalogFile& f : holder->files) {
         if (EqualsNoCase(f.name, names.back())) {
-            folder = current;
+            folder = holder;
             file = &f;
             return true;
         }

@@ -8,7 +8,6 @@
 
 #include "catalog/Catalog.h"
 #include "cli/CliSupport.h"
-#include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
 
@@ -17,34 +16,12 @@ namespace {
 
 // The folder that `path` names below the root ("Нормы/Часть 1", names ignoring case), or null.
 CatalogFolder* FindFolder(Catalog& catalog, const std::string& path) {
-    CatalogFolder* folder = &catalog;
     if (path == ".")
-        return folder;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos)
-            slash = path.size();
-        const std::string component = path.substr(pos, slash - pos);
-        pos = slash + 1;
-        if (component.empty())
-            continue;
-        bool exact = false;
-        const std::string name = Utf8ToCp1251(component, &exact);
-        if (!exact)
-            return nullptr;
-        CatalogFolder* next = nullptr;
-        for (const auto& child : folder->children) {
-            if (EqualsNoCase(child->name, name)) {
-                next = child.get();
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        folder = next;
-    }
-    return folder;
+        return &catalog;
+    std::vector<std::string> names;
+    if (!CatalogPathNames(path, names))
+        return nullptr;
+    return FindFolderByNames(catalog, names, names.size());
 }
 
 // A name from the disk on one line of a terminal: control characters and bytes that are not

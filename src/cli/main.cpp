@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/FileIo.h"
 #include "cli/CommandTable.h"
 
 namespace {
@@ -13,11 +14,8 @@ namespace {
 std::string ExecutableDirectory(const char* argv0) {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string path = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return nemra::DirectoryOf(n > 0 ? std::string(buf, static_cast<size_t>(n))
+                                    : std::string(argv0));
 }
 
 }  // namespace

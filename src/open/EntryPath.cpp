@@ -9,14 +9,9 @@ bool IsUnsafeEntryPath(std::string_view path) {
         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
         return true;
     }
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        if (path.substr(pos, slash - pos) == "..")
+    for (const std::string& part : SplitEntryPath(path)) {
+        if (part == "..")
             return true;
-        pos = slash + 1;
     }
     return false;
 }

@@ -269,6 +269,38 @@ TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
     EXPECT_EQ(read.folders[1]->files[0].description.size(), 32767u);
 }
 
+// Reading links at most 256 levels below the root, so a deeper tree (read from a deep
+// directory) must be refused when saving rather than written as a file that cannot be opened.
+TEST(CatalogFormat, RefusesATreeTooDeepToReadBack) {
+    for (const int levels : {256, 257}) {
+        Catalog catalog;
+        catalog.name = "R";
+        std::string path;
+        for (int i = 0; i < levels; ++i)
+            path += (i == 0 ? "" : "\\") + std::string("d");
+        catalog.FindOrCreateFolder(path);
+        catalog.RebuildFolders();
+        ASSERT_EQ(catalog.folders.back()->depth, levels);
+        CatalogBuffer b;
+        if (levels == 256) {
+            WriteCatalog(catalog, b);
+            Catalog read;
+            ReadCatalog(read, b.data, "");
+            EXPECT_EQ(read.folders.size(), 257u);
+            continue;
+        }
+        try {
+            WriteCatalog(catalog, b);
+            ADD_FAILURE() << "a tree of " << levels << " levels was written";
+        } catch (const CatalogLimitError& e) {
+            EXPECT_NE(std::string(e.what()).find("the folder \"R/d/d/"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("256"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(b.data.empty());
+    }
+}
+
 class CatalogStorage : public ::testing::Test {
 protected:
     TempDir dir;
@@ -308,6 +340,18 @@ TEST_F(CatalogStorage, EmptyFileOpensAsTheRootAlone) {
     SaveCatalog(c, dir.File("empty.nm"));
     EXPECT_EQ(TempDir::Read(dir.File("empty.nm")),
               Hex("01 00 01 00 4C 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
+}
+
+// A catalog saved under a listing's own name ("cat.txt") must not be replaced by that listing.
+TEST_F(CatalogStorage, ListingNeverReplacesTheCatalogItWasWrittenFor) {
+    Catalog c;
+    BuildExample(c);
+    for (const char* name : {"cat.txt", "cat.rtf"}) {
+        SaveCatalog(c, dir.File(name));
+        EXPECT_EQ(TempDir::Read(dir.File(name)), kExample) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
 }
 
 TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {

@@ -145,6 +145,14 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
     }
 }
 
+// Output that cannot be written (a full disk behind a redirection) is a failure, not success.
+TEST_F(Cli, OutputThatCannotBeWrittenFails) {
+    std::ostream broken(nullptr);  // every write fails, as on a full disk
+    std::ostringstream e;
+    EXPECT_EQ(RunCli({"--library", dir.path(), "show", catalog}, "/", broken, e), kExitFailure);
+    EXPECT_EQ(e.str(), "nemra-cli: cannot write the output\n");
+}
+
 TEST_F(Cli, WrongUsageExitsWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},

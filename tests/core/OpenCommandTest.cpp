@@ -76,6 +76,21 @@ TEST_F(OpenCommandTest, PrintsTheTargetOrTheMessage) {
     EXPECT_EQ(Run({"x.doc"}), kExitFailure) << "the file is not in the root";
 }
 
+TEST_F(OpenCommandTest, NameThatCodePage1251CannotHoldNamesNoFile) {
+    std::ofstream(library + "/НОРМЫ/a?.doc") << "x";
+    Catalog c;
+    LoadCatalog(catalog, c);
+    c.FindOrCreateFolder(Utf8ToCp1251("Нормы"))->files.emplace_back("a?.doc");
+    SaveCatalog(static_cast<const Catalog&>(c), catalog);
+
+    // "✓" has no 1251 byte: its stand-in "?" must not make it another file's name.
+    EXPECT_EQ(Run({"Нормы/a✓.doc"}), kExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "Нормы/a✓.doc: no such file in the catalog\n");
+    EXPECT_EQ(Run({"Нормы/a?.doc"}), kExitOk);
+    EXPECT_EQ(out.str(), library + "/НОРМЫ/a?.doc\n");
+}
+
 TEST_F(OpenCommandTest, WrongUsageExitsWithTwo) {
     EXPECT_EQ(Run({}), kExitUsage);
     EXPECT_EQ(Run({"a", "--launch", "b"}), kExitUsage);

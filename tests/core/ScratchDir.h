@@ -7,6 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "support/TempDir.h"
 
 namespace nemra {
 
@@ -15,9 +18,6 @@ namespace nemra {
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/nemra-test-XXXXXX";
-        root_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
         std::filesystem::create_directory(Temp());
         std::filesystem::create_directory(In());
         for (const char* name : {"TEMP", "TMPDIR"}) {
@@ -35,17 +35,15 @@ public:
                 ::unsetenv(names[i]);
             }
         }
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::string& Root() const { return root_; }
+    const std::string& Root() const { return root_.path(); }
     // What "TEMP" names during the test.
-    std::string Temp() const { return root_ + "/temp"; }
+    std::string Temp() const { return Root() + "/temp"; }
     // Where the test puts its archives.
-    std::string In() const { return root_ + "/in"; }
+    std::string In() const { return Root() + "/in"; }
 
     std::string Put(const std::string& name, const std::string& bytes) const {
         const std::string path = In() + "/" + name;
@@ -67,13 +65,10 @@ public:
         return paths;
     }
 
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::string& path) { return TempDir::Read(path); }
 
 private:
-    std::string root_;
+    TempDir root_;  // removed after the variables are put back
     std::vector<std::optional<std::string>> saved_;
 };
 

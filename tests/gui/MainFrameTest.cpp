@@ -410,6 +410,26 @@ private slots:
         QVERIFY(f->List()->header()->sectionSize(0) >= widest + 24);
     }
 
+    // The widest text of a column need not be its longest: narrow letters make a long text
+    // short on screen.
+    void columnsFitTheWidestText() {
+        Catalog catalog;
+        CatalogFolder* folder = catalog.FindOrCreateFolder("F");
+        const QString wideName = "WWWWWWWWWW.doc";
+        const QString wideDescription = "ШШШШШШШШШШ";
+        folder->files = {CatalogFile(W("iiiiiiiiiiiiiiiiiiiiiiii.doc")),
+                         CatalogFile(W("WWWWWWWWWW.doc"))};
+        folder->files[0].description = W("iiiiiiiiiiiiiiiiiiiiiiii");
+        folder->files[1].description = W("ШШШШШШШШШШ");
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        f->SelectFolder("F");
+        const QFontMetrics metrics = f->List()->fontMetrics();
+        QVERIFY(f->List()->header()->sectionSize(0) >= metrics.horizontalAdvance(wideName) + 24);
+        QVERIFY(f->List()->header()->sectionSize(1) >=
+                metrics.horizontalAdvance(wideDescription) + 12);
+    }
+
     void rowKeepsItsFile() {
         StartSample();
         f->SelectFolder("A");

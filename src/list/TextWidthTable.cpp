@@ -20,17 +20,17 @@ TextWidthTable::TextWidthTable(const QFontMetrics& metrics) {
             (b < 32 && c != '\n')
                 ? 0
                 : exact.horizontalAdvance(FromCatalogText(std::string_view(&shown, 1)));
-        m_advance[static_cast<std::size_t>(b)] = advance;
+        m_advance[static_cast<std::size_t>(b)] = static_cast<std::int64_t>(std::ceil(advance * 64));
         widest = std::max(widest, advance);
     }
     m_maxAdvance = static_cast<int>(std::ceil(widest));
 }
 
 int TextWidthTable::Width(std::string_view text) const {
-    double width = 0;
+    std::int64_t width = 0;
     for (char c : text)
         width += m_advance[static_cast<unsigned char>(c)];
-    return static_cast<int>(std::ceil(width));
+    return static_cast<int>((width + 63) / 64);
 }
 
 }  // namespace nemra

@@ -126,6 +126,23 @@ void BM_SelectFolder(benchmark::State& state) {
     state.counters["files_in_folder"] = static_cast<double>(folders[0]->files.size());
 }
 
+// A letter typed in a list of every file, which no name starts with: the list looks for the
+// next row beginning with it and moves the selection there.
+void BM_TypeLetterInList(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    CNemraView* list = window.frame->GetRightPane();
+    list->SearchCatalog(kEveryFile);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // Each key starts a new search: the typed text is kept only for a moment.
+        list->keyboardSearch(QString());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QApplication::sendEvent(list, &press);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The keypad plus in the tree: every folder opened.
 void BM_ExpandEveryFolder(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
@@ -152,6 +169,7 @@ BENCHMARK(BM_CoreSearchEveryFile) NEMRA_SIZES;
 BENCHMARK(BM_SearchEveryFileToRows) NEMRA_SIZES;
 BENCHMARK(BM_SelectFolder) NEMRA_SIZES;
 BENCHMARK(BM_ExpandEveryFolder) NEMRA_SIZES;
+BENCHMARK(BM_TypeLetterInList) NEMRA_SIZES;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <map>
@@ -125,6 +126,40 @@ void BM_SelectFolder(benchmark::State& state) {
     state.counters["files_in_folder"] = static_cast<double>(folders[0]->files.size());
 }
 
+// A letter typed in a list of every file, which no name starts with: the list looks for the
+// next row beginning with it and moves the selection there.
+void BM_TypeLetterInList(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    CNemraView* list = window.frame->GetRightPane();
+    list->SearchCatalog(kEveryFile);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // Each key starts a new search: the typed text is kept only for a moment.
+        list->keyboardSearch(QString());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QApplication::sendEvent(list, &press);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The keypad plus in the tree: every folder opened.
+void BM_ExpandEveryFolder(benchmark::State& state) {
+    Window window(static_cast<std::size_t>(state.range(0)));
+    CLeftView* tree = window.frame->GetLeftPane();
+    tree->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->collapseAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        QApplication::sendEvent(tree, &press);
+        QCoreApplication::processEvents();
+    }
+    state.counters["folders"] = static_cast<double>(window.doc.m_catalog.folders.size());
+}
+
 }  // namespace
 
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
@@ -133,6 +168,8 @@ BENCHMARK(BM_FillTree) NEMRA_SIZES;
 BENCHMARK(BM_CoreSearchEveryFile) NEMRA_SIZES;
 BENCHMARK(BM_SearchEveryFileToRows) NEMRA_SIZES;
 BENCHMARK(BM_SelectFolder) NEMRA_SIZES;
+BENCHMARK(BM_ExpandEveryFolder) NEMRA_SIZES;
+BENCHMARK(BM_TypeLetterInList) NEMRA_SIZES;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -42,6 +42,18 @@ QString PlainWindowTitle(QString title) {
     return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
+// Counts a command as running for as long as it lives.
+class RunningCommand {
+public:
+    explicit RunningCommand(int& depth) : m_depth(depth) { ++m_depth; }
+    ~RunningCommand() { --m_depth; }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+private:
+    int& m_depth;
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent)
@@ -219,12 +231,20 @@ void CMainFrame::SetEditMode(bool editMode) {
 }
 
 bool CMainFrame::SendCommand(int id) {
+    const RunningCommand running(m_commandDepth);
     return CommandRoute{m_activeView, m_document, this, m_application}.Execute(id);
 }
 
 void CMainFrame::PostCommand(int id) {
+    // While a command's dialog is open the window is disabled: what was posted before it
+    // opened is dropped, as a disabled command is.
     QMetaObject::invokeMethod(
-        this, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
+        this,
+        [this, id] {
+            if (m_commandDepth == 0)
+                SendCommand(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::PostToView(View* view, int id) {
@@ -232,8 +252,10 @@ void CMainFrame::PostToView(View* view, int id) {
     QMetaObject::invokeMethod(
         this,
         [this, view, widget, id] {
-            if (widget)
-                CommandRoute{view, m_document}.Execute(id);
+            if (!widget || m_commandDepth != 0)
+                return;
+            const RunningCommand running(m_commandDepth);
+            CommandRoute{view, m_document}.Execute(id);
         },
         Qt::QueuedConnection);
 }
@@ -441,6 +463,7 @@ void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    const RunningCommand running(m_commandDepth);
     if (!m_document->SaveModified()) {
         event->ignore();
         return;

@@ -126,6 +126,9 @@ private:
     QString m_strTitle;
     std::multimap<int, QAction*> m_menuActions;
     SearchHistory m_history;
+    // Commands running now: a modal dialog or message box of one of them runs the event loop,
+    // and a command posted before it opened must not run inside it.
+    int m_commandDepth = 0;
 };
 
 }  // namespace nemra

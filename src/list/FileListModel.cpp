@@ -1,8 +1,11 @@
 #include "list/FileListModel.h"
 
+#include <algorithm>
+
 #include "catalog/CatalogListing.h"
 #include "framework/CatalogText.h"
 #include "text/CaseFolding.h"
+#include "text/Encoding.h"
 
 namespace nemra {
 
@@ -80,6 +83,7 @@ void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t
     beginResetModel();
     m_rows = std::move(refs);
     m_order = std::move(order);
+    m_inNameOrder = m_order.size() == m_rows.size();
     if (m_order.size() != m_rows.size()) {
         m_order.resize(m_rows.size());
         for (std::size_t i = 0; i < m_order.size(); ++i)
@@ -92,6 +96,51 @@ const FileRef* FileListModel::Row(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return nullptr;
     return &m_rows[m_order[static_cast<std::size_t>(row)]];
+}
+
+QModelIndexList FileListModel::match(const QModelIndex& start, int role, const QVariant& value,
+                                     int hits, Qt::MatchFlags flags) const {
+    if (!m_inNameOrder || role != Qt::DisplayRole || hits != 1 ||
+        flags != (Qt::MatchStartsWith | Qt::MatchWrap) || start.model() != this ||
+        start.column() != 0 || value.metaType() != QMetaType::fromType<QString>())
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    bool exact = false;
+    const std::string prefix = Utf8ToCp1251(value.toString().toStdString(), &exact);
+    if (!exact)
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+
+    // A shown name begins with the prefix only if the full name does, and the full names that
+    // do are one run of the name order.
+    const auto nameOf = [this](std::size_t row) -> std::string_view {
+        const CatalogFile* file = m_rows[m_order[row]].File();
+        return file ? std::string_view(file->name) : std::string_view();
+    };
+    const auto startsWith = [&prefix](std::string_view name) {
+        return name.size() >= prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix);
+    };
+    std::size_t first = 0;
+    std::size_t count = m_rows.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (CompareNoCase(nameOf(first + half), prefix) < 0) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    // From the start row to the run's end, then from the run's beginning (the wrap).
+    const std::size_t startRow = static_cast<std::size_t>(std::max(start.row(), 0));
+    const std::size_t ends[] = {m_rows.size(), std::min(startRow, m_rows.size())};
+    const std::size_t begins[] = {std::max(startRow, first), first};
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (std::size_t row = begins[pass]; row < ends[pass] && startsWith(nameOf(row)); ++row) {
+            const CatalogFile* file = m_rows[m_order[row]].File();
+            if (file && startsWith(StripExe(file->name)))
+                return {index(static_cast<int>(row), 0)};
+        }
+    }
+    return {};
 }
 
 void FileListModel::SetTitle(const QString& title) {

@@ -22,9 +22,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]).
+    // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]). A
+    // given order is the name order of RowOrderByName.
     void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
     const FileRef* Row(int row) const;
+
+    // The view's type-ahead (the next row whose shown name begins with the typed text, from
+    // `start` on, wrapping) finds its rows by halving while the rows are in name order, so a
+    // key in a list of a million files reads a few rows, not all of them.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override;
 
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
@@ -37,6 +44,7 @@ private:
     std::vector<QIcon> m_images;
     std::vector<FileRef> m_rows;
     std::vector<std::uint32_t> m_order;
+    bool m_inNameOrder = false;
     QString m_title;
 };
 

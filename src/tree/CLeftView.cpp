@@ -243,12 +243,10 @@ void CLeftView::keyPressEvent(QKeyEvent* event) {
         m_frame->PostToView(this, ID_DELETE);
         return;
     }
-    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
-        m_bFolderMode) {
-        for (CatalogFolder* folder : GetDocument()->m_catalog.folders)
-            if (QTreeWidgetItem* item = FolderItem(folder))
-                item->setExpanded(true);
-    }
+    // Every item of the folder tree is a folder's: all of them open, in one layout pass
+    // rather than one per folder.
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) && m_bFolderMode)
+        expandAll();
     QTreeWidget::keyPressEvent(event);
 }
 

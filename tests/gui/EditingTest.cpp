@@ -101,6 +101,8 @@ private slots:
     void insertRefusedWithComplexesAndOnCancel();
     void deleteFiles();
     void deleteWhileComplexesShown();
+    void keysWaitingWhileAsked_data();
+    void keysWaitingWhileAsked();
     void categoryImport_data();
     void categoryImport();
     void editFileFromList();
@@ -532,6 +534,59 @@ void EditingTest::deleteFiles() {
     Key(List(), Qt::Key_Delete);  // the last row
     QCOMPARE(RowNames(), QStringList({"b.doc"}));
     QCOMPARE(List()->SelectedRow(), -1);
+}
+
+void EditingTest::keysWaitingWhileAsked_data() {
+    QTest::addColumn<bool>("inTree");
+    QTest::newRow("file") << false;
+    QTest::newRow("folder") << true;
+}
+
+// A second Delete pressed before the question shows is ignored while the question is open:
+// it must not ask about the same entry again and then delete what took its place.
+void EditingTest::keysWaitingWhileAsked() {
+    QFETCH(bool, inTree);
+    Catalog c;
+    c.FindOrCreateFolder("THREE")->files = {CatalogFile("a.doc"), CatalogFile("b.doc"),
+                                            CatalogFile("c.doc")};
+    c.FindOrCreateFolder("THREE\\Q");
+    c.FindOrCreateFolder("THREE\\R");
+    c.RebuildFolders();
+    Start(c, true);
+    FocusTree();
+    SelectFolder(Folder("THREE"));
+    QWidget* view = Tree();
+    if (inTree) {
+        SelectFolder(Folder("THREE\\Q"));
+    } else {
+        FocusList();
+        List()->SelectRow(0);
+        view = List();
+    }
+
+    // The question runs the event loop, as a modal message box does.
+    static int asked;
+    asked = 0;
+    AppMessageBox::SetAnswerer([](const MessageRequest& request) {
+        ++asked;
+        QCoreApplication::processEvents();
+        return request.buttons == MessageButtons::YesNoCancel ? IDNO : IDOK;
+    });
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(asked, 1);
+    const CatalogFolder* three = Cat().folders.at(1);
+    QCOMPARE(three->name, std::string("THREE"));
+    if (inTree) {
+        QCOMPARE(three->children.size(), size_t(1));
+        QCOMPARE(three->children[0]->name, std::string("R"));
+        QCOMPARE(three->files.size(), size_t(3));
+    } else {
+        QCOMPARE(RowNames(), QStringList({"b.doc", "c.doc"}));
+        QCOMPARE(three->children.size(), size_t(2));
+    }
 }
 
 void EditingTest::deleteWhileComplexesShown() {

@@ -410,6 +410,52 @@ private slots:
         QVERIFY(f->List()->header()->sectionSize(0) >= widest + 24);
     }
 
+    // The widest text of a column need not be its longest: narrow letters make a long text
+    // short on screen.
+    void columnsFitTheWidestText() {
+        Catalog catalog;
+        CatalogFolder* folder = catalog.FindOrCreateFolder("F");
+        const QString wideName = "WWWWWWWWWW.doc";
+        const QString wideDescription = "ШШШШШШШШШШ";
+        folder->files = {CatalogFile(W("iiiiiiiiiiiiiiiiiiiiiiii.doc")),
+                         CatalogFile(W("WWWWWWWWWW.doc"))};
+        folder->files[0].description = W("iiiiiiiiiiiiiiiiiiiiiiii");
+        folder->files[1].description = W("ШШШШШШШШШШ");
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        f->SelectFolder("F");
+        const QFontMetrics metrics = f->List()->fontMetrics();
+        QVERIFY(f->List()->header()->sectionSize(0) >= metrics.horizontalAdvance(wideName) + 24);
+        QVERIFY(f->List()->header()->sectionSize(1) >=
+                metrics.horizontalAdvance(wideDescription) + 12);
+    }
+
+    // Typing in the list moves to the next row whose shown name begins with the typed text.
+    void typeAheadInList_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        // Folder B: doc, m.doc, NORMA (NORMA.EXE), NORMA.RAR, x.doc, X.DOC (X.DOC.EXE).
+        QTest::newRow("no current row") << -1 << "n" << 2;
+        QTest::newRow("the next one") << 2 << "n" << 3;
+        QTest::newRow("wraps") << 3 << "N" << 2;
+        QTest::newRow("case ignored") << 0 << "X.D" << 4;
+        QTest::newRow("a hidden .exe does not count") << 0 << "norma." << 3;
+        QTest::newRow("stops at the longest match") << 1 << "x.doc." << 4;
+        QTest::newRow("nothing begins so") << 5 << "q" << 5;
+    }
+    void typeAheadInList() {
+        QFETCH(int, current);
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        StartSample();
+        f->SelectFolder("B");
+        if (current >= 0)
+            f->List()->SelectRow(current);
+        QTest::keyClicks(f->List(), typed);
+        QCOMPARE(f->List()->currentIndex().row(), expected);
+    }
+
     void rowKeepsItsFile() {
         StartSample();
         f->SelectFolder("A");

@@ -41,6 +41,12 @@ void Document::SetTitle(const QString& title) {
     emit TitleChanged();
 }
 
+void Document::UsePath(const QString& path) {
+    m_bModified = false;
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_strPathName);
+}
+
 bool Document::OnOpenDocument(const QString& path) {
     // Marked modified while loading, as the framework does: a failure that touched the
     // contents leaves the document modified.
@@ -50,9 +56,7 @@ bool Document::OnOpenDocument(const QString& path) {
         AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
         return false;
     }
-    m_bModified = false;
-    m_strPathName = QFileInfo(path).absoluteFilePath();
-    emit PathUsed(m_strPathName);
+    UsePath(path);
     return true;
 }
 
@@ -61,9 +65,7 @@ bool Document::OnSaveDocument(const QString& path) {
         AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
         return false;
     }
-    m_bModified = false;
-    m_strPathName = QFileInfo(path).absoluteFilePath();
-    emit PathUsed(m_strPathName);
+    UsePath(path);
     return true;
 }
 

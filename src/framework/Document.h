@@ -70,6 +70,9 @@ protected:
     virtual std::optional<QString> WriteDocument(const QString& path) = 0;
 
 private:
+    // After a successful open or save: the document is clean and named after `path`.
+    void UsePath(const QString& path);
+
     std::vector<View*> m_views;
     QWidget* m_window = nullptr;
     QString m_strTitle;

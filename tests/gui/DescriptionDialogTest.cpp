@@ -12,17 +12,7 @@
 
 using namespace nemra;
 
-namespace {
-
-template <typename T>
-T* Child(QWidget& dialog, const char* name) {
-    T* widget = dialog.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class DescriptionDialogTest : public QObject {
     Q_OBJECT

@@ -44,14 +44,6 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-template <typename T>
-T* Child(QWidget& parent, const char* name) {
-    T* widget = parent.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 // Everything a catalog holds, one line per entry, for comparing before and after.
 void DumpFolder(const CatalogFolder& folder, std::string& out) {
     auto entry = [&out](const CatalogEntry& e, const std::string& indent) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <deque>
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 #include "framework/AppMessageBox.h"
 
 class QTreeWidgetItem;
-class QWidget;
 
 namespace nemra {
 
@@ -23,6 +23,15 @@ class CNemraView;
 
 // Code page 1251 from UTF-8 source text.
 std::string W(const char* utf8);
+
+// The child widget of that object name; a test without it cannot go on.
+template <typename T>
+T* Child(QWidget& parent, const char* name) {
+    T* widget = parent.findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no widget %s", name);
+    return widget;
+}
 
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);

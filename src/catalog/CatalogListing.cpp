@@ -196,10 +196,14 @@ std::string ListingName(std::string_view name) {
     return s;
 }
 
-std::string StripExe(std::string_view name) {
+std::string_view StripExeView(std::string_view name) {
     if (name.size() > 4 && EndsWithNoCase(name, ".exe"))
         name.remove_suffix(4);
-    return std::string(name);
+    return name;
+}
+
+std::string StripExe(std::string_view name) {
+    return std::string(StripExeView(name));
 }
 
 std::string RtfEscape(std::string_view text) {

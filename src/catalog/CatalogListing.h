@@ -16,6 +16,8 @@ namespace nemra {
 std::string ListingName(std::string_view name);
 // The name without a trailing ".exe" (any case); ".rar" is kept.
 std::string StripExe(std::string_view name);
+// The same as a view into `name`, for callers that only measure or compare it.
+std::string_view StripExeView(std::string_view name);
 // RTF text for catalog bytes: "\\", "{" and "}" escaped, digits and "A".."z" as they are, every
 // other byte as "\\'" and two lowercase hexadecimal digits.
 std::string RtfEscape(std::string_view text);

@@ -31,13 +31,6 @@ const char* const kDescription = "Описание";
 constexpr int kNameExtra = 24;
 constexpr int kDescriptionExtra = 12;
 
-// The name a row shows, as StripExe makes it, without a copy.
-std::string_view ShownName(std::string_view name) {
-    if (name.size() > 4 && EndsWithNoCase(name, ".exe"))
-        name.remove_suffix(4);
-    return name;
-}
-
 }  // namespace
 
 CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
@@ -145,7 +138,7 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
             file->description.size() > longestDescription->description.size())
             longestDescription = file;
     }
-    int nameWidth = longestName ? names.Width(ShownName(longestName->name)) : 0;
+    int nameWidth = longestName ? names.Width(StripExeView(longestName->name)) : 0;
     int descriptionWidth = headers.Width(title);
     if (longestDescription)
         descriptionWidth = std::max(descriptionWidth, names.Width(longestDescription->description));
@@ -154,7 +147,7 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
         if (!file)
             continue;
         if (file->name.size() * widest > static_cast<std::size_t>(nameWidth))
-            nameWidth = std::max(nameWidth, names.Width(ShownName(file->name)));
+            nameWidth = std::max(nameWidth, names.Width(StripExeView(file->name)));
         if (file->description.size() * widest > static_cast<std::size_t>(descriptionWidth))
             descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
     }

@@ -54,12 +54,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == 0)
-                return FromCatalogText(StripExe(file->name));
+                return FromCatalogText(StripExeView(file->name));
             return OneLine(FromCatalogText(file->description));
         case Qt::DecorationRole:
             if (index.column() == 0) {
                 const std::size_t image =
-                    static_cast<std::size_t>(ImageIndex(*file, StripExe(file->name)));
+                    static_cast<std::size_t>(ImageIndex(*file, StripExeView(file->name)));
                 if (image < m_images.size())
                     return m_images[image];
             }
@@ -136,7 +136,7 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
     for (std::size_t pass = 0; pass < 2; ++pass) {
         for (std::size_t row = begins[pass]; row < ends[pass] && startsWith(nameOf(row)); ++row) {
             const CatalogFile* file = m_rows[m_order[row]].File();
-            if (file && startsWith(StripExe(file->name)))
+            if (file && startsWith(StripExeView(file->name)))
                 return {index(static_cast<int>(row), 0)};
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "support/TempDir.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
 
@@ -19,13 +20,9 @@ namespace fs = std::filesystem;
 class DirectoryReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nemra-read-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         catalog.name = Utf8ToCp1251(m_dir.string());
         catalog.RebuildFolders();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // Creates a file (and its directories) below the library directory; `path` is UTF-8.
     void MakeFile(const std::string& path) {
@@ -61,7 +58,8 @@ protected:
     Catalog catalog;
 
 private:
-    fs::path m_dir;
+    TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
+#include "text/FoldedNameIndex.h"
 #include "text/NativePath.h"
 
 namespace nemra {
@@ -47,68 +47,6 @@ bool IsAscii(std::string_view text) {
     }
     return true;
 }
-
-// The case folding of every byte, as a table the hashing loop can index directly.
-const std::array<unsigned char, 256>& FoldTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (size_t b = 0; b < t.size(); ++b)
-            t[b] = LowerCp1251(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
-// Keys (small numbers) by name ignoring letter case, with open addressing: a listing of many
-// files needs no allocation per name, and the stored hash spares most name comparisons. The
-// caller maps a key back to its name. Slots are small, so that a table for a directory of
-// 100 000 files stays within the caches.
-class FoldedNameIndex {
-public:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-
-    explicit FoldedNameIndex(size_t capacity) : m_fold(FoldTable()) {
-        size_t size = 16;
-        while (size < capacity * 2)
-            size *= 2;
-        m_slots.assign(size, Slot{0, kEmpty});
-    }
-
-    // The key of `name`; when there is none, `key` is entered for it and kNone returned.
-    template <typename KeyName>
-    size_t FindOrInsert(std::string_view name, size_t key, const KeyName& keyName) {
-        const std::uint32_t hash = Hash(name);
-        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-            Slot& slot = m_slots[i];
-            if (slot.key == kEmpty) {
-                slot = Slot{hash, static_cast<std::uint32_t>(key)};
-                return kNone;
-            }
-            if (slot.hash == hash && EqualsNoCase(keyName(slot.key), name))
-                return slot.key;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t key;
-    };
-
-    size_t Mask() const { return m_slots.size() - 1; }
-    std::uint32_t Hash(std::string_view name) const {
-        std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the folded bytes
-        for (const char c : name) {
-            h ^= m_fold[static_cast<unsigned char>(c)];
-            h *= 1099511628211ull;
-        }
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-
-    const std::array<unsigned char, 256>& m_fold;
-    std::vector<Slot> m_slots;
-};
 
 // Name order (unsigned bytes, shorter prefix first). The first eight bytes, as one big-endian
 // number, settle most comparisons without touching the names; names hold no zero bytes, so
@@ -191,9 +129,6 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     std::string prefix = dir;
     if (prefix.back() != '/')
         prefix += '/';
-    auto skip = [&](std::string_view name) {
-        result.skipped.push_back(prefix + std::string(name));
-    };
 
     for (auto& child : folder.children)
         child->SetMissing(true);
@@ -212,15 +147,18 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     for (size_t i = 0; i < known; ++i)
         index.FindOrInsert(folder.files[i].name, i, keyName);
     std::vector<bool> seen(known, false);
-    std::unordered_set<const CatalogFolder*> seenFolders;
-    const std::string fullPath = folder.GetFullPath();
+    std::vector<bool> skipped(listing.entries.size(), false);
+    // The subdirectories are added together once the listing is through.
+    std::vector<std::string_view> directoryNames;
+    std::vector<size_t> directoryEntries;
     const size_t childrenBefore = folder.children.size();
 
     // The catalog spelling of the names that are not plain ASCII (those are their own); never
     // longer than the native one, so reserving that much keeps the views into it valid.
     std::string names1251;
     names1251.reserve(listing.names.size());
-    for (const Listing::Entry& entry : listing.entries) {
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const Listing::Entry& entry = listing.entries[i];
         const std::string_view native = listing.Name(entry);
         bool exact = true;
         std::string_view name = native;
@@ -230,27 +168,35 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
             name = std::string_view(names1251.data() + start, names1251.size() - start);
         }
         if (!exact || name.find('\\') != std::string_view::npos) {
-            skip(native);
-            continue;
-        }
-        if (entry.isDirectory) {
-            CatalogFolder* sub = m_catalog.FindOrCreateFolder(fullPath + std::string(name));
-            if (!seenFolders.insert(sub).second) {
-                skip(native);
-                continue;
-            }
-            sub->SetMissing(false);
-            continue;
-        }
-        const size_t key = index.FindOrInsert(name, known + newNames.size(), keyName);
-        if (key == FoldedNameIndex::kNone) {
-            newNames.push_back(name);
-        } else if (key >= known || seen[key]) {
-            skip(native);
+            skipped[i] = true;
+        } else if (entry.isDirectory) {
+            directoryNames.push_back(name);
+            directoryEntries.push_back(i);
         } else {
-            seen[key] = true;
-            folder.files[key].SetMissing(false);
+            const size_t key = index.FindOrInsert(name, known + newNames.size(), keyName);
+            if (key == FoldedNameIndex::kNone) {
+                newNames.push_back(name);
+            } else if (key >= known || seen[key]) {
+                skipped[i] = true;
+            } else {
+                seen[key] = true;
+                folder.files[key].SetMissing(false);
+            }
         }
+    }
+
+    const std::vector<CatalogFolder*> subfolders = folder.FindOrCreateChildren(directoryNames);
+    std::unordered_set<const CatalogFolder*> seenFolders;
+    for (size_t k = 0; k < subfolders.size(); ++k) {
+        if (seenFolders.insert(subfolders[k]).second) {
+            subfolders[k]->SetMissing(false);
+        } else {
+            skipped[directoryEntries[k]] = true;
+        }
+    }
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        if (skipped[i])
+            result.skipped.push_back(prefix + std::string(listing.Name(listing.entries[i])));
     }
 
     // Sorting the new names once and merging them in gives the order that sorting the list

@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "catalog/CatalogFolder.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -35,6 +38,12 @@ std::string FindNoCase(const std::string& dir, std::string_view component) {
     }
     ::closedir(d);
     return found;
+}
+
+void AppendDirectory(std::string& path, std::string_view name) {
+    path += name;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
 }
 
 }  // namespace
@@ -89,6 +98,31 @@ std::string ResolveNativePath(const std::string& nativePath) {
 bool IsPathComponent(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>& names) {
+    names.clear();
+    for (const CatalogFolder* f = &folder; f->parent != nullptr; f = f->parent) {
+        if (!IsPathComponent(f->name))
+            return false;
+        names.push_back(Cp1251ToUtf8(f->name));
+    }
+    std::reverse(names.begin(), names.end());
+    return true;
+}
+
+std::optional<std::string> NativeFolderPath(const CatalogFolder& folder) {
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return std::nullopt;
+    const CatalogFolder* root = &folder;
+    while (root->parent)
+        root = root->parent;
+    std::string path;
+    AppendDirectory(path, Cp1251ToUtf8(root->name));
+    for (const std::string& name : names)
+        AppendDirectory(path, name);
+    return path;
 }
 
 }  // namespace nemra

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -75,7 +76,9 @@ void SortByName(std::vector<std::string_view>& names) {
 }  // namespace
 
 std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
-    const std::string native = ResolveNativePath(CatalogPathToNative(folder.GetFullPath()));
+    const std::optional<std::string> path = NativeFolderPath(folder);
+    const std::string native =
+        ResolveNativePath(path ? *path : CatalogPathToNative(folder.GetFullPath()));
     return native.empty() ? std::string(".") : native;
 }
 

@@ -19,7 +19,13 @@ namespace fs = std::filesystem;
 
 class DirectoryReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MoveLibraryTo(m_temp.path()); }
+
+    // The library directory is the temporary directory itself unless a test names one below
+    // it (where the directory above the library is the test's own too).
+    void MoveLibraryTo(const fs::path& library) {
+        m_dir = library;
+        fs::create_directories(m_dir);
         catalog.name = Utf8ToCp1251(m_dir.string());
         catalog.RebuildFolders();
     }
@@ -31,6 +37,7 @@ protected:
     }
     void MakeDir(const std::string& path) { fs::create_directories(m_dir / path); }
     fs::path Dir() const { return m_dir; }
+    fs::path Temp() const { return m_temp.path(); }
 
     static std::vector<std::string> FileNames(const CatalogFolder& folder) {
         std::vector<std::string> names;
@@ -59,7 +66,7 @@ protected:
 
 private:
     TempDir m_temp;
-    fs::path m_dir = m_temp.path();
+    fs::path m_dir;
 };
 
 TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {
@@ -226,6 +233,33 @@ TEST_F(DirectoryReaderTest, LinksAreFollowedAndLoopsEndTheWalk) {
     EXPECT_EQ(ChildNames(*l.children[0]), std::vector<std::string>({"up"}));
     EXPECT_TRUE(l.children[0]->children[0]->children.empty());
     EXPECT_EQ(result.foldersRead, 2u);
+}
+
+// Every folder of the catalog with its files, as "path: file file" (the path below the root),
+// in pre-order.
+std::vector<std::string> Outline(Catalog& catalog) {
+    catalog.RebuildFolders();
+    const size_t rootLength = catalog.GetFullPath().size();
+    std::vector<std::string> lines;
+    for (const CatalogFolder* f : catalog.folders) {
+        std::string line = Cp1251ToUtf8(f->GetFullPath().substr(rootLength)) + ":";
+        for (const CatalogFile& file : f->files)
+            line += " " + Cp1251ToUtf8(file.name);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(DirectoryReaderTest, LibraryDirectoryMayHoldABackslashInItsName) {
+    for (const char* library : {"my\\lib", "lib\\"}) {
+        MoveLibraryTo(Temp() / library);
+        MakeFile("Нормы/a.doc");
+        const auto result = DirectoryReader(catalog).ReadRecursive(catalog);
+        ASSERT_TRUE(result.listed) << library;
+        EXPECT_EQ(Outline(catalog), std::vector<std::string>({":", "Нормы\\: a.doc"})) << library;
+        EXPECT_EQ(DirectoryReader::NativeDirectory(Folder("Нормы")), Dir().string() + "/Нормы/");
+        catalog.children.clear();
+    }
 }
 
 TEST_F(DirectoryReaderTest, RecursiveReadCataloguesAWholeTree) {

@@ -78,7 +78,7 @@ void SortByName(std::vector<std::string_view>& names) {
 std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
     const std::optional<std::string> path = NativeFolderPath(folder);
     const std::string native =
-        ResolveNativePath(path ? *path : CatalogPathToNative(folder.GetFullPath()));
+        path ? ResolveNativePath(*path) : CatalogPathToNative(folder.GetFullPath());
     return native.empty() ? std::string(".") : native;
 }
 
@@ -116,15 +116,22 @@ bool DirectoryReader::List(const std::string& dir, Listing& listing, DirId& id, 
 }
 
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
+    const auto fail = [&](int error) {
+        if (result.foldersRead == 0 && !result.listed)
+            result.error = error;
+        return false;
+    };
+    // A folder named "..", "a/b" or "" would list a directory that is not its own, perhaps
+    // one outside the library: such a folder stands for no directory.
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return fail(EINVAL);
     const std::string dir = NativeDirectory(folder);
     Listing listing;
     DirId id{};
     int error = 0;
-    if (!List(dir, listing, id, error)) {
-        if (result.foldersRead == 0 && !result.listed)
-            result.error = error;
-        return false;
-    }
+    if (!List(dir, listing, id, error))
+        return fail(error);
     if (visited && !visited->insert(id).second)
         return false;
     ++result.foldersRead;

@@ -24,7 +24,9 @@ public:
         // False when a directory could not be listed; that folder was left exactly as it was.
         // After a recursive read: whether the first folder's directory could be listed.
         bool listed = false;
-        int error = 0;  // errno of the failed listing of the first folder
+        // errno of the failed listing of the first folder; EINVAL when the folder, or one
+        // above it, has a name that cannot be one path component.
+        int error = 0;
         std::size_t foldersRead = 0;
         std::size_t addedFolders = 0;
         std::size_t addedFiles = 0;
@@ -44,7 +46,9 @@ public:
     // a second time, so links that loop cannot make the walk endless.
     Result ReadRecursive(CatalogFolder& folder);
 
-    // The native directory that a folder stands for ("." when its path is empty).
+    // The native directory that a folder stands for ("." when its path is empty), for
+    // messages; a folder whose names cannot be path components is shown as the catalog spells
+    // its path.
     static std::string NativeDirectory(const CatalogFolder& folder);
 
 private:

@@ -250,6 +250,32 @@ std::vector<std::string> Outline(Catalog& catalog) {
     return lines;
 }
 
+TEST_F(DirectoryReaderTest, FolderNamesThatAreNoPathComponentAreNeverRead) {
+    MoveLibraryTo(Temp() / "lib");
+    fs::create_directories(Temp() / "secret");
+    std::ofstream(Temp() / "secret/passwords.txt") << "x";
+    MakeFile("top.doc");  // what "" or "." would read again
+    MakeFile("a/b/in.doc");
+    MakeFile("x\\y/in.doc");
+    for (const char* name : {"..", ".", "", "a/b", "a\\b", "x\\y"})
+        catalog.children.push_back(std::make_unique<CatalogFolder>(name, &catalog));
+    catalog.children[0]->children.push_back(
+        std::make_unique<CatalogFolder>("secret", catalog.children[0].get()));
+
+    DirectoryReader reader(catalog);
+    for (const auto& child : catalog.children) {
+        const auto result = reader.Read(*child);
+        EXPECT_FALSE(result.listed) << child->name;
+        EXPECT_EQ(result.error, EINVAL) << child->name;
+    }
+    const auto result = reader.ReadRecursive(catalog);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(Outline(catalog),
+              std::vector<std::string>({":", ":", ".\\:", "..\\:", "..\\secret\\:", "a\\:",
+                                        "a\\b\\: in.doc", "a/b\\:", "a\\b\\:", "x\\y\\:"}));
+    EXPECT_EQ(result.skipped, std::vector<std::string>({Dir().string() + "/x\\y"}));
+}
+
 TEST_F(DirectoryReaderTest, LibraryDirectoryMayHoldABackslashInItsName) {
     for (const char* library : {"my\\lib", "lib\\"}) {
         MoveLibraryTo(Temp() / library);

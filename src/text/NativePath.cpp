@@ -1,9 +1,12 @@
 #include "text/NativePath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "catalog/CatalogFolder.h"
 #include "text/CaseFolding.h"
@@ -17,9 +20,9 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name folds equal to `component`; empty when there is none.
-std::string FindNoCase(const std::string& dir, std::string_view component) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+// The entry of the open directory `d` whose name folds equal to `component`; empty when there
+// is none. Closes `d`.
+std::string FindNoCase(DIR* d, std::string_view component) {
     if (!d)
         return {};
     bool exact = false;
@@ -38,6 +41,23 @@ std::string FindNoCase(const std::string& dir, std::string_view component) {
     }
     ::closedir(d);
     return found;
+}
+
+std::string FindNoCase(const std::string& dir, std::string_view component) {
+    return FindNoCase(::opendir(dir.empty() ? "." : dir.c_str()), component);
+}
+
+// The same in the directory open as `dirFd`, which stays open.
+std::string FindNoCaseAt(int dirFd, std::string_view component) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return {};
+    }
+    return FindNoCase(d, component);
 }
 
 void AppendDirectory(std::string& path, std::string_view name) {
@@ -123,6 +143,36 @@ std::optional<std::string> NativeFolderPath(const CatalogFolder& folder) {
     for (const std::string& name : names)
         AppendDirectory(path, name);
     return path;
+}
+
+int OpenRealDirectory(const std::string& root, const std::vector<std::string>& names,
+                      std::string& path) {
+    path.clear();
+    AppendDirectory(path, root);
+    int fd = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; i < names.size() && fd >= 0; ++i) {
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        std::string name = names[i];
+        int next = ::openat(fd, name.c_str(), kFlags);
+        if (next < 0 && errno == ENOENT) {
+            const std::string match = FindNoCaseAt(fd, name);
+            if (!match.empty()) {
+                name = match;
+                next = ::openat(fd, name.c_str(), kFlags);
+            } else {
+                errno = ENOENT;
+            }
+        }
+        // With O_NOFOLLOW a link as the name opened is ELOOP: to a reader it is no directory.
+        const int error = next < 0 && errno == ELOOP ? ENOTDIR : errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+        AppendDirectory(path, name);
+    }
+    if (path.empty())
+        path = "./";
+    return fd;
 }
 
 }  // namespace nemra

@@ -36,4 +36,12 @@ bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>&
 // NativeNamesBelowRoot refuses the folder.
 std::optional<std::string> NativeFolderPath(const CatalogFolder& folder);
 
+// Opens the directory `root`/`names[0]`/…: `root` as the file system finds it (it may be a
+// link), every name below it only as a real directory, never through a symbolic link. A name
+// that does not exist in this spelling is looked up ignoring letter case, as ResolveNativePath
+// does. Returns a read-only descriptor and sets `path` to the native path opened, ending in
+// "/"; -1 with errno set when a step fails (ENOTDIR where a name is a symbolic link).
+int OpenRealDirectory(const std::string& root, const std::vector<std::string>& names,
+                      std::string& path);
+
 }  // namespace nemra

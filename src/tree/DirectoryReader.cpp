@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,15 +31,55 @@ private:
     DIR* m_dir;
 };
 
-// Whether the entry is a directory. Links are followed, so a link to a directory reads as a
-// subdirectory and a dangling link as a file.
-bool IsDirectory(DIR* dir, const dirent& e) {
-    if (e.d_type == DT_DIR)
-        return true;
-    if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN)
-        return false;
+enum class EntryKind : unsigned char { File, Directory, DirectoryLink };
+
+// One directory's entries; the names (as the file system gives them) lie one after the other
+// in `names`, so a listing of many files costs few allocations.
+struct Listing {
+    struct Entry {
+        std::size_t offset;
+        std::size_t length;
+        EntryKind kind;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+    std::string_view Name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
+};
+
+// A directory is one only as itself: a symbolic link to a directory is told apart, and a link
+// to anything else, or to nothing, is a file like any other.
+EntryKind KindOf(DIR* dir, const dirent& e) {
+    unsigned char type = e.d_type;
     struct stat st {};
-    return ::fstatat(::dirfd(dir), e.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(::dirfd(dir), e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::File;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR)
+        return EntryKind::Directory;
+    if (type != DT_LNK)
+        return EntryKind::File;
+    return ::fstatat(::dirfd(dir), e.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+               ? EntryKind::DirectoryLink
+               : EntryKind::File;
+}
+
+// The whole listing without "." and "..": 0, or the errno of a listing that broke off
+// half-way (which must not mark the rest missing).
+int List(DIR* dir, Listing& listing) {
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e)
+            return errno;
+        const std::string_view name = e->d_name;
+        const EntryKind kind = KindOf(dir, *e);
+        if (kind == EntryKind::Directory && (name == "." || name == ".."))
+            continue;
+        listing.entries.push_back({listing.names.size(), name.size(), kind});
+        listing.names += name;
+    }
 }
 
 bool IsAscii(std::string_view text) {
@@ -82,39 +123,6 @@ std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
     return native.empty() ? std::string(".") : native;
 }
 
-bool DirectoryReader::List(const std::string& dir, Listing& listing, DirId& id, int& error) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) {
-        error = errno;
-        return false;
-    }
-    DirCloser closer(d);
-    struct stat st {};
-    if (::fstat(::dirfd(d), &st) != 0) {
-        error = errno;
-        return false;
-    }
-    id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            // A listing that broke off half-way must not mark the rest missing.
-            if (errno != 0) {
-                error = errno;
-                return false;
-            }
-            return true;
-        }
-        const std::string_view name = e->d_name;
-        const bool isDirectory = IsDirectory(d, *e);
-        if (isDirectory && (name == "." || name == ".."))
-            continue;
-        listing.entries.push_back({listing.names.size(), name.size(), isDirectory});
-        listing.names += name;
-    }
-}
-
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
     const auto fail = [&](int error) {
         if (result.foldersRead == 0 && !result.listed)
@@ -126,19 +134,29 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     std::vector<std::string> names;
     if (!NativeNamesBelowRoot(folder, names))
         return fail(EINVAL);
-    const std::string dir = NativeDirectory(folder);
-    Listing listing;
-    DirId id{};
-    int error = 0;
-    if (!List(dir, listing, id, error))
+    // Where the links are decided: the directory is opened through real directories from the
+    // library directory down, and a link found in its listing is no subfolder (List, KindOf).
+    std::string dir;
+    const int fd = OpenRealDirectory(Cp1251ToUtf8(m_catalog.name), names, dir);
+    if (fd < 0)
+        return fail(errno);
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int error = errno;
+        ::close(fd);
         return fail(error);
+    }
+    DirCloser closer(d);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    const DirId id{st.st_dev, st.st_ino};
     if (visited && !visited->insert(id).second)
         return false;
+    Listing listing;
+    if (const int error = List(d, listing); error != 0)
+        return fail(error);
     ++result.foldersRead;
-
-    std::string prefix = dir;
-    if (prefix.back() != '/')
-        prefix += '/';
 
     for (auto& child : folder.children)
         child->SetMissing(true);
@@ -177,9 +195,10 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
             names1251 += Utf8ToCp1251(native, &exact);
             name = std::string_view(names1251.data() + start, names1251.size() - start);
         }
-        if (!exact || name.find('\\') != std::string_view::npos) {
+        if (entry.kind == EntryKind::DirectoryLink || !exact ||
+            name.find('\\') != std::string_view::npos) {
             skipped[i] = true;
-        } else if (entry.isDirectory) {
+        } else if (entry.kind == EntryKind::Directory) {
             directoryNames.push_back(name);
             directoryEntries.push_back(i);
         } else {
@@ -206,7 +225,7 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     }
     for (size_t i = 0; i < listing.entries.size(); ++i) {
         if (skipped[i])
-            result.skipped.push_back(prefix + std::string(listing.Name(listing.entries[i])));
+            result.skipped.push_back(dir + std::string(listing.Name(listing.entries[i])));
     }
 
     // Sorting the new names once and merging them in gives the order that sorting the list

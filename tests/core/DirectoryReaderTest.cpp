@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -215,26 +217,6 @@ TEST_F(DirectoryReaderTest, NamesTheCatalogCannotHoldAreSkippedAndReported) {
     EXPECT_EQ(skipped.count(d.children[0]->name == "Sub" ? "SUB" : "Sub"), 1u);
 }
 
-TEST_F(DirectoryReaderTest, LinksAreFollowedAndLoopsEndTheWalk) {
-    MakeFile("L/real/x.doc");
-    fs::create_directory_symlink(Dir() / "L/real", Dir() / "L/linked");
-    fs::create_directory_symlink(Dir() / "L", Dir() / "L/real/up");  // a loop
-    fs::create_symlink(Dir() / "L/nowhere", Dir() / "L/dangling");
-
-    CatalogFolder& l = Folder("L");
-    const auto result = DirectoryReader(catalog).ReadRecursive(l);
-    ASSERT_TRUE(result.listed);
-    EXPECT_EQ(ChildNames(l), std::vector<std::string>({"linked", "real"}));
-    EXPECT_EQ(FileNames(l), std::vector<std::string>({"dangling"}));
-    // "linked" and "real" are one directory: read once, under the name that comes first.
-    EXPECT_EQ(FileNames(*l.children[0]), std::vector<std::string>({"x.doc"}));
-    EXPECT_TRUE(l.children[1]->files.empty());
-    // The link back up becomes a folder whose directory is not read a second time.
-    EXPECT_EQ(ChildNames(*l.children[0]), std::vector<std::string>({"up"}));
-    EXPECT_TRUE(l.children[0]->children[0]->children.empty());
-    EXPECT_EQ(result.foldersRead, 2u);
-}
-
 // Every folder of the catalog with its files, as "path: file file" (the path below the root),
 // in pre-order.
 std::vector<std::string> Outline(Catalog& catalog) {
@@ -248,6 +230,40 @@ std::vector<std::string> Outline(Catalog& catalog) {
         lines.push_back(line);
     }
     return lines;
+}
+
+TEST_F(DirectoryReaderTest, LinksToDirectoriesAreNeverFolders) {
+    MoveLibraryTo(Temp() / "lib");
+    MakeFile("Нормы/a.doc");
+    fs::create_directories(Temp() / "outside/deep");
+    std::ofstream(Temp() / "outside/deep/secret.txt") << "x";
+    MakeDir("SNIP");
+    fs::create_directory_symlink("../Нормы", Dir() / "SNIP/link");  // read first in pre-order
+    fs::create_directory_symlink(Temp() / "outside", Dir() / "out");
+    fs::create_directory_symlink(Dir(), Dir() / "SNIP/loop");
+    fs::create_symlink("../Нормы/a.doc", Dir() / "SNIP/copy.doc");  // links to files are files
+    fs::create_symlink(Dir() / "nowhere", Dir() / "SNIP/dangling");
+    // Folders an earlier read took from links, whose directories must not be listed either.
+    for (const char* path : {"out", "out\\deep", "SNIP\\link"})
+        Folder(path);
+
+    const auto result = DirectoryReader(catalog).ReadRecursive(catalog);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(Outline(catalog), std::vector<std::string>(
+                                    {":", "SNIP\\: copy.doc dangling",
+                                     "SNIP\\link\\:", "out\\:", "out\\deep\\:", "Нормы\\: a.doc"}));
+    EXPECT_TRUE(Folder("out").IsMissing());
+    EXPECT_TRUE(Folder("SNIP\\link").IsMissing());
+    EXPECT_EQ(result.foldersRead, 3u);
+    const std::string lib = Dir().string();
+    EXPECT_EQ(std::set<std::string>(result.skipped.begin(), result.skipped.end()),
+              std::set<std::string>({lib + "/out", lib + "/SNIP/link", lib + "/SNIP/loop"}));
+
+    // Reading the one folder a link stands for lists nothing, as in the window.
+    const auto one = DirectoryReader(catalog).Read(Folder("SNIP\\link"));
+    EXPECT_FALSE(one.listed);
+    EXPECT_EQ(one.error, ENOTDIR);
+    EXPECT_TRUE(Folder("SNIP\\link").files.empty());
 }
 
 TEST_F(DirectoryReaderTest, FolderNamesThatAreNoPathComponentAreNeverRead) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/CaseFolding.h"
+#include "text/FoldedNameIndex.h"
 
 namespace nemra {
 
@@ -29,6 +30,52 @@ CatalogFolder* CatalogFolder::FindOrCreateChild(std::string_view childName) {
         children.insert(at, std::move(created));
     } else {
         children.push_back(std::move(created));
+        std::sort(children.begin(), children.end(), less);
+    }
+    return result;
+}
+
+std::vector<CatalogFolder*> CatalogFolder::FindOrCreateChildren(
+    const std::vector<std::string_view>& names) {
+    // Keys below `known` are the children, the first of equal names winning as in a scan in
+    // order; the keys after them are the children made here.
+    const size_t known = children.size();
+    std::vector<std::unique_ptr<CatalogFolder>> created;
+    const auto keyName = [&](size_t key) -> std::string_view {
+        return key < known ? children[key]->name : created[key - known]->name;
+    };
+    FoldedNameIndex index(known + names.size());
+    for (size_t i = 0; i < known; ++i)
+        index.FindOrInsert(children[i]->name, i, keyName);
+    std::vector<CatalogFolder*> result;
+    result.reserve(names.size());
+    for (const std::string_view childName : names) {
+        const size_t key = index.FindOrInsert(childName, known + created.size(), keyName);
+        if (key == FoldedNameIndex::kNone) {
+            created.push_back(std::make_unique<CatalogFolder>(std::string(childName), this));
+            result.push_back(created.back().get());
+        } else {
+            result.push_back(key < known ? children[key].get() : created[key - known].get());
+        }
+    }
+    if (created.empty())
+        return result;
+
+    const auto less = [](const std::unique_ptr<CatalogFolder>& a,
+                         const std::unique_ptr<CatalogFolder>& b) {
+        return NameLess(a->name, b->name);
+    };
+    // As in FindOrCreateChild: children in name order stay so, with the new ones merged in; a
+    // stored order that is not name order is replaced by it.
+    const bool wasInOrder = std::is_sorted(children.begin(), children.end(), less);
+    std::sort(created.begin(), created.end(), less);
+    children.reserve(known + created.size());
+    for (auto& child : created)
+        children.push_back(std::move(child));
+    if (wasInOrder) {
+        std::inplace_merge(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(known),
+                           children.end(), less);
+    } else {
         std::sort(children.begin(), children.end(), less);
     }
     return result;

@@ -35,7 +35,14 @@ public:
     CatalogFolder* FindOrCreateFolder(std::string_view path);
 
     // The child whose name equals `name` ignoring case, created (in name order) when missing.
+    // One call scans the children; to add many, use FindOrCreateChildren.
     CatalogFolder* FindOrCreateChild(std::string_view name);
+
+    // For each of `names`, the child that FindOrCreateChild would give, the names taken in
+    // order (so a name that repeats an earlier one ignoring case gives the same child). The
+    // children are indexed once and the new ones put into name order once: adding n children
+    // costs O(n log n), not a scan and an insertion each.
+    std::vector<CatalogFolder*> FindOrCreateChildren(const std::vector<std::string_view>& names);
 
     // The names from the root down to this folder, each followed by "\\" unless it is empty or
     // already ends with one.

@@ -1,6 +1,7 @@
 #include "open/DocumentTarget.h"
 
 #include "text/CaseFolding.h"
+#include "text/Encoding.h"
 #include "text/NativePath.h"
 
 namespace nemra {
@@ -12,11 +13,10 @@ bool IsArchiveName(std::string_view name) {
 std::string DocumentPath(const CatalogFolder& folder, const CatalogFile& file) {
     if (!IsPathComponent(file.name))
         return {};
-    for (const CatalogFolder* f = &folder; f->parent != nullptr; f = f->parent) {
-        if (!IsPathComponent(f->name))
-            return {};
-    }
-    return ResolveNativePath(CatalogPathToNative(folder.GetFullPath() + file.name));
+    const std::optional<std::string> directory = NativeFolderPath(folder);
+    if (!directory)
+        return {};
+    return ResolveNativePath(*directory + Cp1251ToUtf8(file.name));
 }
 
 ExtractResult DocumentTarget(const CatalogFolder& folder, const CatalogFile& file,

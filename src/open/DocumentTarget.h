@@ -15,10 +15,11 @@ namespace nemra {
 // "EXE" or "RAR" in any case; no dot is needed before them. A shorter name is no archive.
 bool IsArchiveName(std::string_view name);
 
-// The native path of a catalogued document: the folder's GetFullPath followed by the file's
-// name, turned into a native path and resolved ignoring case where the exact spelling does
-// not exist. Empty when the file's name, or the name of a folder below the root, cannot be
-// one path component: such an entry is never turned into a path.
+// The native path of a catalogued document: the folder's native path (NativeFolderPath: the
+// library directory as it is spelt, then the folder names) followed by the file's name,
+// resolved ignoring case where the exact spelling does not exist. Empty when the file's name,
+// or the name of a folder below the root, cannot be one path component: such an entry is
+// never turned into a path.
 std::string DocumentPath(const CatalogFolder& folder, const CatalogFile& file);
 
 // What to open for the file: the document itself, or for an archive the document that

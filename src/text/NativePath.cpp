@@ -1,8 +1,14 @@
 #include "text/NativePath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "catalog/CatalogFolder.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -14,9 +20,9 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name folds equal to `component`; empty when there is none.
-std::string FindNoCase(const std::string& dir, std::string_view component) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+// The entry of the open directory `d` whose name folds equal to `component`; empty when there
+// is none. Closes `d`.
+std::string FindNoCase(DIR* d, std::string_view component) {
     if (!d)
         return {};
     bool exact = false;
@@ -35,6 +41,29 @@ std::string FindNoCase(const std::string& dir, std::string_view component) {
     }
     ::closedir(d);
     return found;
+}
+
+std::string FindNoCase(const std::string& dir, std::string_view component) {
+    return FindNoCase(::opendir(dir.empty() ? "." : dir.c_str()), component);
+}
+
+// The same in the directory open as `dirFd`, which stays open.
+std::string FindNoCaseAt(int dirFd, std::string_view component) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return {};
+    }
+    return FindNoCase(d, component);
+}
+
+void AppendDirectory(std::string& path, std::string_view name) {
+    path += name;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
 }
 
 }  // namespace
@@ -89,6 +118,61 @@ std::string ResolveNativePath(const std::string& nativePath) {
 bool IsPathComponent(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>& names) {
+    names.clear();
+    for (const CatalogFolder* f = &folder; f->parent != nullptr; f = f->parent) {
+        if (!IsPathComponent(f->name))
+            return false;
+        names.push_back(Cp1251ToUtf8(f->name));
+    }
+    std::reverse(names.begin(), names.end());
+    return true;
+}
+
+std::optional<std::string> NativeFolderPath(const CatalogFolder& folder) {
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return std::nullopt;
+    const CatalogFolder* root = &folder;
+    while (root->parent)
+        root = root->parent;
+    std::string path;
+    AppendDirectory(path, Cp1251ToUtf8(root->name));
+    for (const std::string& name : names)
+        AppendDirectory(path, name);
+    return path;
+}
+
+int OpenRealDirectory(const std::string& root, const std::vector<std::string>& names,
+                      std::string& path) {
+    path.clear();
+    AppendDirectory(path, root);
+    int fd = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; i < names.size() && fd >= 0; ++i) {
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        std::string name = names[i];
+        int next = ::openat(fd, name.c_str(), kFlags);
+        if (next < 0 && errno == ENOENT) {
+            const std::string match = FindNoCaseAt(fd, name);
+            if (!match.empty()) {
+                name = match;
+                next = ::openat(fd, name.c_str(), kFlags);
+            } else {
+                errno = ENOENT;
+            }
+        }
+        // With O_NOFOLLOW a link as the name opened is ELOOP: to a reader it is no directory.
+        const int error = next < 0 && errno == ELOOP ? ENOTDIR : errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+        AppendDirectory(path, name);
+    }
+    if (path.empty())
+        path = "./";
+    return fd;
 }
 
 }  // namespace nemra

@@ -3,16 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
+#include "text/FoldedNameIndex.h"
 #include "text/NativePath.h"
 
 namespace nemra {
@@ -29,15 +31,55 @@ private:
     DIR* m_dir;
 };
 
-// Whether the entry is a directory. Links are followed, so a link to a directory reads as a
-// subdirectory and a dangling link as a file.
-bool IsDirectory(DIR* dir, const dirent& e) {
-    if (e.d_type == DT_DIR)
-        return true;
-    if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN)
-        return false;
+enum class EntryKind : unsigned char { File, Directory, DirectoryLink };
+
+// One directory's entries; the names (as the file system gives them) lie one after the other
+// in `names`, so a listing of many files costs few allocations.
+struct Listing {
+    struct Entry {
+        std::size_t offset;
+        std::size_t length;
+        EntryKind kind;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+    std::string_view Name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
+};
+
+// A directory is one only as itself: a symbolic link to a directory is told apart, and a link
+// to anything else, or to nothing, is a file like any other.
+EntryKind KindOf(DIR* dir, const dirent& e) {
+    unsigned char type = e.d_type;
     struct stat st {};
-    return ::fstatat(::dirfd(dir), e.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(::dirfd(dir), e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::File;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR)
+        return EntryKind::Directory;
+    if (type != DT_LNK)
+        return EntryKind::File;
+    return ::fstatat(::dirfd(dir), e.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+               ? EntryKind::DirectoryLink
+               : EntryKind::File;
+}
+
+// The whole listing without "." and "..": 0, or the errno of a listing that broke off
+// half-way (which must not mark the rest missing).
+int List(DIR* dir, Listing& listing) {
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e)
+            return errno;
+        const std::string_view name = e->d_name;
+        const EntryKind kind = KindOf(dir, *e);
+        if (kind == EntryKind::Directory && (name == "." || name == ".."))
+            continue;
+        listing.entries.push_back({listing.names.size(), name.size(), kind});
+        listing.names += name;
+    }
 }
 
 bool IsAscii(std::string_view text) {
@@ -47,68 +89,6 @@ bool IsAscii(std::string_view text) {
     }
     return true;
 }
-
-// The case folding of every byte, as a table the hashing loop can index directly.
-const std::array<unsigned char, 256>& FoldTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (size_t b = 0; b < t.size(); ++b)
-            t[b] = LowerCp1251(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
-// Keys (small numbers) by name ignoring letter case, with open addressing: a listing of many
-// files needs no allocation per name, and the stored hash spares most name comparisons. The
-// caller maps a key back to its name. Slots are small, so that a table for a directory of
-// 100 000 files stays within the caches.
-class FoldedNameIndex {
-public:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-
-    explicit FoldedNameIndex(size_t capacity) : m_fold(FoldTable()) {
-        size_t size = 16;
-        while (size < capacity * 2)
-            size *= 2;
-        m_slots.assign(size, Slot{0, kEmpty});
-    }
-
-    // The key of `name`; when there is none, `key` is entered for it and kNone returned.
-    template <typename KeyName>
-    size_t FindOrInsert(std::string_view name, size_t key, const KeyName& keyName) {
-        const std::uint32_t hash = Hash(name);
-        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-            Slot& slot = m_slots[i];
-            if (slot.key == kEmpty) {
-                slot = Slot{hash, static_cast<std::uint32_t>(key)};
-                return kNone;
-            }
-            if (slot.hash == hash && EqualsNoCase(keyName(slot.key), name))
-                return slot.key;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t key;
-    };
-
-    size_t Mask() const { return m_slots.size() - 1; }
-    std::uint32_t Hash(std::string_view name) const {
-        std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the folded bytes
-        for (const char c : name) {
-            h ^= m_fold[static_cast<unsigned char>(c)];
-            h *= 1099511628211ull;
-        }
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-
-    const std::array<unsigned char, 256>& m_fold;
-    std::vector<Slot> m_slots;
-};
 
 // Name order (unsigned bytes, shorter prefix first). The first eight bytes, as one big-endian
 // number, settle most comparisons without touching the names; names hold no zero bytes, so
@@ -137,63 +117,46 @@ void SortByName(std::vector<std::string_view>& names) {
 }  // namespace
 
 std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
-    const std::string native = ResolveNativePath(CatalogPathToNative(folder.GetFullPath()));
+    const std::optional<std::string> path = NativeFolderPath(folder);
+    const std::string native =
+        path ? ResolveNativePath(*path) : CatalogPathToNative(folder.GetFullPath());
     return native.empty() ? std::string(".") : native;
 }
 
-bool DirectoryReader::List(const std::string& dir, Listing& listing, DirId& id, int& error) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) {
-        error = errno;
-        return false;
-    }
-    DirCloser closer(d);
-    struct stat st {};
-    if (::fstat(::dirfd(d), &st) != 0) {
-        error = errno;
-        return false;
-    }
-    id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            // A listing that broke off half-way must not mark the rest missing.
-            if (errno != 0) {
-                error = errno;
-                return false;
-            }
-            return true;
-        }
-        const std::string_view name = e->d_name;
-        const bool isDirectory = IsDirectory(d, *e);
-        if (isDirectory && (name == "." || name == ".."))
-            continue;
-        listing.entries.push_back({listing.names.size(), name.size(), isDirectory});
-        listing.names += name;
-    }
-}
-
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
-    const std::string dir = NativeDirectory(folder);
-    Listing listing;
-    DirId id{};
-    int error = 0;
-    if (!List(dir, listing, id, error)) {
+    const auto fail = [&](int error) {
         if (result.foldersRead == 0 && !result.listed)
             result.error = error;
         return false;
+    };
+    // A folder named "..", "a/b" or "" would list a directory that is not its own, perhaps
+    // one outside the library: such a folder stands for no directory.
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return fail(EINVAL);
+    // Where the links are decided: the directory is opened through real directories from the
+    // library directory down, and a link found in its listing is no subfolder (List, KindOf).
+    std::string dir;
+    const int fd = OpenRealDirectory(Cp1251ToUtf8(m_catalog.name), names, dir);
+    if (fd < 0)
+        return fail(errno);
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
     }
+    DirCloser closer(d);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    const DirId id{st.st_dev, st.st_ino};
     if (visited && !visited->insert(id).second)
         return false;
+    Listing listing;
+    if (const int error = List(d, listing); error != 0)
+        return fail(error);
     ++result.foldersRead;
-
-    std::string prefix = dir;
-    if (prefix.back() != '/')
-        prefix += '/';
-    auto skip = [&](std::string_view name) {
-        result.skipped.push_back(prefix + std::string(name));
-    };
 
     for (auto& child : folder.children)
         child->SetMissing(true);
@@ -212,15 +175,18 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     for (size_t i = 0; i < known; ++i)
         index.FindOrInsert(folder.files[i].name, i, keyName);
     std::vector<bool> seen(known, false);
-    std::unordered_set<const CatalogFolder*> seenFolders;
-    const std::string fullPath = folder.GetFullPath();
+    std::vector<bool> skipped(listing.entries.size(), false);
+    // The subdirectories are added together once the listing is through.
+    std::vector<std::string_view> directoryNames;
+    std::vector<size_t> directoryEntries;
     const size_t childrenBefore = folder.children.size();
 
     // The catalog spelling of the names that are not plain ASCII (those are their own); never
     // longer than the native one, so reserving that much keeps the views into it valid.
     std::string names1251;
     names1251.reserve(listing.names.size());
-    for (const Listing::Entry& entry : listing.entries) {
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const Listing::Entry& entry = listing.entries[i];
         const std::string_view native = listing.Name(entry);
         bool exact = true;
         std::string_view name = native;
@@ -229,28 +195,37 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
             names1251 += Utf8ToCp1251(native, &exact);
             name = std::string_view(names1251.data() + start, names1251.size() - start);
         }
-        if (!exact || name.find('\\') != std::string_view::npos) {
-            skip(native);
-            continue;
-        }
-        if (entry.isDirectory) {
-            CatalogFolder* sub = m_catalog.FindOrCreateFolder(fullPath + std::string(name));
-            if (!seenFolders.insert(sub).second) {
-                skip(native);
-                continue;
-            }
-            sub->SetMissing(false);
-            continue;
-        }
-        const size_t key = index.FindOrInsert(name, known + newNames.size(), keyName);
-        if (key == FoldedNameIndex::kNone) {
-            newNames.push_back(name);
-        } else if (key >= known || seen[key]) {
-            skip(native);
+        if (entry.kind == EntryKind::DirectoryLink || !exact ||
+            name.find('\\') != std::string_view::npos) {
+            skipped[i] = true;
+        } else if (entry.kind == EntryKind::Directory) {
+            directoryNames.push_back(name);
+            directoryEntries.push_back(i);
         } else {
-            seen[key] = true;
-            folder.files[key].SetMissing(false);
+            const size_t key = index.FindOrInsert(name, known + newNames.size(), keyName);
+            if (key == FoldedNameIndex::kNone) {
+                newNames.push_back(name);
+            } else if (key >= known || seen[key]) {
+                skipped[i] = true;
+            } else {
+                seen[key] = true;
+                folder.files[key].SetMissing(false);
+            }
         }
+    }
+
+    const std::vector<CatalogFolder*> subfolders = folder.FindOrCreateChildren(directoryNames);
+    std::unordered_set<const CatalogFolder*> seenFolders;
+    for (size_t k = 0; k < subfolders.size(); ++k) {
+        if (seenFolders.insert(subfolders[k]).second) {
+            subfolders[k]->SetMissing(false);
+        } else {
+            skipped[directoryEntries[k]] = true;
+        }
+    }
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        if (skipped[i])
+            result.skipped.push_back(dir + std::string(listing.Name(listing.entries[i])));
     }
 
     // Sorting the new names once and merging them in gives the order that sorting the list

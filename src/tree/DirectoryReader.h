@@ -24,42 +24,44 @@ public:
         // False when a directory could not be listed; that folder was left exactly as it was.
         // After a recursive read: whether the first folder's directory could be listed.
         bool listed = false;
-        int error = 0;  // errno of the failed listing of the first folder
+        // errno of the failed listing of the first folder: EINVAL when the folder, or one
+        // above it, has a name that cannot be one path component; ENOTDIR when its directory
+        // is a symbolic link.
+        int error = 0;
         std::size_t foldersRead = 0;
         std::size_t addedFolders = 0;
         std::size_t addedFiles = 0;
         // Native paths (directory and name) of the entries left out: names that code page
-        // 1251 cannot hold or that contain "\\", and names that only repeat an earlier name
-        // of the same listing in another letter case. In listing order.
+        // 1251 cannot hold or that contain "\\", names that only repeat an earlier name of the
+        // same listing in another letter case, and symbolic links to directories. In listing
+        // order.
         std::vector<std::string> skipped;
     };
 
     explicit DirectoryReader(Catalog& catalog) : m_catalog(catalog) {}
 
     // Reads the directory of one folder of this catalog.
+    //
+    // The catalog mirrors the real directories of the library. A folder's directory is
+    // reached from the library directory through real subdirectories only, never through a
+    // symbolic link, and a symbolic link to a directory found in a listing is no subfolder:
+    // the directory it points to is catalogued where it really lies if that is inside the
+    // library, and never if it is outside. (Links to files are files like any other.) So every
+    // directory is catalogued once, in the same place whatever order folders are read in,
+    // and no read leaves the library.
     Result Read(CatalogFolder& folder);
 
     // Reads `folder` and then every folder below it, each after its parent, children in
-    // order. A directory already read in this run (reached again through a link) is not read
-    // a second time, so links that loop cannot make the walk endless.
+    // order. A directory already read in this run (one directory mounted twice) is not read
+    // a second time, so the walk always ends.
     Result ReadRecursive(CatalogFolder& folder);
 
-    // The native directory that a folder stands for ("." when its path is empty).
+    // The native directory that a folder stands for ("." when its path is empty), for
+    // messages; a folder whose names cannot be path components is shown as the catalog spells
+    // its path.
     static std::string NativeDirectory(const CatalogFolder& folder);
 
 private:
-    // One directory's entries; the names (as the file system gives them) lie one after the
-    // other in `names`, so a listing of many files costs few allocations.
-    struct Listing {
-        struct Entry {
-            std::size_t offset;
-            std::size_t length;
-            bool isDirectory;
-        };
-        std::string names;
-        std::vector<Entry> entries;
-        std::string_view Name(const Entry& e) const { return {names.data() + e.offset, e.length}; }
-    };
     // Device and inode of a directory.
     using DirId = std::pair<unsigned long long, unsigned long long>;
 
@@ -67,8 +69,6 @@ private:
     // not read again; a directory read is added to it.
     bool ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited);
     void ReadBelow(CatalogFolder& folder, Result& result, std::set<DirId>& visited);
-    // The whole listing, or false (with errno in `error`) when any part of it failed.
-    static bool List(const std::string& dir, Listing& listing, DirId& id, int& error);
 
     Catalog& m_catalog;
 };

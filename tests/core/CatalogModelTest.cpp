@@ -108,6 +108,63 @@ TEST(FindOrCreateFolder, InsertingIntoLoadedOrderSortsTheChildren) {
     EXPECT_EQ(ChildNames(catalog), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST(FindOrCreateChildren, GivesWhatOneCallPerNameGives) {
+    const struct {
+        const char* label;
+        std::vector<const char*> existing;  // children as stored, not re-sorted
+        std::vector<const char*> names;
+        std::vector<const char*> results;  // names of the children returned
+        std::vector<const char*> children;
+    } cases[] = {
+        {"found ignoring case, new ones merged in name order",
+         {"A", "b"},
+         {"a", "C", "c", "Б", "b"},
+         {"A", "C", "C", "Б", "b"},
+         {"A", "C", "b", "Б"}},
+        {"stored order is replaced by name order", {"b", "a"}, {"c"}, {"c"}, {"a", "b", "c"}},
+        {"stored order stays when nothing is added", {"b", "a"}, {"B"}, {"b"}, {"b", "a"}},
+        {"the first of equal stored names", {"Norm", "NORM"}, {"norm"}, {"Norm"}, {"Norm", "NORM"}},
+        {"no names", {"x"}, {}, {}, {"x"}},
+        {"into no children", {}, {"ё", "Ё", "1"}, {"ё", "ё", "1"}, {"1", "ё"}},
+    };
+    for (const auto& c : cases) {
+        Catalog one;
+        Catalog batch;
+        for (Catalog* catalog : {&one, &batch}) {
+            for (const char* name : c.existing)
+                catalog->children.push_back(std::make_unique<CatalogFolder>(W(name), catalog));
+        }
+        std::vector<std::string> names;
+        for (const char* name : c.names)
+            names.push_back(W(name));
+        std::vector<std::string> oneResults;
+        for (const std::string& name : names)
+            oneResults.push_back(one.FindOrCreateChild(name)->name);
+        const std::vector<CatalogFolder*> found =
+            batch.FindOrCreateChildren(std::vector<std::string_view>(names.begin(), names.end()));
+        std::vector<std::string> results;
+        for (const CatalogFolder* f : found) {
+            EXPECT_EQ(f->parent, &batch) << c.label;
+            results.push_back(f->name);
+        }
+        std::vector<std::string> expected;
+        for (const char* name : c.results)
+            expected.push_back(W(name));
+        EXPECT_EQ(results, expected) << c.label;
+        EXPECT_EQ(results, oneResults) << c.label;
+        expected.clear();
+        for (const char* name : c.children)
+            expected.push_back(W(name));
+        EXPECT_EQ(ChildNames(batch), expected) << c.label;
+        EXPECT_EQ(ChildNames(batch), ChildNames(one)) << c.label;
+        // The same name twice gives the same folder.
+        for (size_t i = 0; i < found.size(); ++i) {
+            for (size_t k = 0; k < i; ++k)
+                EXPECT_EQ(found[i] == found[k], results[i] == results[k]) << c.label;
+        }
+    }
+}
+
 TEST(NameOrder, SortFilesIsCaseSensitiveByteOrder) {
     std::vector<CatalogFile> files;
     for (const char* n : {"b", "A", "Б", "a", "я", "ab", "Ё", "10"})

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,7 +21,13 @@ namespace fs = std::filesystem;
 
 class DirectoryReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MoveLibraryTo(m_temp.path()); }
+
+    // The library directory is the temporary directory itself unless a test names one below
+    // it (where the directory above the library is the test's own too).
+    void MoveLibraryTo(const fs::path& library) {
+        m_dir = library;
+        fs::create_directories(m_dir);
         catalog.name = Utf8ToCp1251(m_dir.string());
         catalog.RebuildFolders();
     }
@@ -31,6 +39,7 @@ protected:
     }
     void MakeDir(const std::string& path) { fs::create_directories(m_dir / path); }
     fs::path Dir() const { return m_dir; }
+    fs::path Temp() const { return m_temp.path(); }
 
     static std::vector<std::string> FileNames(const CatalogFolder& folder) {
         std::vector<std::string> names;
@@ -59,7 +68,7 @@ protected:
 
 private:
     TempDir m_temp;
-    fs::path m_dir = m_temp.path();
+    fs::path m_dir;
 };
 
 TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {
@@ -208,24 +217,91 @@ TEST_F(DirectoryReaderTest, NamesTheCatalogCannotHoldAreSkippedAndReported) {
     EXPECT_EQ(skipped.count(d.children[0]->name == "Sub" ? "SUB" : "Sub"), 1u);
 }
 
-TEST_F(DirectoryReaderTest, LinksAreFollowedAndLoopsEndTheWalk) {
-    MakeFile("L/real/x.doc");
-    fs::create_directory_symlink(Dir() / "L/real", Dir() / "L/linked");
-    fs::create_directory_symlink(Dir() / "L", Dir() / "L/real/up");  // a loop
-    fs::create_symlink(Dir() / "L/nowhere", Dir() / "L/dangling");
+// Every folder of the catalog with its files, as "path: file file" (the path below the root),
+// in pre-order.
+std::vector<std::string> Outline(Catalog& catalog) {
+    catalog.RebuildFolders();
+    const size_t rootLength = catalog.GetFullPath().size();
+    std::vector<std::string> lines;
+    for (const CatalogFolder* f : catalog.folders) {
+        std::string line = Cp1251ToUtf8(f->GetFullPath().substr(rootLength)) + ":";
+        for (const CatalogFile& file : f->files)
+            line += " " + Cp1251ToUtf8(file.name);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
-    CatalogFolder& l = Folder("L");
-    const auto result = DirectoryReader(catalog).ReadRecursive(l);
+TEST_F(DirectoryReaderTest, LinksToDirectoriesAreNeverFolders) {
+    MoveLibraryTo(Temp() / "lib");
+    MakeFile("Нормы/a.doc");
+    fs::create_directories(Temp() / "outside/deep");
+    std::ofstream(Temp() / "outside/deep/secret.txt") << "x";
+    MakeDir("SNIP");
+    fs::create_directory_symlink("../Нормы", Dir() / "SNIP/link");  // read first in pre-order
+    fs::create_directory_symlink(Temp() / "outside", Dir() / "out");
+    fs::create_directory_symlink(Dir(), Dir() / "SNIP/loop");
+    fs::create_symlink("../Нормы/a.doc", Dir() / "SNIP/copy.doc");  // links to files are files
+    fs::create_symlink(Dir() / "nowhere", Dir() / "SNIP/dangling");
+    // Folders an earlier read took from links, whose directories must not be listed either.
+    for (const char* path : {"out", "out\\deep", "SNIP\\link"})
+        Folder(path);
+
+    const auto result = DirectoryReader(catalog).ReadRecursive(catalog);
     ASSERT_TRUE(result.listed);
-    EXPECT_EQ(ChildNames(l), std::vector<std::string>({"linked", "real"}));
-    EXPECT_EQ(FileNames(l), std::vector<std::string>({"dangling"}));
-    // "linked" and "real" are one directory: read once, under the name that comes first.
-    EXPECT_EQ(FileNames(*l.children[0]), std::vector<std::string>({"x.doc"}));
-    EXPECT_TRUE(l.children[1]->files.empty());
-    // The link back up becomes a folder whose directory is not read a second time.
-    EXPECT_EQ(ChildNames(*l.children[0]), std::vector<std::string>({"up"}));
-    EXPECT_TRUE(l.children[0]->children[0]->children.empty());
-    EXPECT_EQ(result.foldersRead, 2u);
+    EXPECT_EQ(Outline(catalog), std::vector<std::string>(
+                                    {":", "SNIP\\: copy.doc dangling",
+                                     "SNIP\\link\\:", "out\\:", "out\\deep\\:", "Нормы\\: a.doc"}));
+    EXPECT_TRUE(Folder("out").IsMissing());
+    EXPECT_TRUE(Folder("SNIP\\link").IsMissing());
+    EXPECT_EQ(result.foldersRead, 3u);
+    const std::string lib = Dir().string();
+    EXPECT_EQ(std::set<std::string>(result.skipped.begin(), result.skipped.end()),
+              std::set<std::string>({lib + "/out", lib + "/SNIP/link", lib + "/SNIP/loop"}));
+
+    // Reading the one folder a link stands for lists nothing, as in the window.
+    const auto one = DirectoryReader(catalog).Read(Folder("SNIP\\link"));
+    EXPECT_FALSE(one.listed);
+    EXPECT_EQ(one.error, ENOTDIR);
+    EXPECT_TRUE(Folder("SNIP\\link").files.empty());
+}
+
+TEST_F(DirectoryReaderTest, FolderNamesThatAreNoPathComponentAreNeverRead) {
+    MoveLibraryTo(Temp() / "lib");
+    fs::create_directories(Temp() / "secret");
+    std::ofstream(Temp() / "secret/passwords.txt") << "x";
+    MakeFile("top.doc");  // what "" or "." would read again
+    MakeFile("a/b/in.doc");
+    MakeFile("x\\y/in.doc");
+    for (const char* name : {"..", ".", "", "a/b", "a\\b", "x\\y"})
+        catalog.children.push_back(std::make_unique<CatalogFolder>(name, &catalog));
+    catalog.children[0]->children.push_back(
+        std::make_unique<CatalogFolder>("secret", catalog.children[0].get()));
+
+    DirectoryReader reader(catalog);
+    for (const auto& child : catalog.children) {
+        const auto result = reader.Read(*child);
+        EXPECT_FALSE(result.listed) << child->name;
+        EXPECT_EQ(result.error, EINVAL) << child->name;
+    }
+    const auto result = reader.ReadRecursive(catalog);
+    ASSERT_TRUE(result.listed);
+    EXPECT_EQ(Outline(catalog),
+              std::vector<std::string>({":", ":", ".\\:", "..\\:", "..\\secret\\:", "a\\:",
+                                        "a\\b\\: in.doc", "a/b\\:", "a\\b\\:", "x\\y\\:"}));
+    EXPECT_EQ(result.skipped, std::vector<std::string>({Dir().string() + "/x\\y"}));
+}
+
+TEST_F(DirectoryReaderTest, LibraryDirectoryMayHoldABackslashInItsName) {
+    for (const char* library : {"my\\lib", "lib\\"}) {
+        MoveLibraryTo(Temp() / library);
+        MakeFile("Нормы/a.doc");
+        const auto result = DirectoryReader(catalog).ReadRecursive(catalog);
+        ASSERT_TRUE(result.listed) << library;
+        EXPECT_EQ(Outline(catalog), std::vector<std::string>({":", "Нормы\\: a.doc"})) << library;
+        EXPECT_EQ(DirectoryReader::NativeDirectory(Folder("Нормы")), Dir().string() + "/Нормы/");
+        catalog.children.clear();
+    }
 }
 
 TEST_F(DirectoryReaderTest, RecursiveReadCataloguesAWholeTree) {

@@ -49,6 +49,21 @@ TEST_F(DocumentRoad, PathIsTheFolderPathAndTheNameResolvedIgnoringCase) {
     EXPECT_EQ(DocumentPath(catalog, CatalogFile("top.doc")), library + "/top.doc");
 }
 
+TEST(DocumentPath, KeepsTheBackslashesOfTheLibrarysOwnName) {
+    ScratchDir scratch;
+    for (const char* name : {"/my\\lib", "/lib\\"}) {
+        const std::string library = scratch.Root() + name;
+        std::filesystem::create_directories(library + "/НОРМЫ");
+        std::ofstream(library + "/НОРМЫ/СНИП.DOC") << "x";
+        Catalog catalog;
+        catalog.name = Utf8ToCp1251(library);
+        CatalogFolder* norm = catalog.FindOrCreateChild(Utf8ToCp1251("нормы"));
+        EXPECT_EQ(DocumentPath(*norm, CatalogFile(Utf8ToCp1251("снип.doc"))),
+                  library + "/НОРМЫ/СНИП.DOC");
+        EXPECT_EQ(DocumentPath(catalog, CatalogFile("top.doc")), library + "/top.doc");
+    }
+}
+
 TEST_F(DocumentRoad, NamesThatAreNoPathComponentGiveNothing) {
     for (const char* name : {"..", ".", "a/b", "..\\x.doc", ""}) {
         EXPECT_EQ(DocumentPath(*Folder("PART1"), CatalogFile(name)), "") << name;

@@ -145,6 +145,42 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
     }
 }
 
+// Names, descriptions, category lines and what the user typed reach the terminal with their
+// control characters visible: an escape sequence in a catalog must not retitle the terminal,
+// a line break in a name must not forge a line of output.
+TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
+    Catalog c;
+    c.name = "root";
+    CatalogFolder* f = c.FindOrCreateFolder("a\033[2Jb");
+    CatalogFile file("new\nline.doc");
+    file.description = "x\033]0;PWNED\007";
+    f->files = {file};
+    c.categories = {{1, "1 \x9b"}};  // code page 1251's byte 0x9B is a letter, not a CSI
+    c.RebuildFolders();
+    SaveCatalog(static_cast<const Catalog&>(c), dir.File("odd.nm"));
+    ASSERT_EQ(Run({"show", dir.File("odd.nm")}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), dir.path() +
+                             "/\n"
+                             "  a\\x1b[2Jb/\n"
+                             "    new\\nline.doc\n"
+                             "      | x\\x1b]0;PWNED\\x07\n"
+                             "categories:\n"
+                             "  1: 1 ›\n"
+                             "2 folders, 1 files, 1 categories\n");
+
+    ASSERT_EQ(Run({"search", dir.File("odd.nm"), "pwned"}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "a\\x1b[2Jb/new\\nline.doc\nНайдено 1 из 1\n");
+    ASSERT_EQ(Run({"search", dir.File("odd.nm"), "\033]0;X\007"}), kExitOk);
+    EXPECT_EQ(err.str().find('\033'), std::string::npos) << err.str();
+
+    TempDir::Write(dir.File("odd.txt"), "1 ok\r\nx\033]0;PWNED\007\r\n");
+    EXPECT_EQ(Run({"categories", catalog, dir.File("odd.txt")}), kExitFailure);
+    EXPECT_EQ(err.str(),
+              "Подозрительный файл\n" + dir.File("odd.txt") + "\n\nx\\x1b]0;PWNED\\x07\n");
+    EXPECT_EQ(Run({"show", dir.File("no\033[2J.nm")}), kExitFailure);
+    EXPECT_EQ(err.str(), dir.File("no\\x1b[2J.nm") + " was not found.\n");
+}
+
 // Output that cannot be written (a full disk behind a redirection) is a failure, not success.
 TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk

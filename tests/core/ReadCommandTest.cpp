@@ -94,15 +94,21 @@ TEST_F(ReadCommandTest, RecursiveReadCataloguesALibraryFromNothing) {
 TEST_F(ReadCommandTest, SkippedNamesPrintOnOneLineEach) {
     MakeFile("Нормы/bell\x07\n文.doc");
     MakeFile("Нормы/\xff\xfe.doc");
+    MakeFile("Нормы/\xc0\xaf.doc");      // an overlong "/"
+    MakeFile("Нормы/\xed\xa0\x80.doc");  // a lone surrogate
     ASSERT_EQ(Run({catalog, ".", "--recursive"}), kExitOk);
     std::vector<std::string> lines;
     std::istringstream in(err.str());
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, std::vector<std::string>({"skipped: " + library + "/Нормы/??.doc",
-                                               "skipped: " + library + "/Нормы/bell??文.doc",
-                                               "skipped: " + library + "/Нормы/文.doc"}));
+    EXPECT_EQ(lines, std::vector<std::string>({
+                         "skipped: " + library + "/Нормы/\\xc0\\xaf.doc",
+                         "skipped: " + library + "/Нормы/\\xed\\xa0\\x80.doc",
+                         "skipped: " + library + "/Нормы/\\xff\\xfe.doc",
+                         "skipped: " + library + "/Нормы/bell\\x07\\n文.doc",
+                         "skipped: " + library + "/Нормы/文.doc",
+                     }));
 }
 
 TEST_F(ReadCommandTest, RefusalsLeaveTheCatalogAlone) {

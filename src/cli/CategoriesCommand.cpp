@@ -7,7 +7,8 @@
 
 namespace nemra::cli {
 
-int CategoriesCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+int CategoriesCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
     if (args.size() < 2 || args.size() > 3)
         return UsageError(*this, context);
     Catalog catalog;

@@ -64,9 +64,10 @@ std::string PrintableMessage(const std::string& message, const std::string& arch
 
 }  // namespace
 
-int OpenCommand::Run(const std::vector<std::string>& args, CliContext& context) {
-    const bool launch = args.size() == 3 && args[2] == "--launch";
-    if (args.size() != 2 && !launch)
+int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
+    const bool launch = arguments.Has("--launch");
+    if (args.size() != 2)
         return UsageError(*this, context);
     Catalog catalog;
     if (!LoadCatalogOrReport(args[0], catalog, context))

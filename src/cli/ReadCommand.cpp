@@ -26,16 +26,9 @@ CatalogFolder* FindFolder(Catalog& catalog, const std::string& path) {
 
 }  // namespace
 
-int ReadCommand::Run(const std::vector<std::string>& args, CliContext& context) {
-    std::vector<std::string> positional;
-    bool recursive = false;
-    for (const std::string& a : args) {
-        if (a == "--recursive") {
-            recursive = true;
-        } else {
-            positional.push_back(a);
-        }
-    }
+int ReadCommand::Run(const CliArguments& args, CliContext& context) {
+    const std::vector<std::string>& positional = args.positional;
+    const bool recursive = args.Has("--recursive");
     if (positional.size() < 2 || positional.size() > 3)
         return UsageError(*this, context);
     const std::string& catalogPath = positional[0];
@@ -57,8 +50,13 @@ int ReadCommand::Run(const std::vector<std::string>& args, CliContext& context) 
         return kExitFailure;
     }
     DirectoryReader reader(catalog);
+    reader.SetProgress([&context](const std::string& directory, std::size_t foldersRead) {
+        context.progress(std::to_string(foldersRead) + " folders read; reading ",
+                         PrintableText(directory));
+    });
     const DirectoryReader::Result result =
         recursive ? reader.ReadRecursive(*folder) : reader.Read(*folder);
+    context.progress({}, {});
     if (!result.listed) {
         context.err << PrintableText(DirectoryReader::NativeDirectory(*folder)) << ": "
                     << std::strerror(result.error) << '\n';

@@ -23,7 +23,8 @@ std::string LibraryPath(const CatalogFolder& folder, const std::string& fileName
 
 }  // namespace
 
-int SearchCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
     if (args.size() != 2)
         return UsageError(*this, context);
     std::string text = Utf8ToCp1251(args[1]);

@@ -68,11 +68,11 @@ void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t ind
 
 }  // namespace
 
-int ShowCommand::Run(const std::vector<std::string>& args, CliContext& context) {
-    if (args.size() != 1)
+int ShowCommand::Run(const CliArguments& args, CliContext& context) {
+    if (args.positional.size() != 1)
         return UsageError(*this, context);
     Catalog catalog;
-    if (!LoadCatalogOrReport(args[0], catalog, context))
+    if (!LoadCatalogOrReport(args.positional[0], catalog, context))
         return kExitFailure;
 
     Counts counts;

@@ -176,6 +176,8 @@ bool DirectoryReader::List(const std::string& dir, Listing& listing, DirId& id, 
 
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
     const std::string dir = NativeDirectory(folder);
+    if (m_progress)
+        m_progress(dir, result.foldersRead);
     Listing listing;
     DirId id{};
     int error = 0;

@@ -1,9 +1,11 @@
 // Any bytes as a query, evaluated against any text: parsing and evaluation must stay inside
-// their storage, and the batch matcher must agree with EntryMatches on every entry.
+// their storage, every word of the query must reach the postfix, no operator of the postfix
+// may lack an operand, and the batch matcher must agree with EntryMatches on every entry.
 //
 // Input: the first byte gives the query's length (modulo what is left); the query follows;
 // the rest is the text, cut into entries at "\n", each entry's name and description cut at
 // the first "\t".
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "catalog/CatalogFile.h"
 #include "list/CatalogMatcher.h"
 #include "list/EntryMatches.h"
@@ -50,6 +53,43 @@ void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::Cata
     }
 }
 
+// What the user typed is never dropped: the words and phrases of the postfix are those of
+// the query. And every operator left finds its operands, so evaluation ignores none.
+void CheckPostfix(std::string_view query, const nemra::SearchQuery& parsed) {
+    std::vector<std::string> typed;
+    std::size_t cursor = 0;
+    std::string text;
+    for (nemra::TokenKind kind;
+         (kind = nemra::SearchQuery::NextToken(query, cursor, text)) != nemra::TOKEN_END;) {
+        if (kind == nemra::TOKEN_WORD)
+            typed.push_back(text);
+    }
+    std::vector<std::string> kept;
+    std::size_t depth = 0;
+    for (const nemra::Token& token : parsed.postfix) {
+        switch (token.kind) {
+            case nemra::TOKEN_WORD:
+                kept.push_back(token.text);
+                ++depth;
+                break;
+            case nemra::TOKEN_NOT:
+                nemra::FuzzCheck(depth >= 1);
+                break;
+            case nemra::TOKEN_AND:
+            case nemra::TOKEN_OR:
+                nemra::FuzzCheck(depth >= 2);
+                --depth;
+                break;
+            default:
+                nemra::FuzzCheck(token.kind == nemra::TOKEN_CLOSE);
+                break;
+        }
+    }
+    std::sort(typed.begin(), typed.end());
+    std::sort(kept.begin(), kept.end());
+    nemra::FuzzCheck(typed == kept);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.substr(queryLength);
 
     nemra::SearchQuery query;
-    query.Parse(nemra::ToLowerCp1251(rawQuery));
+    const std::string loweredQuery = nemra::ToLowerCp1251(rawQuery);
+    query.Parse(loweredQuery);
+    CheckPostfix(loweredQuery, query);
     const std::string lowered = nemra::ToLowerCp1251(text);
     (void)query.Matches(lowered);
     const std::vector<nemra::CatalogFile> entries = Entries(text);

@@ -10,6 +10,7 @@ packages=(
   libarchive-dev libunarr-dev zlib1g-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core unar xvfb xauth
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -18,11 +18,62 @@ configure_build_test() {
     ctest --test-dir "$dir" -j "$jobs" --timeout 600
 }
 
+# The Debian package of a build: built, listed, and checked for the files and dependencies a
+# user's install needs; the metainfo, the desktop entry and the manual pages are validated as
+# they lie in the package, and the packaged nemra-cli runs.
+check_package() {
+    local dir=$1
+    rm -f "$dir"/nemra_*.deb
+    cmake --build "$dir" --target package >/dev/null
+    local debs=("$dir"/nemra_*.deb)
+    local deb=${debs[0]}
+    dpkg-deb -I "$deb"
+    dpkg-deb -c "$deb"
+
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+    [ "$(dpkg-deb -f "$deb" Package)" = nemra ] || { echo "package name is not nemra" >&2; return 1; }
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version is not $version" >&2; return 1; }
+
+    local files path
+    files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    for path in usr/bin/nemra usr/bin/nemra-cli usr/share/applications/nemra.desktop \
+        usr/share/mime/packages/nemra-catalog.xml \
+        usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
+        usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
+        usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/nemra.png; do
+        grep -qxF "./$path" <<<"$files" || { echo "$deb lacks /$path" >&2; return 1; }
+    done
+    local depends package
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for package in libqt6widgets6 libarchive13 libunarr1 qt6-qpa-plugins qt6-translations-l10n \
+        xdg-utils; do
+        grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
+            { echo "$deb does not depend on $package" >&2; return 1; }
+    done
+
+    local root
+    root=$(mktemp -d)
+    dpkg-deb -x "$deb" "$root"
+    appstreamcli validate --no-net "$root"/usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml
+    desktop-file-validate "$root"/usr/share/applications/nemra.desktop
+    local page warnings
+    for page in "$root"/usr/share/man/man1/*.1.gz; do
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || { echo "$page: $warnings" >&2; return 1; }
+    done
+    [ "$("$root"/usr/bin/nemra-cli --version)" = "nemra-cli $version" ] ||
+        { echo "the packaged nemra-cli does not run" >&2; return 1; }
+    rm -rf "$root"
+}
+
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 echo "== build/ci: full build, warnings as errors"
 configure_build_test build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build/ci: the Debian package"
+check_package build/ci
 [ "${1:-}" = "--quick" ] && exit 0
 
 echo "== build/asan: address and undefined-behaviour sanitizers"

@@ -64,6 +64,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/nemra.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/res/nemra-catalog.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# Named after the component it describes, as AppStream expects.
+install(FILES ${PROJECT_SOURCE_DIR}/res/nemra.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME invalid.nemra.Nemra.metainfo.xml)
 foreach(size 16 32 48 256)
     install(FILES ${NEMRA_ARTWORK_DIR}/nemra-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

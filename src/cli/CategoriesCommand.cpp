@@ -7,7 +7,8 @@
 
 namespace nemra::cli {
 
-int CategoriesCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+int CategoriesCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
     if (args.size() < 2 || args.size() > 3)
         return UsageError(*this, context);
     Catalog catalog;
@@ -17,13 +18,13 @@ int CategoriesCommand::Run(const std::vector<std::string>& args, CliContext& con
     try {
         import = LoadCategoryFile(args[1]);
     } catch (const std::exception& e) {
-        context.err << e.what() << '\n';
+        context.err << PrintableText(e.what()) << '\n';
         return kExitFailure;
     }
     if (!import.accepted) {
         context.err << "Подозрительный файл\n"
-                    << args[1] << "\n\n"
-                    << Cp1251ToUtf8(import.suspiciousLine) << '\n';
+                    << PrintableText(args[1]) << "\n\n"
+                    << Printable1251(import.suspiciousLine) << '\n';
         return kExitFailure;
     }
     catalog.categories = std::move(import.table);

@@ -12,8 +12,8 @@ bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& 
     try {
         LoadCatalog(path, catalog);
     } catch (const std::exception& e) {
-        // CatalogFormatError and FileError both carry the message to show.
-        context.err << e.what() << '\n';
+        // CatalogFormatError and FileError both carry the message to show; it names the file.
+        context.err << PrintableText(e.what()) << '\n';
         return false;
     }
     catalog.name = Utf8ToCp1251(context.libraryDir);
@@ -24,7 +24,7 @@ bool SaveCatalogOrReport(Catalog& catalog, const std::string& path, CliContext& 
     try {
         SaveCatalog(catalog, path);
     } catch (const std::exception& e) {
-        context.err << e.what() << '\n';
+        context.err << PrintableText(e.what()) << '\n';
         return false;
     }
     return true;
@@ -62,6 +62,10 @@ CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::str
         folder = next;
     }
     return folder;
+}
+
+std::string Printable1251(std::string_view cp1251) {
+    return PrintableText(Cp1251ToUtf8(cp1251));
 }
 
 int UsageError(const CliCommand& command, CliContext& context) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/Catalog.h"
@@ -29,6 +30,9 @@ bool CatalogPathNames(const std::string& path, std::vector<std::string>& names);
 // name equals it ignoring case; null when one names no child.
 CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::string>& names,
                                  std::size_t count);
+
+// Catalog text (code page 1251) as the CLI prints it: UTF-8, controls made visible.
+std::string Printable1251(std::string_view cp1251);
 
 // Prints the usage line of `command` on context.err and returns kExitUsage.
 int UsageError(const CliCommand& command, CliContext& context);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "cli/CliCommand.h"
@@ -10,9 +13,19 @@ namespace nemra::cli {
 // Every verb of nemra-cli, in the order the usage text lists them.
 std::vector<std::unique_ptr<CliCommand>> MakeCommands();
 
-// The whole command line after the program name: [--library DIR] VERB ARGS...
-// `defaultLibrary` is used without --library. Returns the exit code.
+// What the front knows of the terminal that stderr goes to: progress is shown only there.
+struct CliTerminal {
+    bool stderrIsTerminal = false;
+    std::size_t columns = 80;
+};
+
+// The whole command line after the program name:
+//   [--library DIR] VERB ARGS...   runs the verb
+//   VERB --help                    the verb's usage on `out`, exit 0
+//   --help, -h, --version          the usage or the version on `out`, exit 0
+// An unknown option, before the verb or among its arguments, is wrong usage (exit 2) with a
+// hint on `err`. `defaultLibrary` is used without --library. Returns the exit code.
 int RunCli(const std::vector<std::string>& args, const std::string& defaultLibrary,
-           std::ostream& out, std::ostream& err);
+           std::ostream& out, std::ostream& err, const CliTerminal& terminal = {});
 
 }  // namespace nemra::cli

@@ -9,6 +9,7 @@
 #include "open/DocumentTarget.h"
 #include "open/TempDirectory.h"
 #include "text/CaseFolding.h"
+#include "text/Encoding.h"
 
 extern char** environ;
 
@@ -44,11 +45,29 @@ int Launch(const std::string& target) {
     return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
 }
 
+// The unpacking message with its lines printable. Its first line is the archive's path, which
+// may hold a line break of its own; the others are the private directory and the code.
+std::string PrintableMessage(const std::string& message, const std::string& archivePath) {
+    std::string out;
+    std::string_view rest = message;
+    if (!archivePath.empty() && rest.substr(0, archivePath.size()) == archivePath &&
+        rest.substr(archivePath.size(), 1) == "\n") {
+        out = PrintableText(archivePath) + '\n';
+        rest.remove_prefix(archivePath.size() + 1);
+    }
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+        out += PrintableText(rest.substr(0, end)) + '\n';
+        rest.remove_prefix(end + 1);
+    }
+    return out + PrintableText(rest);
+}
+
 }  // namespace
 
-int OpenCommand::Run(const std::vector<std::string>& args, CliContext& context) {
-    const bool launch = args.size() == 3 && args[2] == "--launch";
-    if (args.size() != 2 && !launch)
+int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
+    const bool launch = arguments.Has("--launch");
+    if (args.size() != 2)
         return UsageError(*this, context);
     Catalog catalog;
     if (!LoadCatalogOrReport(args[0], catalog, context))
@@ -57,19 +76,21 @@ int OpenCommand::Run(const std::vector<std::string>& args, CliContext& context) 
     const CatalogFolder* folder = nullptr;
     const CatalogFile* file = nullptr;
     if (!FindFile(catalog, args[1], folder, file)) {
-        context.err << args[1] << ": no such file in the catalog\n";
+        context.err << PrintableText(args[1]) << ": no such file in the catalog\n";
         return kExitFailure;
     }
     TempDirectory temp;
     const ExtractResult target = DocumentTarget(*folder, *file, temp);
     if (!target.message.empty()) {
-        context.err << target.message << '\n';
+        context.err << PrintableMessage(target.message, DocumentPath(*folder, *file)) << '\n';
         return kExitFailure;
     }
     if (target.document.empty())
         return kExitOk;
     temp.Keep();  // the caller uses the unpacked files
-    context.out << target.document << '\n';
+    // A name with a control character prints escaped: then it names no file, but the terminal
+    // or a script reading lines is not fooled by it.
+    context.out << PrintableText(target.document) << '\n';
     if (launch) {
         if (const int error = Launch(target.document); error != 0) {
             context.err << "cannot run xdg-open: " << std::strerror(error) << '\n';

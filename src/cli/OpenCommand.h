@@ -14,7 +14,20 @@ class OpenCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "open"; }
     std::string_view Synopsis() const override { return "CATALOG PATH [--launch]"; }
-    int Run(const std::vector<std::string>& args, CliContext& context) override;
+    std::string_view Summary() const override {
+        return "print the file the window program would open for a catalogued file";
+    }
+    std::string_view Details() const override {
+        return "Finds the catalogued file PATH (folder names and the file's name joined by\n"
+               "\"/\", letter case ignored) and prints the native path of the document, or for\n"
+               "an archive (a name ending in RAR or EXE) the path of the first file ending in\n"
+               "DOC unpacked from it into a private directory inside $TEMP (else $TMPDIR, else\n"
+               "/tmp). The unpacked files stay there for the caller.\n";
+    }
+    std::vector<CliOption> Options() const override {
+        return {{"--launch", "also hand the path to xdg-open"}};
+    }
+    int Run(const CliArguments& args, CliContext& context) override;
 };
 
 }  // namespace nemra::cli

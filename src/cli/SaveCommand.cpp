@@ -5,7 +5,8 @@
 
 namespace nemra::cli {
 
-int SaveCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+int SaveCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
     if (args.empty() || args.size() > 2)
         return UsageError(*this, context);
     Catalog catalog;

@@ -18,12 +18,13 @@ std::string LibraryPath(const CatalogFolder& folder, const std::string& fileName
     for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent) {
         path = f->name + "/" + path;
     }
-    return Cp1251ToUtf8(path);
+    return Printable1251(path);
 }
 
 }  // namespace
 
-int SearchCommand::Run(const std::vector<std::string>& args, CliContext& context) {
+int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
+    const std::vector<std::string>& args = arguments.positional;
     if (args.size() != 2)
         return UsageError(*this, context);
     std::string text = Utf8ToCp1251(args[1]);
@@ -41,7 +42,7 @@ int SearchCommand::Run(const std::vector<std::string>& args, CliContext& context
     }
     context.out << Cp1251ToUtf8(result->title) << '\n';
     if (result->matches.empty())
-        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';
+        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';  // its hint is digits and "-"
     return kExitOk;
 }
 

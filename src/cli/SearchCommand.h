@@ -13,7 +13,14 @@ class SearchCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "search"; }
     std::string_view Synopsis() const override { return "CATALOG QUERY"; }
-    int Run(const std::vector<std::string>& args, CliContext& context) override;
+    std::string_view Summary() const override { return "list the files that match a query"; }
+    std::string_view Details() const override {
+        return "Prints the path below the library of every file whose name or description\n"
+               "matches QUERY, in catalog order, then the count. QUERY: words and \"quoted\n"
+               "phrases\" (substrings, letter case ignored), | or, & and (also implied by a\n"
+               "blank), - or ! not, parentheses; at least 3 characters.\n";
+    }
+    int Run(const CliArguments& args, CliContext& context) override;
 };
 
 }  // namespace nemra::cli

@@ -43,7 +43,7 @@ void PrintDescription(std::ostream& out, const std::string& description, std::si
         std::string line = description.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out << std::string(indent, ' ') << "| " << Cp1251ToUtf8(line) << '\n';
+        out << std::string(indent, ' ') << "| " << Printable1251(line) << '\n';
         start = end + 1;
     }
 }
@@ -51,14 +51,14 @@ void PrintDescription(std::ostream& out, const std::string& description, std::si
 void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t indent,
                  Counts& counts) {
     ++counts.folders;
-    const std::string name = Cp1251ToUtf8(folder.name);
     // A trailing "/" marks a folder; a root named "/" already has one.
-    out << std::string(indent, ' ') << name << (name == "/" ? "" : "/");
+    out << std::string(indent, ' ') << Printable1251(folder.name)
+        << (folder.name == "/" ? "" : "/");
     PrintMarks(out, folder);
     PrintDescription(out, folder.description, indent + 2);
     for (const CatalogFile& file : folder.files) {
         ++counts.files;
-        out << std::string(indent + 2, ' ') << Cp1251ToUtf8(file.name);
+        out << std::string(indent + 2, ' ') << Printable1251(file.name);
         PrintMarks(out, file);
         PrintDescription(out, file.description, indent + 4);
     }
@@ -68,18 +68,18 @@ void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t ind
 
 }  // namespace
 
-int ShowCommand::Run(const std::vector<std::string>& args, CliContext& context) {
-    if (args.size() != 1)
+int ShowCommand::Run(const CliArguments& args, CliContext& context) {
+    if (args.positional.size() != 1)
         return UsageError(*this, context);
     Catalog catalog;
-    if (!LoadCatalogOrReport(args[0], catalog, context))
+    if (!LoadCatalogOrReport(args.positional[0], catalog, context))
         return kExitFailure;
 
     Counts counts;
     PrintFolder(context.out, catalog, 0, counts);
     context.out << "categories:\n";
     for (const Category& c : catalog.categories) {
-        context.out << "  " << c.number << ": " << Cp1251ToUtf8(c.text) << '\n';
+        context.out << "  " << c.number << ": " << Printable1251(c.text) << '\n';
     }
     context.out << counts.folders << " folders, " << counts.files << " files, "
                 << catalog.categories.size() << " categories\n";

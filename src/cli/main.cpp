@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -18,9 +19,21 @@ std::string ExecutableDirectory(const char* argv0) {
                                     : std::string(argv0));
 }
 
+nemra::cli::CliTerminal StderrTerminal() {
+    nemra::cli::CliTerminal terminal;
+    terminal.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    winsize size{};
+    if (terminal.stderrIsTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0) {
+        terminal.columns = size.ws_col;
+    }
+    return terminal;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return nemra::cli::RunCli(args, ExecutableDirectory(argv[0]), std::cout, std::cerr);
+    return nemra::cli::RunCli(args, ExecutableDirectory(argv[0]), std::cout, std::cerr,
+                              StderrTerminal());
 }

@@ -71,22 +71,22 @@ TokenKind SearchQuery::NextToken(std::string_view query, std::size_t& cursor, st
 
 namespace {
 
+// A token of the working list with what the rules about missing operands look at.
 struct Item {
     Token token;
     bool stray = false;  // a closing parenthesis with no opening one before it
+    // The innermost group the token was written in: 0 the query itself, then one number per
+    // opening parenthesis, in the order they were written.
+    std::size_t group = 0;
 };
-
-bool EndsOperand(const Item& item) {
-    return item.token.kind == TOKEN_WORD || (item.token.kind == TOKEN_CLOSE && !item.stray);
-}
 
 bool StartsOperand(TokenKind kind) {
     return kind == TOKEN_WORD || kind == TOKEN_OPEN || kind == TOKEN_NOT;
 }
 
-// One round of removing what has no operand: empty groups, then NOTs with nothing after
-// them, then ANDs and ORs with nothing on one side. Removing something can leave a new empty
-// group or a new lonely operator, so the caller repeats until nothing changes.
+// One round of removing what has no operand after it: empty groups, then NOTs, then ANDs and
+// ORs. Removing something can leave a new empty group or a new lonely operator, so the caller
+// repeats until nothing changes. Words are never removed.
 bool DropLonelyOperators(std::vector<Item>& items) {
     const std::size_t before = items.size();
 
@@ -104,34 +104,18 @@ bool DropLonelyOperators(std::vector<Item>& items) {
     }
     items.swap(kept);
 
-    // NOTs, right to left, so that a chain with nothing after it goes at once.
+    // Right to left, so that a chain with nothing after it goes at once. The nearest kept kind
+    // on the right decides; a stray ")" is looked through.
     std::vector<bool> drop(items.size(), false);
-    TokenKind next = TOKEN_END;  // the nearest kept kind on the right, stray ")" looked through
+    TokenKind next = TOKEN_END;
     for (std::size_t i = items.size(); i-- > 0;) {
         const Item& item = items[i];
-        if (item.token.kind == TOKEN_NOT && !StartsOperand(next)) {
+        if (IsOperator(item.token.kind) && !StartsOperand(next)) {
             drop[i] = true;
             continue;
         }
         if (!item.stray)
             next = item.token.kind;
-    }
-
-    // ANDs and ORs, each judged by its neighbours among the kept items.
-    std::vector<std::size_t> alive;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!drop[i] && !items[i].stray)
-            alive.push_back(i);
-    }
-    for (std::size_t a = 0; a < alive.size(); ++a) {
-        const std::size_t i = alive[a];
-        const TokenKind kind = items[i].token.kind;
-        if (kind != TOKEN_AND && kind != TOKEN_OR)
-            continue;
-        const bool left = a > 0 && EndsOperand(items[alive[a - 1]]);
-        const bool right = a + 1 < alive.size() && StartsOperand(items[alive[a + 1]].token.kind);
-        if (!left || !right)
-            drop[i] = true;
     }
 
     kept.clear();
@@ -143,59 +127,76 @@ bool DropLonelyOperators(std::vector<Item>& items) {
     return items.size() != before;
 }
 
-}  // namespace
-
-std::vector<Token> SearchQuery::WorkingList(std::string_view query) {
+// The working list (see WorkingList) with the group of every token; `parents` gets the
+// enclosing group of each group (the query's own group 0 is its own parent).
+std::vector<Item> WorkingItems(std::string_view query, std::vector<std::size_t>& parents) {
+    parents.assign(1, 0);
+    std::vector<std::size_t> open;  // the groups not closed yet, innermost last
     std::vector<Item> items;
     std::size_t cursor = 0;
     std::string text;
-    int open = 0;
-    for (TokenKind kind; (kind = NextToken(query, cursor, text)) != TOKEN_END;) {
-        Item item{Token{kind, text}, false};
-        if (kind == TOKEN_OPEN)
-            ++open;
-        if (kind == TOKEN_CLOSE) {
-            if (open > 0) {
-                --open;
-            } else {
+    for (TokenKind kind; (kind = SearchQuery::NextToken(query, cursor, text)) != TOKEN_END;) {
+        const std::size_t current = open.empty() ? 0 : open.back();
+        Item item{Token{kind, text}, false, current};
+        if (kind == TOKEN_OPEN) {
+            item.group = parents.size();
+            parents.push_back(current);
+            open.push_back(item.group);
+        } else if (kind == TOKEN_CLOSE) {
+            if (open.empty()) {
                 item.stray = true;
+            } else {
+                open.pop_back();
             }
         }
         items.push_back(std::move(item));
     }
+    // A group left open ends with the query, so that what was typed in it is not lost.
+    while (!open.empty()) {
+        items.push_back(Item{Token{TOKEN_CLOSE, {}}, false, open.back()});
+        open.pop_back();
+    }
     while (DropLonelyOperators(items)) {
     }
 
-    std::vector<Token> list;
+    std::vector<Item> list;
     list.reserve(items.size() * 2 + 2);
-    list.push_back(Token{TOKEN_START, {}});
+    list.push_back(Item{Token{TOKEN_START, {}}});
     for (Item& item : items) {
         const TokenKind kind = item.token.kind;
-        const TokenKind before = list.back().kind;
+        const TokenKind before = list.back().token.kind;
         if ((kind == TOKEN_WORD || kind == TOKEN_NOT) &&
             (before == TOKEN_WORD || before == TOKEN_CLOSE)) {
-            list.push_back(Token{TOKEN_AND, {}});
+            list.push_back(Item{Token{TOKEN_AND, {}}, false, item.group});
         }
-        list.push_back(std::move(item.token));
+        list.push_back(std::move(item));
     }
-    list.push_back(Token{TOKEN_END, {}});
+    list.push_back(Item{Token{TOKEN_END, {}}});
     return list;
 }
 
-std::vector<Token> SearchQuery::Reduce(std::vector<Token> list) {
-    // The rules look at a pair (element j, element j + 1) and, after removing something,
-    // start over at j = 0. Every pair before j was one where the list moved on, and stays so,
-    // so starting over is the same as going back one step: the elements up to j are kept as
-    // a stack whose top is element j, which makes the pass linear.
-    std::vector<Token> result;
+TokenKind KindOf(const Token& token) {
+    return token.kind;
+}
+TokenKind KindOf(const Item& item) {
+    return item.token.kind;
+}
+
+// The reduce rules look at a pair (element j, element j + 1) and, after removing something,
+// start over at j = 0. Every pair before j was one where the list moved on, and stays so, so
+// starting over is the same as going back one step: the elements up to j are kept as a stack
+// whose top is element j, which makes the pass linear.
+template <class Element>
+std::vector<Element> ReduceList(std::vector<Element> list) {
+    std::vector<Element> result;
     if (list.empty())
         return result;
-    std::vector<Token> left;
+    std::vector<Element> left;
     std::size_t next = 0;  // element j + 1 is list[next]
     left.push_back(std::move(list[next++]));
     while (next < list.size()) {
-        const TokenKind c = left.back().kind;
-        const TokenKind d = list[next].kind;
+        const TokenKind c = KindOf(left.back());
+        const TokenKind d = KindOf(list[next]);
         if ((c == TOKEN_OPEN && d == TOKEN_CLOSE) || (c == TOKEN_START && d == TOKEN_END) ||
             (c == TOKEN_NOT && d == TOKEN_NOT)) {
             left.pop_back();
@@ -218,6 +219,51 @@ std::vector<Token> SearchQuery::Reduce(std::vector<Token> list) {
     return result;
 }
 
+// The postfix without the operators that find fewer values than they need among the values of
+// their own group (the group they were written in and the groups inside it): evaluation would
+// ignore them or, worse, take a value from outside the group. Dropping one leaves the values
+// the later operators find as they were.
+//
+// A group's tokens come out of the reduction one after the other, with nothing from outside
+// between them, so the values of a group are those pushed since its first token came out.
+std::vector<Token> DropUnmatchedOperators(std::vector<Item> postfix,
+                                          const std::vector<std::size_t>& parents) {
+    constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> base(parents.size(), kUnset);  // stack height at a group's start
+    base[0] = 0;
+    std::size_t depth = 0;
+    std::vector<Token> result;
+    result.reserve(postfix.size());
+    for (Item& item : postfix) {
+        for (std::size_t g = item.group; base[g] == kUnset; g = parents[g])
+            base[g] = depth;
+        const TokenKind kind = item.token.kind;
+        const std::size_t needs = kind == TOKEN_NOT ? 1 : IsOperator(kind) ? 2 : 0;
+        if (needs > 0 && depth < base[item.group] + needs)
+            continue;
+        if (kind == TOKEN_WORD)
+            ++depth;
+        if (needs == 2)
+            --depth;
+        result.push_back(std::move(item.token));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<Token> SearchQuery::WorkingList(std::string_view query) {
+    std::vector<std::size_t> parents;
+    std::vector<Token> list;
+    for (Item& item : WorkingItems(query, parents))
+        list.push_back(std::move(item.token));
+    return list;
+}
+
+std::vector<Token> SearchQuery::Reduce(std::vector<Token> list) {
+    return ReduceList(std::move(list));
+}
+
 SearchQuery SearchQuery::ForSearchText(std::string_view text) {
     SearchQuery query;
     query.Parse(ToLowerCp1251(text));
@@ -228,7 +274,8 @@ bool SearchQuery::Parse(std::string_view query) {
     postfix.clear();
     if (query.empty())
         return false;
-    postfix = Reduce(WorkingList(query));
+    std::vector<std::size_t> parents;
+    postfix = DropUnmatchedOperators(ReduceList(WorkingItems(query, parents)), parents);
     return true;
 }
 

@@ -18,12 +18,20 @@ namespace nemra {
 // FindNextMatch (or Matches on an already lower-cased text).
 //
 // Operators without operands, chosen so that a half-typed query still means what the user
-// most likely meant: an operator that lacks an operand is ignored.
-// - Parse drops, before it reduces the query, every NOT with no operand after it and every
-//   AND or OR with no operand before or after it (an empty pair of parentheses is no
-//   operand; a closing parenthesis without an opening one is looked through). So "a -",
-//   "a |", "| a" and "a - | b" mean "a", "a", "a" and "a | b"; a query left with nothing to
-//   test ("---", "|") matches every entry, like "+++".
+// most likely meant: an operator that lacks an operand is ignored, and nothing the user typed
+// as a word or a phrase is ever lost.
+// - Parse drops, before it reduces the query, every NOT, AND or OR with no operand after it
+//   (an empty pair of parentheses is no operand; a closing parenthesis without an opening one
+//   is looked through): it would otherwise take the word before it. So "a -", "a |",
+//   "a | b &" and "a - | b" mean "a", "a", "a | b" and "a | b".
+// - An opening parenthesis left open is closed at the end of the query, so the words before
+//   and inside it all count: "a (b" means "a b", "a&b|&&(c" means "a b c".
+// - After the reduction, an operator that its own group (the parentheses it was written in)
+//   gives fewer values than it needs is dropped from the postfix: "| a" means "a",
+//   "x & (| a)" means "x a", and "(a)(| b)" means "a b". A leading operator that the rules
+//   do give two values keeps them: no AND is implied before "(", so "|b(a)" means "b | a",
+//   as it does inside a group.
+//   A query left with nothing to test ("---", "|") matches every entry, like "+++".
 // - Whatever postfix it is given, evaluation ignores an operator that finds fewer values
 //   than it needs: NOT on an empty stack does nothing, AND and OR with fewer than two values
 //   leave the stack as it is.
@@ -40,14 +48,15 @@ public:
     // The query of a (trimmed) search text as the user typed it: lower-cased, then parsed.
     static SearchQuery ForSearchText(std::string_view text);
 
-    // Builds `postfix` from an already lower-cased query: Reduce(WorkingList(query)).
+    // Builds `postfix` from an already lower-cased query: Reduce(WorkingList(query)) without
+    // the operators that their group gives too few values.
     // Returns false only for an empty query (and then leaves `postfix` empty); any other text
     // is reduced as far as the rules go, never rejected.
     bool Parse(std::string_view query);
 
-    // The working list of a query: TOKEN_START, its tokens without the operators that lack
-    // an operand and with an AND put wherever an operand (a word or a NOT) follows a word or
-    // a closing parenthesis, then TOKEN_END.
+    // The working list of a query: TOKEN_START, its tokens without the operators that have no
+    // operand after them, a ")" for every "(" left open, an AND put wherever an operand (a word
+    // or a NOT) follows a word or a closing parenthesis, then TOKEN_END.
     static std::vector<Token> WorkingList(std::string_view query);
 
     // Reduces a working list to postfix. The rules look at neighbouring kinds (c, d):

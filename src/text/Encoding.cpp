@@ -225,6 +225,37 @@ std::string SanitizeUtf8(std::string_view text) {
     return out;
 }
 
+std::string PrintableText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto escape = [](std::string& out, const char* prefix, unsigned value) {
+        out += prefix;
+        out += kHex[(value >> 4) & 0xF];
+        out += kHex[value & 0xF];
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t cp = DecodeUtf8(text, i);
+        if (cp == kNoChar) {
+            escape(out, "\\x", static_cast<unsigned char>(text[start]));
+        } else if (cp == U'\t') {
+            out += "\\t";
+        } else if (cp == U'\n') {
+            out += "\\n";
+        } else if (cp == U'\r') {
+            out += "\\r";
+        } else if (cp < 0x20 || cp == 0x7F) {
+            escape(out, "\\x", static_cast<unsigned>(cp));
+        } else if (cp >= 0x80 && cp <= 0x9F) {
+            escape(out, "\\u00", static_cast<unsigned>(cp));
+        } else {
+            out.append(text, start, i - start);
+        }
+    }
+    return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view units) {
     std::string out;
     out.reserve(units.size());

@@ -21,6 +21,13 @@ std::string Utf8ToCp866(std::string_view text, bool* exact = nullptr);
 
 // Valid UTF-8 is kept; every byte that does not begin a well-formed sequence becomes "?".
 std::string SanitizeUtf8(std::string_view text);
+// Text from outside (names on disk, catalog text, what the user typed) made safe to print on a
+// terminal: valid UTF-8 only, nothing a terminal acts on. Control characters become visible
+// escapes: "\t", "\n" and "\r" as written here, the other C0 controls and DEL as "\xHH", the
+// C1 controls U+0080 to U+009F as "\u00HH"; a byte that does not begin a well-formed UTF-8
+// sequence (overlong forms and surrogates included) becomes "\xHH". Everything else stays,
+// a backslash included, so the result is for reading, not for parsing back.
+std::string PrintableText(std::string_view text);
 // UTF-16 code units to UTF-8; a unit that is not part of a proper pair becomes "?".
 std::string Utf16ToUtf8(std::u16string_view units);
 

@@ -138,6 +138,8 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
     // library directory down, and a link found in its listing is no subfolder (List, KindOf).
     std::string dir;
     const int fd = OpenRealDirectory(Cp1251ToUtf8(m_catalog.name), names, dir);
+    if (m_progress)
+        m_progress(dir, result.foldersRead);
     if (fd < 0)
         return fail(errno);
     DIR* d = ::fdopendir(fd);

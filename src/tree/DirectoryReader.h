@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,7 +39,12 @@ public:
         std::vector<std::string> skipped;
     };
 
+    // Told before each directory is listed: its native path and how many folders were read.
+    using Progress = std::function<void(const std::string& directory, std::size_t foldersRead)>;
+
     explicit DirectoryReader(Catalog& catalog) : m_catalog(catalog) {}
+
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Reads the directory of one folder of this catalog.
     //
@@ -71,6 +77,7 @@ private:
     void ReadBelow(CatalogFolder& folder, Result& result, std::set<DirId>& visited);
 
     Catalog& m_catalog;
+    Progress m_progress;
 };
 
 }  // namespace nemra

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NemraVersion.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
 #include "cli/CliCommand.h"
@@ -145,6 +146,42 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
     }
 }
 
+// Names, descriptions, category lines and what the user typed reach the terminal with their
+// control characters visible: an escape sequence in a catalog must not retitle the terminal,
+// a line break in a name must not forge a line of output.
+TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
+    Catalog c;
+    c.name = "root";
+    CatalogFolder* f = c.FindOrCreateFolder("a\033[2Jb");
+    CatalogFile file("new\nline.doc");
+    file.description = "x\033]0;PWNED\007";
+    f->files = {file};
+    c.categories = {{1, "1 \x9b"}};  // code page 1251's byte 0x9B is a letter, not a CSI
+    c.RebuildFolders();
+    SaveCatalog(static_cast<const Catalog&>(c), dir.File("odd.nm"));
+    ASSERT_EQ(Run({"show", dir.File("odd.nm")}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), dir.path() +
+                             "/\n"
+                             "  a\\x1b[2Jb/\n"
+                             "    new\\nline.doc\n"
+                             "      | x\\x1b]0;PWNED\\x07\n"
+                             "categories:\n"
+                             "  1: 1 ›\n"
+                             "2 folders, 1 files, 1 categories\n");
+
+    ASSERT_EQ(Run({"search", dir.File("odd.nm"), "pwned"}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "a\\x1b[2Jb/new\\nline.doc\nНайдено 1 из 1\n");
+    ASSERT_EQ(Run({"search", dir.File("odd.nm"), "\033]0;X\007"}), kExitOk);
+    EXPECT_EQ(err.str().find('\033'), std::string::npos) << err.str();
+
+    TempDir::Write(dir.File("odd.txt"), "1 ok\r\nx\033]0;PWNED\007\r\n");
+    EXPECT_EQ(Run({"categories", catalog, dir.File("odd.txt")}), kExitFailure);
+    EXPECT_EQ(err.str(),
+              "Подозрительный файл\n" + dir.File("odd.txt") + "\n\nx\\x1b]0;PWNED\\x07\n");
+    EXPECT_EQ(Run({"show", dir.File("no\033[2J.nm")}), kExitFailure);
+    EXPECT_EQ(err.str(), dir.File("no\\x1b[2J.nm") + " was not found.\n");
+}
+
 // Output that cannot be written (a full disk behind a redirection) is a failure, not success.
 TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk
@@ -153,10 +190,103 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     EXPECT_EQ(e.str(), "nemra-cli: cannot write the output\n");
 }
 
+// Help and version on stdout with exit 0; a word the command line does not know is an error
+// with a one-line hint and exit 2.
+TEST_F(Cli, CommandLineConventions) {
+    const std::string help = "usage: nemra-cli [--library DIR] COMMAND ARGUMENTS...\n";
+    const auto hint = [](const std::string& where, const std::string& message) {
+        return where + ": " + message + "\nTry '" + where + " --help' for more information.\n";
+    };
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        int code;
+        std::string outStart;  // what stdout begins with
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--help", {"--help"}, kExitOk, help, ""},
+        {"-h", {"-h"}, kExitOk, help, ""},
+        {"--help after --library", {"--library", "x", "--help", "show"}, kExitOk, help, ""},
+        {"--version", {"--version"}, kExitOk, std::string("nemra-cli ") + kVersion + "\n", ""},
+        {"verb --help",
+         {"read", "--help"},
+         kExitOk,
+         "usage: nemra-cli [--library DIR] read CATALOG FOLDER [--recursive] [OUT]\n\nReads ",
+         ""},
+        {"--help among a verb's arguments",
+         {"show", catalog, "--help"},
+         kExitOk,
+         "usage: nemra-cli [--library DIR] show CATALOG\n\n",
+         ""},
+        {"unknown option",
+         {"--bogus"},
+         kExitUsage,
+         "",
+         hint("nemra-cli", "unknown option '--bogus'")},
+        {"unknown short option",
+         {"-x", "show", catalog},
+         kExitUsage,
+         "",
+         hint("nemra-cli", "unknown option '-x'")},
+        {"unknown option of a verb",
+         {"show", "--bogus", catalog},
+         kExitUsage,
+         "",
+         hint("nemra-cli show", "unknown option '--bogus'")},
+        {"another verb's option",
+         {"show", catalog, "--recursive"},
+         kExitUsage,
+         "",
+         hint("nemra-cli show", "unknown option '--recursive'")},
+        {"unknown command",
+         {"nosuchverb", catalog},
+         kExitUsage,
+         "",
+         hint("nemra-cli", "unknown command 'nosuchverb'")},
+        {"--library without a directory",
+         {"--library"},
+         kExitUsage,
+         "",
+         hint("nemra-cli", "option '--library' needs a directory")},
+        {"--library=DIR",
+         {"--library=" + dir.path(), "show", catalog},
+         kExitOk,
+         dir.path() + "/\n",
+         ""},
+        {"-- ends the options: a query may start with one",
+         {"search", catalog, "--", "--doc"},
+         kExitOk,
+         "Нормы/СНиП 2.01.07-85.rar\n",
+         ""},
+        {"a query may start with a single minus",
+         {"search", catalog, "-z Doc"},
+         kExitOk,
+         "Нормы/СНиП 2.01.07-85.rar\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(RunCli(c.args, dir.path(), out, err), c.code) << c.label;
+        EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart) << c.label;
+        EXPECT_EQ(c.outStart.empty(), out.str().empty()) << c.label;
+        EXPECT_EQ(err.str(), c.err) << c.label;
+    }
+
+    // The help names every verb with its arguments.
+    out.str("");
+    ASSERT_EQ(RunCli({"--help"}, "/", out, err), kExitOk);
+    for (const auto& command : MakeCommands()) {
+        const std::string line =
+            "  " + std::string(command->Name()) + ' ' + std::string(command->Synopsis()) + '\n';
+        EXPECT_NE(out.str().find(line), std::string::npos) << line;
+    }
+}
+
 TEST_F(Cli, WrongUsageExitsWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"nosuchverb", catalog},
         {"show"},
         {"show", catalog, catalog},
         {"save"},

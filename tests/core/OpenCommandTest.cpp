@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -89,6 +90,27 @@ TEST_F(OpenCommandTest, NameThatCodePage1251CannotHoldNamesNoFile) {
     EXPECT_EQ(err.str(), "Нормы/a✓.doc: no such file in the catalog\n");
     EXPECT_EQ(Run({"Нормы/a?.doc"}), kExitOk);
     EXPECT_EQ(out.str(), library + "/НОРМЫ/a?.doc\n");
+}
+
+TEST_F(OpenCommandTest, ControlCharactersInNamesPrintEscaped) {
+    std::ofstream(library + "/НОРМЫ/x\033]0;T\007.doc") << "x";
+    std::ofstream(library + "/НОРМЫ/bad\nrar arc=0.exe") << RarWriter::SfxStub(0x400);
+    Catalog c;
+    LoadCatalog(catalog, c);
+    CatalogFolder* norm = c.FindOrCreateFolder(Utf8ToCp1251("Нормы"));
+    norm->files.emplace_back("x\033]0;T\007.doc");
+    norm->files.emplace_back("bad\nrar arc=0.exe");
+    SaveCatalog(static_cast<const Catalog&>(c), catalog);
+
+    EXPECT_EQ(Run({"Нормы/x\033]0;T\007.doc"}), kExitOk);
+    EXPECT_EQ(out.str(), library + "/НОРМЫ/x\\x1b]0;T\\x07.doc\n");
+    EXPECT_EQ(Run({"Нормы/bad\nrar arc=0.exe"}), kExitFailure);
+    const std::string message = err.str();
+    EXPECT_EQ(message.rfind(library + "/НОРМЫ/bad\\nrar arc=0.exe\n" + scratch.Temp(), 0), 0u)
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 3) << message;
+    EXPECT_EQ(Run({"Нормы/\033[2J"}), kExitFailure);
+    EXPECT_EQ(err.str(), "Нормы/\\x1b[2J: no such file in the catalog\n");
 }
 
 TEST_F(OpenCommandTest, WrongUsageExitsWithTwo) {

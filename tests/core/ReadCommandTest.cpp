@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -94,15 +95,49 @@ TEST_F(ReadCommandTest, RecursiveReadCataloguesALibraryFromNothing) {
 TEST_F(ReadCommandTest, SkippedNamesPrintOnOneLineEach) {
     MakeFile("Нормы/bell\x07\n文.doc");
     MakeFile("Нормы/\xff\xfe.doc");
+    MakeFile("Нормы/\xc0\xaf.doc");      // an overlong "/"
+    MakeFile("Нормы/\xed\xa0\x80.doc");  // a lone surrogate
     ASSERT_EQ(Run({catalog, ".", "--recursive"}), kExitOk);
     std::vector<std::string> lines;
     std::istringstream in(err.str());
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, std::vector<std::string>({"skipped: " + library + "/Нормы/??.doc",
-                                               "skipped: " + library + "/Нормы/bell??文.doc",
-                                               "skipped: " + library + "/Нормы/文.doc"}));
+    EXPECT_EQ(lines, std::vector<std::string>({
+                         "skipped: " + library + "/Нормы/\\xc0\\xaf.doc",
+                         "skipped: " + library + "/Нормы/\\xed\\xa0\\x80.doc",
+                         "skipped: " + library + "/Нормы/\\xff\\xfe.doc",
+                         "skipped: " + library + "/Нормы/bell\\x07\\n文.doc",
+                         "skipped: " + library + "/Нормы/文.doc",
+                     }));
+}
+
+// A terminal gets one line of progress, rewritten in place and never wider than the terminal,
+// and cleared before the skipped names; anything else gets none (the test above).
+TEST_F(ReadCommandTest, ProgressShowsOnATerminalOnly) {
+    CliTerminal terminal;
+    terminal.stderrIsTerminal = true;
+    terminal.columns = 40;
+    ASSERT_EQ(RunCli({"--library", library, "read", catalog, ".", "--recursive"}, "/unused", out,
+                     err, terminal),
+              kExitOk);
+    const std::string skipped = "skipped: " + library + "/Нормы/文.doc\n";
+    const std::string text = err.str();
+    ASSERT_GE(text.size(), skipped.size());
+    EXPECT_EQ(text.substr(text.size() - skipped.size()), skipped);
+    const std::string progress = text.substr(0, text.size() - skipped.size());
+    // The first folder at once, with the end of its path.
+    const std::string root = library + "/";
+    const std::string first = "\r0 folders read; reading …" + root.substr(root.size() - 14);
+    EXPECT_EQ(progress.substr(0, first.size()), first);
+    // Cleared at the end: the cursor back at the start of a blank line.
+    EXPECT_EQ(progress.substr(progress.size() - 41), "\r" + std::string(39, ' ') + "\r");
+    std::istringstream lines(progress);
+    for (std::string line; std::getline(lines, line, '\r');) {
+        const auto width =
+            std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LE(width, 39) << line;
+    }
 }
 
 TEST_F(ReadCommandTest, RefusalsLeaveTheCatalogAlone) {

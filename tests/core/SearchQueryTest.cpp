@@ -120,13 +120,26 @@ TEST(SearchQuery, ParseGivesPostfix) {
         {"a -", "[a]"},
         {"a |", "[a]"},
         {"| a", "[a]"},
+        {"a | b &", "[a] [b] OR"},
         {"a - | b", "[a] [b] OR"},
-        {"a & | b", "[a] [b] AND"},
+        {"a & | b", "[a] [b] OR"},
         {"(| a)", "[a]"},
         {"a | ()", "[a]"},
         {"-()", ""},
         {"---", ""},
         {"a ) | b", "[a] ) [b] OR"},
+        // An operator finds its operands in its own group only.
+        {"x & (| a)", "[x] [a] AND"},
+        {"(a)(| b)", "[a] [b]"},
+        // A leading operator that the rules give two operands keeps them, as it does inside
+        // a group.
+        {"|b(a)", "[a] [b] OR"},
+        {"(| b (a))", "[a] [b] OR"},
+        // Every word reaches the postfix: a group left open ends with the query.
+        {"a&b|&&(c", "[a] [b] AND [c] AND"},
+        {"a b (c", "[a] [c] [b] AND"},
+        {"a (b", "[b] [a]"},
+        {"a | (b | (c", "[a] [b] [c] OR OR"},
     };
     for (const PostfixCase& c : cases) {
         EXPECT_EQ(Render(ParseUtf8(c.query).postfix), c.postfix) << c.query;
@@ -194,6 +207,13 @@ TEST(SearchQuery, MatchesEvaluatesThePostfix) {
         {"|", "anything", true},
         {") | a", "a", true},
         {"-) a", "a", true},
+        {"a&b|&&(c", "a b c", true},
+        {"a&b|&&(c", "a c", false},
+        {"|b(a)", "a", true},
+        {"|b(a)", "b", true},
+        {"|b(a)", "c", false},
+        {"a (b", "b", false},
+        {"x & (| a)", "a", false},
     };
     for (const MatchCase& c : cases) {
         const SearchQuery q = ParseUtf8(c.query);

@@ -68,5 +68,37 @@ TEST(Encoding, UnmappableAndInvalidBecomeQuestionMarks) {
     EXPECT_EQ(Cp866ToUtf8(Cp1251ToCp866(Utf8ToCp1251("Нормы ё"))), "Нормы ё");
 }
 
+TEST(PrintableText, ShowsControlsAndBrokenUtf8AsEscapes) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* label;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain text stays", "Нормы/СНиП 2.01 a\\b ~", "Нормы/СНиП 2.01 a\\b ~"},
+        {"four-byte and last code points stay", "\xF0\x9F\x93\x84 \xF4\x8F\xBF\xBF",
+         "\xF0\x9F\x93\x84 \xF4\x8F\xBF\xBF"},
+        {"no-break space is no control", "a\xC2\xA0z", "a\xC2\xA0z"},
+        {"title-setting sequence", "x\033]0;PWNED\007", "x\\x1b]0;PWNED\\x07"},
+        {"line ends and tab", "a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"NUL and DEL", "a\0b\x7F"s, "a\\x00b\\x7f"},
+        {"C1 controls: NEL and the one-byte CSI",
+         "\xC2\x85\xC2\x9B"
+         "31m",
+         "\\u0085\\u009b31m"},
+        {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
+        {"overlong three-byte slash", "\xE0\x80\xAF", "\\xe0\\x80\\xaf"},
+        {"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"code page 1251 bytes", "\xCD\xEE\xF0\xEC\xFB", "\\xcd\\xee\\xf0\\xec\\xfb"},
+        {"cut short at the end", "ab\xE2\x82", "ab\\xe2\\x82"},
+        {"stray continuation, then text", "\x80Ж", "\\x80Ж"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrintableText(c.in), c.out) << c.label;
+    }
+}
+
 }  // namespace
 }  // namespace nemra

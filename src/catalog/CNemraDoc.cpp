@@ -8,6 +8,7 @@
 #include "catalog/CatalogStorage.h"
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
+#include "catalog/LibraryDirectory.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
@@ -32,8 +33,7 @@ QString FileErrorMessage(const FileError& error) {
 
 }  // namespace
 
-CNemraDoc::CNemraDoc(QObject* parent)
-    : Document(parent), m_libraryDir(QCoreApplication::applicationDirPath()) {
+CNemraDoc::CNemraDoc(QObject* parent) : Document(parent) {
     AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
 }
 
@@ -49,6 +49,8 @@ bool CNemraDoc::OnNewDocument() {
 bool CNemraDoc::OnOpenDocument(const QString& path) {
     if (!Document::OnOpenDocument(path))
         return false;
+    m_libraryDir = QString::fromStdString(
+        LibraryDirectory(path.toStdString(), m_libraryOption.toStdString(), WorkingDirectory()));
     m_catalog.name = Utf8ToCp1251(m_libraryDir.toStdString());
     SetTitle(MakeTitle());
     if (m_mainFrame) {

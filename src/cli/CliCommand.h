@@ -9,7 +9,9 @@ namespace nemra::cli {
 
 // What every verb of nemra-cli gets: the library directory and the two output streams (UTF-8).
 struct CliContext {
-    std::string libraryDir;  // absolute, no trailing separator (except for "/")
+    // --library DIR, absolute, no trailing separator (except for "/"); empty when not given:
+    // then each catalog's library is the directory that holds it (LibraryDirFor).
+    std::string libraryDir;
     std::ostream& out;
     std::ostream& err;
 };

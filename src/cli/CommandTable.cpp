@@ -73,7 +73,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
     }
     for (const auto& c : commands) {
         if (c->Name() == args[i]) {
-            CliContext context{AbsoluteDirectory(library), out, err};
+            CliContext context{library.empty() ? library : AbsoluteDirectory(library), out, err};
             const int code = c->Run(
                 std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()),
                 context);

@@ -43,7 +43,8 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         answers.pop_front();
         return answer;
     });
-    AppFileDialog::SetAnswerer([this](const FileDialogRequest&) {
+    AppFileDialog::SetAnswerer([this](const FileDialogRequest& request) {
+        fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
     ShellOpen::SetOpener([this](const QString& path) { opened.append(path); });
@@ -71,9 +72,12 @@ void GuiFixture::WriteFile(const QString& relative, const std::string& bytes) {
 }
 
 bool GuiFixture::Start(const QStringList& arguments) {
+    return StartWithoutLibrary(QStringList{QStringLiteral("-library=") + m_dirPath} + arguments);
+}
+
+bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
     m_app = std::make_unique<CNemraApp>(50);
-    const bool started =
-        m_app->InitInstance(QStringList{QStringLiteral("-library=") + m_dirPath} + arguments);
+    const bool started = m_app->InitInstance(arguments);
     if (CMainFrame* frame = Frame()) {
         frame->showNormal();
         frame->resize(900, 600);

@@ -11,6 +11,7 @@
 
 #include "app/CNemraApp.h"
 #include "catalog/Catalog.h"
+#include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
 
 class QTreeWidgetItem;
@@ -51,6 +52,8 @@ public:
 
     // Starts the program with -library= the fixture's directory and `arguments`.
     bool Start(const QStringList& arguments);
+    // Starts it with `arguments` alone.
+    bool StartWithoutLibrary(const QStringList& arguments);
     CNemraApp* App() const { return m_app.get(); }
     CMainFrame* Frame() const;
     CLeftView* Tree() const;
@@ -70,6 +73,7 @@ public:
     std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
     QStringList opened;       // what the shell was asked to open
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
+    std::vector<FileDialogRequest> fileRequests;
 
 private:
     QTemporaryDir m_dir;

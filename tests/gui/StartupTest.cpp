@@ -30,6 +30,7 @@ private:
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
         BuildSampleCatalog(catalog);
+        QDir().mkpath(QFileInfo(f->Path(name)).path());
         return f->WriteCatalog(catalog, name);
     }
 
@@ -47,7 +48,6 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("automation");
         QTest::addColumn<QString>("library");
-        const QString cwd = QDir::currentPath();
         QTest::newRow("nothing") << QStringList{} << false << "" << false << "";
         QTest::newRow("-edit") << QStringList{"-edit"} << true << "" << false << "";
         QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << "" << false << "";
@@ -61,9 +61,9 @@ private slots:
         QTest::newRow("/Embedding") << QStringList{"/Embedding"} << false << "" << true << "";
         QTest::newRow("-automation") << QStringList{"-automation"} << false << "" << true << "";
         QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << "" << false
-                                 << "/media/cdrom";
+                                 << "/media/cdrom/";
         QTest::newRow("relative library")
-            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << cwd + "/lib/x";
+            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << "lib/x";
         QTest::newRow("/library is a file")
             << QStringList{"/library=x"} << false << "/library=x" << false << "";
     }
@@ -103,21 +103,104 @@ private slots:
         QCOMPARE(f->messages[0].text, message.arg(path));
     }
 
-    void defaultCatalogInWorkingDirectory() {
+    // The root, and so every document's path, is the library directory: the directory that
+    // holds the catalog file unless -library= names another.
+    void libraryDirectory_data() {
+        QTest::addColumn<QString>("workingDir");  // below the fixture's directory
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("library");  // below the fixture's directory
+        const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QTest::newRow("absolute catalog path")
+            << "home" << QStringList{"@/disc/" + exe + ".nm"} << "disc";
+        QTest::newRow("relative catalog path")
+            << "" << QStringList{"disc/" + exe + ".nm", "-edit"} << "disc";
+        QTest::newRow("up and down") << "home" << QStringList{"../disc/./" + exe + ".nm"} << "disc";
+        QTest::newRow("default catalog in the working directory")
+            << "disc" << QStringList{} << "disc";
+        QTest::newRow("-library= wins")
+            << "home" << QStringList{"@/disc/" + exe + ".nm", "-library=../lib/"} << "lib";
+    }
+    void libraryDirectory() {
+        QFETCH(QString, workingDir);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, library);
+        QVERIFY(QDir().mkpath(f->Path("home")));
+        SampleCatalog("disc/" +
+                      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                      ".nm");
+        for (QString& argument : arguments)
+            argument.replace('@', f->Dir());
         const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(f->Dir()));
-        const QString name =
-            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".nm";
-        QVERIFY(!f->Start({}));
-        QCOMPARE(f->messages.back().text, name + " was not found.");
-        f->Stop();
-        SampleCatalog(name);
-        const bool started = f->Start({});
+        QVERIFY(QDir::setCurrent(f->Path(workingDir)));
+        const bool started = f->StartWithoutLibrary(arguments);
         QDir::setCurrent(before);
         QVERIFY(started);
-        // The root is named after the library directory, not what the file stored.
-        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Dir());
-        QVERIFY(!f->Frame()->m_bEditMode);
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(library));
+        QCOMPARE(f->Frame()->GetDocument()->LibraryDir(), f->Path(library));
+    }
+
+    // Another catalog opened later brings its own library, unless -library= fixed one.
+    void libraryFollowsTheOpenedCatalog_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("catalog's directory") << false;
+        QTest::newRow("-library=") << true;
+    }
+    void libraryFollowsTheOpenedCatalog() {
+        QFETCH(bool, fixed);
+        const QString first = SampleCatalog("one/a.nm");
+        const QString second = SampleCatalog("two/b.nm");
+        QStringList arguments{first, "-edit"};
+        if (fixed)
+            arguments.append("-library=" + f->Path("lib"));
+        QVERIFY(f->StartWithoutLibrary(arguments));
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "one"));
+        f->fileAnswers = {second};
+        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
+        QCOMPARE(f->Frame()->GetDocument()->GetPathName(), second);
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "two"));
+    }
+
+    // Without a catalog on the command line and no default catalog where the program was
+    // started, the user is asked for one; a file that cannot be opened asks again.
+    void missingDefaultCatalogOffersFileDialog_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("answers");  // "" cancels
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("cancelled") << QStringList{} << QStringList{""} << false << QStringList{};
+        QTest::newRow("chosen") << QStringList{} << QStringList{"disc/a.nm"} << true
+                                << QStringList{};
+        QTest::newRow("editing mode, damaged file first")
+            << QStringList{"-edit"} << QStringList{"bad.nm", "disc/a.nm"} << true
+            << QStringList{"Unexpected file format."};
+    }
+    void missingDefaultCatalogOffersFileDialog() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, started);
+        QFETCH(QStringList, messages);
+        SampleCatalog("disc/a.nm");
+        f->WriteFile("bad.nm", std::string("\x05\x00garbage", 9));
+        for (const QString& answer : answers)
+            f->fileAnswers.append(answer.isEmpty() ? QString() : f->Path(answer));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->Dir()));
+        const bool result = f->StartWithoutLibrary(arguments);
+        QDir::setCurrent(before);
+        QCOMPARE(result, started);
+        QCOMPARE(int(f->fileRequests.size()), answers.size());
+        QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+        QVERIFY(f->fileRequests[0].caption.contains(".nm"));
+        QStringList shown;
+        for (const MessageRequest& message : f->messages)
+            shown.append(message.text);
+        QCOMPARE(shown, messages);
+        if (!started) {
+            QVERIFY(!f->Frame());
+            return;
+        }
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
+        QCOMPARE(f->Frame()->m_bEditMode, arguments.contains("-edit"));
     }
 
     void automationStartsWithoutWindow_data() {

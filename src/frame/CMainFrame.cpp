@@ -445,8 +445,12 @@ void CMainFrame::OnOpenSelected() {
     const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
     if (!target.message.empty())
         AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
-    if (!target.document.empty())
-        ShellOpen::Open(QString::fromStdString(target.document));
+    if (target.document.empty())
+        return;
+    const QString path = QString::fromStdString(target.document);
+    const ShellOpenResult result = ShellOpen::Open(path);
+    if (result != ShellOpenResult::Opened)
+        AppMessageBox::Show(this, ShellOpen::FailureMessage(path, result), MessageIcon::Error);
 }
 
 void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {

@@ -47,7 +47,10 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
-    ShellOpen::SetOpener([this](const QString& path) { opened.append(path); });
+    ShellOpen::SetOpener([this](const QString& path) {
+        opened.append(path);
+        return openResult;
+    });
 }
 
 GuiFixture::~GuiFixture() {

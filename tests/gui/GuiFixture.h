@@ -13,6 +13,7 @@
 #include "catalog/Catalog.h"
 #include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
+#include "framework/ShellOpen.h"
 
 class QTreeWidgetItem;
 
@@ -72,6 +73,7 @@ public:
     std::vector<MessageRequest> messages;
     std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
     QStringList opened;       // what the shell was asked to open
+    ShellOpenResult openResult = ShellOpenResult::Opened;  // the desktop's answer
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
 

@@ -5,6 +5,7 @@
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
+#include "catalog/CatalogLimits.h"
 #include "catalog/CatalogStorage.h"
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
@@ -16,6 +17,7 @@
 #include "framework/CommandIds.h"
 #include "res/StringTable.h"
 #include "text/Encoding.h"
+#include "text/NativePath.h"
 
 namespace nemra {
 
@@ -29,6 +31,58 @@ std::string_view TrimRight(std::string_view text) {
 
 QString FileErrorMessage(const FileError& error) {
     return QString::fromStdString(error.what());
+}
+
+// The entry a refused save names, as the window shows paths.
+QString EntryLabel(const CatalogLimitBreach& breach, const char* folderCase, const char* fileCase) {
+    const CatalogFolder* folder = breach.folder;
+    if (!folder)
+        return QString();
+    if (!breach.file && !folder->parent)
+        return QStringLiteral(" корневого каталога");
+    std::string path = CatalogPathToNative(folder->GetFullPath());
+    if (breach.file)
+        path += CatalogPathToNative(breach.file->name);
+    else if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return QStringLiteral(" %1 «%2»")
+        .arg(QString::fromUtf8(breach.file ? fileCase : folderCase), QString::fromStdString(path));
+}
+
+// What a save refused because the catalog file cannot hold it, in the window's language.
+QString LimitMessage(const CatalogLimitBreach& breach) {
+    using Quantity = CatalogLimitBreach::Quantity;
+    QString what;
+    switch (breach.quantity) {
+        case Quantity::Folders:
+            what = QStringLiteral("число каталогов");
+            break;
+        case Quantity::Categories:
+            what = QStringLiteral("число категорий");
+            break;
+        case Quantity::Depth:
+            what = QStringLiteral("глубина вложенности") + EntryLabel(breach, "каталога", "");
+            break;
+        case Quantity::NameLength:
+            what = QStringLiteral("длина имени") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::DescriptionLength:
+            what = QStringLiteral("длина описания") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::Complexes:
+            what = QStringLiteral("число комплексов") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::Files:
+            what = QStringLiteral("число файлов") + EntryLabel(breach, "каталога", "");
+            break;
+        case Quantity::CategoryText:
+            what = QStringLiteral("длина текста категории %1").arg(breach.category);
+            break;
+    }
+    return QStringLiteral("Нельзя сохранить: %1 — %2, а файл каталога вмещает не больше %3.")
+        .arg(what)
+        .arg(breach.size)
+        .arg(breach.limit);
 }
 
 }  // namespace
@@ -85,6 +139,9 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
 }
 
 std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
+    // Asked first, so the window can say it in Russian; the save itself refuses the same.
+    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(m_catalog))
+        return LimitMessage(*breach);
     try {
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {

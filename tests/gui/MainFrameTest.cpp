@@ -249,7 +249,8 @@ private slots:
             QCOMPARE(int(f->messages.size()), 1);
             QCOMPARE(f->messages[0].text, message);
             QCOMPARE(int(f->messages[0].icon), icon);
-            QCOMPARE(f->messages[0].caption, QString("Сметрис              Р"));
+            // The application name without the padding blanks of its resource string.
+            QCOMPARE(f->messages[0].caption, QString("Сметрис Р"));
         }
         QCOMPARE(f->ListTitle(), title);
         QCOMPARE(f->RowNames(), rows);

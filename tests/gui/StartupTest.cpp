@@ -1,9 +1,12 @@
 // Start-up: the command line, catalogs that cannot be opened, the default catalog, the
 // automation switches, the splash screen, closing and the settings store.
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -305,6 +308,30 @@ private slots:
         QVERIFY(!f->Frame()->GetDocument()->IsModified());
     }
 
+    // A catalog the file cannot hold is refused before anything is written, in Russian.
+    void saveRefusedOverTheLimit() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path, "-edit"}));
+        Catalog& catalog = f->Frame()->GetDocument()->m_catalog;
+        catalog.FindOrCreateFolder("B")->files[0].description.assign(40000, 'x');
+        f->fileAnswers = {f->Path("copy.nm")};
+        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, "Нельзя сохранить: длина описания файла «" +
+                                          f->Path("B/NORMA.EXE") +
+                                          "» — 40000, а файл каталога вмещает не больше 32767.");
+        QVERIFY(!QFile::exists(f->Path("copy.nm")));
+    }
+
+    // Qt's own dialogs and buttons speak the window's language.
+    void standardButtonsAreRussian() {
+        QVERIFY(f->Start({SampleCatalog()}));
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No |
+                             QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QString("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
+    }
+
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
@@ -316,14 +343,18 @@ private slots:
     void aboutBox() {
         QVERIFY(f->Start({SampleCatalog()}));
         QString title;
+        QString lines;
         QTimer::singleShot(0, this, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 title = dialog->windowTitle();
+                lines = Child<QLabel>(*dialog, "aboutTitle")->text();
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
         f->Frame()->MenuAction(ID_APP_ABOUT)->trigger();
         QCOMPARE(title, QString("О программе"));
+        // Centred by the label, without the resource's padding blanks.
+        QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));
     }
 };
 

@@ -28,6 +28,7 @@ target_sources(nemra_gui PRIVATE
     framework/CommandRoute.cpp
     framework/CommandTarget.cpp
     framework/Document.cpp
+    framework/FocusSelection.cpp
     framework/RecentFileList.cpp
     framework/ShellOpen.cpp
     framework/View.cpp

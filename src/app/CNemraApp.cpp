@@ -86,7 +86,16 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
     }
     for (View* view : m_document->Views())
         view->OnInitialUpdate();
-    frame->showMaximized();
+    // The first run comes up maximised; later runs as the window was left.
+    auto settings = OpenSettings();
+    if (frame->RestoreLayout(*settings))
+        frame->show();
+    else
+        frame->showMaximized();
+    connect(frame, &CMainFrame::Closing, this, [this, frame] {
+        if (auto store = OpenSettings())
+            frame->SaveLayout(*store);
+    });
     frame->GetLeftPane()->setFocus(Qt::OtherFocusReason);
 
     frame->SetEditMode(m_cmdInfo.m_bEdit);

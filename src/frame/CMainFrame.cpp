@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -69,6 +71,10 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     CreateClient();
     CreateMenus();
     CreateShortcuts();
+
+    // The size the window takes when it is not maximised, until the user gives it another.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    resize(QSize(1024, 720).boundedTo(screen * 9 / 10));
 
     // The platform's toolbar and status bar are made and hidden at once; nothing shows them.
     m_toolBar = addToolBar(QStringLiteral("toolbar"));
@@ -466,12 +472,40 @@ void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
     m_rightView->EnsureRowVisible(lastVisible);
 }
 
+namespace {
+const char* const kLayoutGroup = "Window";
+}
+
+void CMainFrame::SaveLayout(QSettings& settings) const {
+    settings.beginGroup(kLayoutGroup);
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("Splitter", m_wndSplitter->saveState());
+    QVariantList widths;
+    for (int width : m_rightView->ColumnWidths())
+        widths.append(width);
+    settings.setValue("ColumnWidths", widths);
+    settings.endGroup();
+}
+
+bool CMainFrame::RestoreLayout(QSettings& settings) {
+    settings.beginGroup(kLayoutGroup);
+    const bool restored = restoreGeometry(settings.value("Geometry").toByteArray());
+    m_wndSplitter->restoreState(settings.value("Splitter").toByteArray());
+    std::vector<int> widths;
+    for (const QVariant& width : settings.value("ColumnWidths").toList())
+        widths.push_back(width.toInt());
+    m_rightView->SetColumnWidths(widths);
+    settings.endGroup();
+    return restored;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     const RunningCommand running(m_commandDepth);
     if (!m_document->SaveModified()) {
         event->ignore();
         return;
     }
+    emit Closing();
     event->accept();
 }
 

@@ -8,6 +8,7 @@
 #include "framework/AppMessageBox.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
+#include "framework/FocusSelection.h"
 #include "res/Artwork.h"
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
@@ -48,6 +49,7 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    new FocusSelection(this);
 
     // A click makes the item current before it selects it: the list follows the selection.
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {

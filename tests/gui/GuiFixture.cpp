@@ -25,6 +25,11 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+void UsePrivateSettings() {
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+}
+
 void TypeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -82,8 +87,10 @@ bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
     m_app = std::make_unique<CNemraApp>(50);
     const bool started = m_app->InitInstance(arguments);
     if (CMainFrame* frame = Frame()) {
-        frame->showNormal();
-        frame->resize(900, 600);
+        if (sizeWindow) {
+            frame->showNormal();
+            frame->resize(900, 600);
+        }
         frame->activateWindow();
         if (!QTest::qWaitForWindowActive(frame))
             qWarning("main window not active");

@@ -35,6 +35,10 @@ T* Child(QWidget& parent, const char* name) {
     return widget;
 }
 
+// Points the settings store at a directory of this test run's own, so runs side by side do not
+// see each other's window layout or recent files. Call once, before the first start.
+void UsePrivateSettings();
+
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);
 
@@ -76,6 +80,7 @@ public:
     ShellOpenResult openResult = ShellOpenResult::Opened;  // the desktop's answer
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
+    bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
 
 private:
     QTemporaryDir m_dir;

@@ -74,9 +74,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
-    }
+    void initTestCase() { UsePrivateSettings(); }
     void init() { f = std::make_unique<GuiFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -191,6 +189,42 @@ private slots:
         QVERIFY(!f->FolderItem("A")->isExpanded());
         QVERIFY(frame->GetSearchBar()->Button(ID_SEARCH)->isEnabled());
         QVERIFY(frame->IsCommandEnabled(ID_FIND_NEXT));
+    }
+
+    // Of the two panes, the one with the keyboard focus shows its selection in the selection
+    // colour; the other one's selection is grey.
+    void focusedPaneStandsOut() {
+        StartSample();
+        f->SelectFolder("B");
+        f->List()->SelectRow(0);
+        const QColor highlight =
+            QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        const auto selectionColour = [](QAbstractItemView* view, const QRect& item) {
+            const QImage image = view->viewport()->grab().toImage();
+            return image.pixelColor(item.right() - 2, item.center().y());
+        };
+        const auto treeColour = [&] {
+            return selectionColour(f->Tree(), f->Tree()->visualItemRect(f->FolderItem("B")));
+        };
+        const auto listColour = [&] {
+            return selectionColour(f->List(),
+                                   f->List()->visualRect(f->List()->Model()->index(0, 1)));
+        };
+        // The style shades the selection a little.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <
+                   24;
+        };
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        f->Tree()->setFocus();
+        QVERIFY(near(treeColour(), highlight));
+        QVERIFY(!near(listColour(), highlight));
+        QVERIFY(!near(listColour(), base));
+        Key(Qt::Key_F6);
+        QVERIFY(near(listColour(), highlight));
+        QVERIFY(!near(treeColour(), highlight));
+        QVERIFY(!near(treeColour(), base));
     }
 
     void panesAndCtrlFThenSearch() {

@@ -45,7 +45,7 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
+        UsePrivateSettings();
         qputenv("TEMP", m_temp.path().toUtf8());
     }
     void init() { f = std::make_unique<GuiFixture>(); }

@@ -3,12 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,16 +21,19 @@
 #include "frame/CMainFrame.h"
 #include "frame/SplashWindow.h"
 #include "framework/CommandIds.h"
+#include "list/CNemraView.h"
 #include "tree/CLeftView.h"
 
 using namespace nemra;
+
+#define ORGANISATION "Tirmo"
+#define APPLICATION "Сметрис              Р"
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<GuiFixture> f;
-    QString m_config;
 
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
@@ -38,10 +43,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        m_config = QDir::tempPath() + "/nemra-gui-test-config";
-        qputenv("XDG_CONFIG_HOME", m_config.toUtf8());
-    }
+    void initTestCase() { UsePrivateSettings(); }
     void init() { f = std::make_unique<GuiFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -332,11 +334,43 @@ private slots:
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
     }
 
+    // The first run comes up maximised over a sensible normal size; later runs come up as the
+    // window was left: its size, the splitter, the column widths the user set.
+    void layoutRestoredBetweenRuns() {
+        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        const QString path = SampleCatalog();
+        f->sizeWindow = false;
+        QVERIFY(f->Start({path}));
+        CMainFrame* frame = f->Frame();
+        QVERIFY(frame->isMaximized());
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));
+        frame->showNormal();
+        frame->resize(700, 500);
+        frame->m_wndSplitter->setSizes({300, 400});
+        f->List()->header()->resizeSection(0, 133);  // what dragging the divider does
+        f->Stop();
+
+        QVERIFY(f->Start({path}));
+        frame = f->Frame();
+        QVERIFY(!frame->isMaximized());
+        QCOMPARE(frame->size(), QSize(700, 500));
+        QCOMPARE(frame->m_wndSplitter->sizes().value(0), 300);
+        f->SelectFolder("B");
+        QCOMPARE(f->List()->header()->sectionSize(0), 133);
+        // The other column still fits its texts.
+        const int fitted = f->List()->header()->sectionSize(1);
+        f->SelectFolder("C");
+        QVERIFY(f->List()->header()->sectionSize(1) != fitted);
+        f->Stop();
+        QSettings(ORGANISATION, APPLICATION).remove("Window");
+    }
+
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Stop();
-        QSettings settings("Tirmo", "Сметрис              Р");
+        QSettings settings(ORGANISATION, APPLICATION);
         QCOMPARE(settings.value("Recent File List/File1").toString(), path);
     }
 

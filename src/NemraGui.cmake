@@ -24,6 +24,7 @@ set_target_properties(nemra_gui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_sources(nemra_gui PRIVATE
     framework/AppFileDialog.cpp
     framework/AppMessageBox.cpp
+    framework/BusyCursor.cpp
     framework/CatalogText.cpp
     framework/CommandRoute.cpp
     framework/CommandTarget.cpp

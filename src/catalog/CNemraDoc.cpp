@@ -13,6 +13,7 @@
 #include "frame/CMainFrame.h"
 #include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "res/StringTable.h"
@@ -124,6 +125,7 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
     // Read into a catalog of its own: a refused file leaves the open catalog as it was.
     Catalog loaded;
     try {
+        const BusyCursor busy;
         LoadCatalog(path.toStdString(), loaded);
     } catch (const CatalogFormatError&) {
         return QStringLiteral("Unexpected file format.");
@@ -143,6 +145,7 @@ std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
     if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(m_catalog))
         return LimitMessage(*breach);
     try {
+        const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {
         return QString::fromStdString(error.what());
@@ -195,6 +198,7 @@ void CNemraDoc::OnReadCategories() {
         return;
     CategoryImport import;
     try {
+        const BusyCursor busy;
         import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
     } catch (const FileError&) {
         return;  // a file that cannot be opened is passed over without a message

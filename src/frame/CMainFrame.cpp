@@ -17,6 +17,7 @@
 #include "catalog/CNemraDoc.h"
 #include "frame/SearchBar.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
@@ -393,7 +394,11 @@ void CMainFrame::OnFindNext() {
         selectedName = selectedFile->name;
     const bool edited = TakeSearchTextEdited();
 
-    const NextMatch match = FindNextMatch(catalog, query, start, selectedName, edited);
+    NextMatch match;
+    {
+        const BusyCursor busy;
+        match = FindNextMatch(catalog, query, start, selectedName, edited);
+    }
     if (!match.Found()) {
         ReportNoMatch(lowered);
         return;

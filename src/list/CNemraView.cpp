@@ -8,6 +8,7 @@
 #include "catalog/CatalogListing.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/FocusSelection.h"
@@ -100,6 +101,7 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
 }
 
 void CNemraView::ShowComplex(int number) {
+    const BusyCursor busy;
     std::vector<FileRef> refs;
     for (CatalogFolder* folder : GetDocument()->m_catalog.folders) {
         for (std::size_t i = 0; i < folder->files.size(); ++i) {
@@ -199,12 +201,16 @@ void CNemraView::SetColumnWidths(const std::vector<int>& widths) {
 }
 
 void CNemraView::SearchCatalog(const std::string& text) {
-    std::optional<CatalogSearchResult> result =
-        nemra::SearchCatalog(GetDocument()->m_catalog, text);
-    if (!result)
-        return;
-    const bool found = !result->matches.empty();
-    FillList(result->title, result->matches);
+    bool found = false;
+    {
+        const BusyCursor busy;
+        std::optional<CatalogSearchResult> result =
+            nemra::SearchCatalog(GetDocument()->m_catalog, text);
+        if (!result)
+            return;
+        found = !result->matches.empty();
+        FillList(result->title, result->matches);
+    }
     if (!found)
         m_frame->ReportNoMatch(text);
 }
@@ -279,8 +285,7 @@ void CNemraView::OnDeleteFile() {
     if (!folder || !file)
         return;
     const int selected = SelectedRow();
-    const QString text =
-        QStringLiteral("Действительно удалить файл\n") + FromCatalogText(file->name);
+    const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->name);
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     folder->files.erase(folder->files.begin() + (file - folder->files.data()));

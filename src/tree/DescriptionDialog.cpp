@@ -112,9 +112,10 @@ QLineEdit* DescriptionDialog::AddLineEdit(int x, int y, const char* objectName) 
 void DescriptionDialog::OnInitDialog() {
     m_complexes->setText(FromCatalogText(m_form.ComplexesText()));
     m_description->setPlainText(FromCatalogText(m_form.DescriptionText()));
-    m_catalog->setText(QString::fromStdString(m_form.NativeCatalogPath()));
+    m_catalog->setText(PlainLine(QString::fromStdString(m_form.NativeCatalogPath())));
     m_catalog->setCursorPosition(0);
-    m_fileName->setText(FromCatalogText(m_form.FileName()));
+    // A name that is not edited is only shown; a new file's name starts empty.
+    m_fileName->setText(ShownName(m_form.FileName()));
     m_fileName->setCursorPosition(0);
     m_missing->setChecked(m_form.Missing());
     UpdateDescriptionLimit();

@@ -227,6 +227,26 @@ private slots:
         QVERIFY(!near(treeColour(), base));
     }
 
+    // Names from disk may hold control characters: shown as their pictures, on one line.
+    void controlCharactersShownAsPlainText() {
+        Catalog catalog;
+        catalog.FindOrCreateFolder("A");
+        CatalogFolder* folder = catalog.FindOrCreateFolder(std::string("E\x1b[31m\nx"));
+        folder->files.emplace_back(std::string("a\x1b]0;t\x07.doc"));
+        folder->files[0].description = "two\r\nlines\x1b";
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        const QString shown = QString::fromUtf8("E\u241b[31m\u240ax");
+        QTreeWidgetItem* item = f->FolderItem(shown);
+        QVERIFY(item);
+        QCOMPARE(f->Tree()->visualItemRect(item).height(),
+                 f->Tree()->visualItemRect(f->FolderItem("A")).height());
+        f->SelectFolder(shown);
+        QCOMPARE(f->RowNames(), QStringList{QString::fromUtf8("a\u241b]0;t\u2407.doc")});
+        QCOMPARE(f->List()->Model()->index(0, 1).data().toString(),
+                 QString::fromUtf8("two lines\u241b"));
+    }
+
     void panesAndCtrlFThenSearch() {
         StartSample();
         // F6 and Shift+F6 move between the panes.

@@ -8,7 +8,8 @@ packages=(
   clang libclang-rt-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-dev libunarr-dev zlib1g-dev libssl-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
+  qt6-translations-l10n
   fonts-dejavu-core unar xvfb xauth
   appstream desktop-file-utils
 )

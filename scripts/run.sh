@@ -10,4 +10,5 @@ dir=build/run
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEMRA_TESTS=OFF -DNEMRA_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)"
-exec "$dir/src/nemra" -library="$dir/demo" "$dir/demo/nemra.nm" "$@"
+# The library is the directory that holds the catalog.
+exec "$dir/src/nemra" "$dir/demo/nemra.nm" "$@"

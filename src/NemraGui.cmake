@@ -24,10 +24,12 @@ set_target_properties(nemra_gui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_sources(nemra_gui PRIVATE
     framework/AppFileDialog.cpp
     framework/AppMessageBox.cpp
+    framework/BusyCursor.cpp
     framework/CatalogText.cpp
     framework/CommandRoute.cpp
     framework/CommandTarget.cpp
     framework/Document.cpp
+    framework/FocusSelection.cpp
     framework/RecentFileList.cpp
     framework/ShellOpen.cpp
     framework/View.cpp
@@ -48,6 +50,12 @@ target_sources(nemra_gui PRIVATE
 )
 target_include_directories(nemra_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(nemra_gui PUBLIC nemra_core Qt6::Widgets)
+# The desktop's file associations: whether a program is registered for a document's type.
+if(UNIX AND NOT APPLE)
+    pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+    target_link_libraries(nemra_gui PRIVATE PkgConfig::GIO)
+    target_compile_definitions(nemra_gui PRIVATE NEMRA_HAVE_GIO)
+endif()
 add_dependencies(nemra_gui nemra_artwork_files)
 set_source_files_properties(${NEMRA_ARTWORK_PATHS} PROPERTIES GENERATED TRUE)
 qt_add_resources(nemra_gui nemra_artwork

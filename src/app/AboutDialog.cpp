@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 #include "res/Artwork.h"
 
@@ -16,7 +17,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* title = new QLabel(QStringLiteral("Сметрис\n   Version    \n    1.08    "), this);
+    // The resource's lines are padded with blanks to centre them in its font; here the label
+    // centres them, and the blanks would only push them off the middle.
+    QStringList lines = QStringLiteral("Сметрис\n   Version    \n    1.08    ").split('\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    auto* title = new QLabel(lines.join('\n'), this);
     title->setObjectName(QStringLiteral("aboutTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);

@@ -1,7 +1,10 @@
 #include "app/CNemraApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSettings>
+#include <QTranslator>
 
 #include "app/AboutDialog.h"
 #include "catalog/CNemraDoc.h"
@@ -31,6 +34,16 @@ CNemraApp::~CNemraApp() {
     delete m_frame.data();
     if (auto settings = OpenSettings())
         m_recentFiles.Save(*settings);
+    if (m_qtTranslator)
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+}
+
+void CNemraApp::LoadQtTranslation() {
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        m_qtTranslator = std::move(translator);
 }
 
 QString CNemraApp::ApplicationName() {
@@ -42,6 +55,7 @@ std::unique_ptr<QSettings> CNemraApp::OpenSettings() const {
 }
 
 bool CNemraApp::InitInstance(const QStringList& arguments) {
+    LoadQtTranslation();
     m_splash.ShowSplash();
 
     if (auto settings = OpenSettings())
@@ -52,8 +66,7 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
             [this](const QString& path) { m_recentFiles.Add(path); });
 
     m_cmdInfo.ParseCommandLine(arguments);
-    if (!m_cmdInfo.m_strLibraryDir.isEmpty())
-        m_document->SetLibraryDir(m_cmdInfo.m_strLibraryDir);
+    m_document->SetLibraryOption(m_cmdInfo.m_strLibraryDir);
 
     if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
         // No object server stands behind these switches here: the run ends with the splash.
@@ -67,21 +80,46 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
     auto* frame = new CMainFrame(m_document.get(), this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_frame = frame;
-    const bool opened = m_cmdInfo.m_strFileName.isEmpty()
-                            ? m_document->OnNewDocument()
-                            : m_document->OnOpenDocument(m_cmdInfo.m_strFileName);
-    if (!opened) {
+    if (!OpenFirstCatalog()) {
         delete frame;
         return false;
     }
     for (View* view : m_document->Views())
         view->OnInitialUpdate();
-    frame->showMaximized();
+    // The first run comes up maximised; later runs as the window was left.
+    auto settings = OpenSettings();
+    if (frame->RestoreLayout(*settings))
+        frame->show();
+    else
+        frame->showMaximized();
+    connect(frame, &CMainFrame::Closing, this, [this, frame] {
+        if (auto store = OpenSettings())
+            frame->SaveLayout(*store);
+    });
     frame->GetLeftPane()->setFocus(Qt::OtherFocusReason);
 
     frame->SetEditMode(m_cmdInfo.m_bEdit);
     frame->update();
     return true;
+}
+
+bool CNemraApp::OpenFirstCatalog() {
+    if (!m_cmdInfo.m_strFileName.isEmpty())
+        return m_document->OnOpenDocument(m_cmdInfo.m_strFileName);
+    const QString defaultPath = CNemraDoc::DefaultCatalogPath();
+    if (QFileInfo::exists(defaultPath))
+        return m_document->OnNewDocument();
+    // Started from a desktop menu, the working directory is seldom the library's.
+    const QString caption = QStringLiteral("Выберите каталог (%1 не найден)").arg(defaultPath);
+    for (;;) {
+        const QString path =
+            AppFileDialog::GetOpenFileName(nullptr, m_document->FileFilter(), QString(), caption);
+        if (path.isEmpty())
+            return false;
+        // A file that cannot be opened has been reported; the user may pick another.
+        if (m_document->OnOpenDocument(path))
+            return true;
+    }
 }
 
 bool CNemraApp::OpenDocumentFile(const QString& path) {

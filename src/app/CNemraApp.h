@@ -12,6 +12,7 @@
 #include "framework/RecentFileList.h"
 
 class QSettings;
+class QTranslator;
 
 namespace nemra {
 
@@ -49,9 +50,15 @@ public:
 
 private:
     std::unique_ptr<QSettings> OpenSettings() const;
+    // Qt's own Russian texts for its standard dialogs and buttons, when the system has them.
+    void LoadQtTranslation();
+    // The catalog named on the command line, else the default one; when the default catalog
+    // is missing the user picks one in a file dialog (cancelling it ends the program).
+    bool OpenFirstCatalog();
 
     CommandLineInfo m_cmdInfo;
     RecentFileList m_recentFiles;
+    std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<CNemraDoc> m_document;
     QPointer<CMainFrame> m_frame;
 };

@@ -1,7 +1,5 @@
 #include "app/CommandLineInfo.h"
 
-#include <QDir>
-
 namespace nemra {
 
 namespace {
@@ -49,10 +47,9 @@ void CommandLineInfo::ParseParamFlag(const QString& param) {
     } else if (param.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0) {
         m_bRunAutomated = true;
     } else if (param.startsWith(QLatin1String("library="), Qt::CaseInsensitive)) {
-        const QString dir = param.mid(8);
-        // Made absolute without resolving links, and without a trailing separator.
-        if (!dir.isEmpty())
-            m_strLibraryDir = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
+        // The document makes it absolute, as it does a catalog's own directory.
+        if (param.size() > 8)
+            m_strLibraryDir = param.mid(8);
     }
 }
 

@@ -17,7 +17,8 @@ public:
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
     QString m_strFileName;
-    // "-library=DIR": the library directory the root folder is named after; empty: none given.
+    // "-library=DIR" as given: the library directory the root folder is named after; empty:
+    // none given.
     QString m_strLibraryDir;
 
     // The words after the program's name.

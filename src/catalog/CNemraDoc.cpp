@@ -5,16 +5,20 @@
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
+#include "catalog/CatalogLimits.h"
 #include "catalog/CatalogStorage.h"
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
+#include "catalog/LibraryDirectory.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "res/StringTable.h"
 #include "text/Encoding.h"
+#include "text/NativePath.h"
 
 namespace nemra {
 
@@ -30,10 +34,61 @@ QString FileErrorMessage(const FileError& error) {
     return QString::fromStdString(error.what());
 }
 
+// The entry a refused save names, as the window shows paths.
+QString EntryLabel(const CatalogLimitBreach& breach, const char* folderCase, const char* fileCase) {
+    const CatalogFolder* folder = breach.folder;
+    if (!folder)
+        return QString();
+    if (!breach.file && !folder->parent)
+        return QStringLiteral(" корневого каталога");
+    std::string path = CatalogPathToNative(folder->GetFullPath());
+    if (breach.file)
+        path += CatalogPathToNative(breach.file->name);
+    else if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return QStringLiteral(" %1 «%2»")
+        .arg(QString::fromUtf8(breach.file ? fileCase : folderCase), QString::fromStdString(path));
+}
+
+// What a save refused because the catalog file cannot hold it, in the window's language.
+QString LimitMessage(const CatalogLimitBreach& breach) {
+    using Quantity = CatalogLimitBreach::Quantity;
+    QString what;
+    switch (breach.quantity) {
+        case Quantity::Folders:
+            what = QStringLiteral("число каталогов");
+            break;
+        case Quantity::Categories:
+            what = QStringLiteral("число категорий");
+            break;
+        case Quantity::Depth:
+            what = QStringLiteral("глубина вложенности") + EntryLabel(breach, "каталога", "");
+            break;
+        case Quantity::NameLength:
+            what = QStringLiteral("длина имени") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::DescriptionLength:
+            what = QStringLiteral("длина описания") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::Complexes:
+            what = QStringLiteral("число комплексов") + EntryLabel(breach, "каталога", "файла");
+            break;
+        case Quantity::Files:
+            what = QStringLiteral("число файлов") + EntryLabel(breach, "каталога", "");
+            break;
+        case Quantity::CategoryText:
+            what = QStringLiteral("длина текста категории %1").arg(breach.category);
+            break;
+    }
+    return QStringLiteral("Нельзя сохранить: %1 — %2, а файл каталога вмещает не больше %3.")
+        .arg(what)
+        .arg(breach.size)
+        .arg(breach.limit);
+}
+
 }  // namespace
 
-CNemraDoc::CNemraDoc(QObject* parent)
-    : Document(parent), m_libraryDir(QCoreApplication::applicationDirPath()) {
+CNemraDoc::CNemraDoc(QObject* parent) : Document(parent) {
     AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
 }
 
@@ -49,6 +104,8 @@ bool CNemraDoc::OnNewDocument() {
 bool CNemraDoc::OnOpenDocument(const QString& path) {
     if (!Document::OnOpenDocument(path))
         return false;
+    m_libraryDir = QString::fromStdString(
+        LibraryDirectory(path.toStdString(), m_libraryOption.toStdString(), WorkingDirectory()));
     m_catalog.name = Utf8ToCp1251(m_libraryDir.toStdString());
     SetTitle(MakeTitle());
     if (m_mainFrame) {
@@ -68,6 +125,7 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
     // Read into a catalog of its own: a refused file leaves the open catalog as it was.
     Catalog loaded;
     try {
+        const BusyCursor busy;
         LoadCatalog(path.toStdString(), loaded);
     } catch (const CatalogFormatError&) {
         return QStringLiteral("Unexpected file format.");
@@ -83,7 +141,11 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
 }
 
 std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
+    // Asked first, so the window can say it in Russian; the save itself refuses the same.
+    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(m_catalog))
+        return LimitMessage(*breach);
     try {
+        const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {
         return QString::fromStdString(error.what());
@@ -136,6 +198,7 @@ void CNemraDoc::OnReadCategories() {
         return;
     CategoryImport import;
     try {
+        const BusyCursor busy;
         import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
     } catch (const FileError&) {
         return;  // a file that cannot be opened is passed over without a message

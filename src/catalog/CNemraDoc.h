@@ -20,9 +20,10 @@ public:
     bool m_bFillingTree = false;  // written and read only by the folder tree
     QString m_strFrameTitle;      // second line of the root's description
 
-    // The directory the root folder is named after (native spelling); by default the
-    // directory of the running executable.
-    void SetLibraryDir(const QString& dir) { m_libraryDir = dir; }
+    // The -library= switch: the directory every catalog's root is named after. Empty (the
+    // default): each opened catalog's root is named after the directory that holds its file.
+    void SetLibraryOption(const QString& dir) { m_libraryOption = dir; }
+    // The library directory of the open catalog (native spelling).
     const QString& LibraryDir() const { return m_libraryDir; }
     void SetMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
 
@@ -52,6 +53,7 @@ protected:
     std::optional<QString> WriteDocument(const QString& path) override;
 
 private:
+    QString m_libraryOption;
     QString m_libraryDir;
     CMainFrame* m_mainFrame = nullptr;
 };

@@ -17,7 +17,9 @@ using ProgressReport = std::function<void(std::string_view status, std::string_v
 
 // What every verb of nemra-cli gets: the library directory and the two output streams (UTF-8).
 struct CliContext {
-    std::string libraryDir;  // absolute, no trailing separator (except for "/")
+    // --library DIR, absolute, no trailing separator (except for "/"); empty when not given:
+    // then each catalog's library is the directory that holds it (LibraryDirFor).
+    std::string libraryDir;
     std::ostream& out;
     std::ostream& err;
     ProgressReport progress = [](std::string_view, std::string_view) {};

@@ -3,10 +3,15 @@
 #include <stdexcept>
 
 #include "catalog/CatalogStorage.h"
+#include "catalog/LibraryDirectory.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
+
+std::string LibraryDirFor(const CliContext& context, const std::string& catalogPath) {
+    return LibraryDirectory(catalogPath, context.libraryDir, WorkingDirectory());
+}
 
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context) {
     try {
@@ -16,7 +21,7 @@ bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& 
         context.err << PrintableText(e.what()) << '\n';
         return false;
     }
-    catalog.name = Utf8ToCp1251(context.libraryDir);
+    catalog.name = Utf8ToCp1251(LibraryDirFor(context, path));
     return true;
 }
 

@@ -11,6 +11,10 @@
 // What every verb of nemra-cli shares.
 namespace nemra::cli {
 
+// The library directory of the catalog file `catalogPath`: --library DIR when it was given,
+// else the directory that holds the catalog.
+std::string LibraryDirFor(const CliContext& context, const std::string& catalogPath);
+
 // Loads the catalog file `path` as the window program opens one, then names the root after the
 // library directory (in code page 1251). On failure prints the standard message on
 // context.err ("Unexpected file format.", "PATH was not found." or the system's message),

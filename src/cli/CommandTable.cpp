@@ -193,7 +193,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
         if (c->Name() != args[i])
             continue;
         std::optional<ProgressLine> progress;
-        CliContext context{AbsoluteDirectory(library), out, err};
+        CliContext context{library.empty() ? library : AbsoluteDirectory(library), out, err};
         if (terminal.stderrIsTerminal) {
             progress.emplace(err, terminal.columns);
             context.progress = [&progress](std::string_view status, std::string_view subject) {

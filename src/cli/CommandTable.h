@@ -24,7 +24,8 @@ struct CliTerminal {
 //   VERB --help                    the verb's usage on `out`, exit 0
 //   --help, -h, --version          the usage or the version on `out`, exit 0
 // An unknown option, before the verb or among its arguments, is wrong usage (exit 2) with a
-// hint on `err`. `defaultLibrary` is used without --library. Returns the exit code.
+// hint on `err`. `defaultLibrary` is used without --library; when it is empty, each catalog's
+// library is the directory that holds it. Returns the exit code.
 int RunCli(const std::vector<std::string>& args, const std::string& defaultLibrary,
            std::ostream& out, std::ostream& err, const CliTerminal& terminal = {});
 

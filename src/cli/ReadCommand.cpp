@@ -38,7 +38,7 @@ int ReadCommand::Run(const CliArguments& args, CliContext& context) {
     Catalog catalog;
     struct stat st {};
     if (::stat(catalogPath.c_str(), &st) != 0 && errno == ENOENT) {
-        catalog.name = Utf8ToCp1251(context.libraryDir);
+        catalog.name = Utf8ToCp1251(LibraryDirFor(context, catalogPath));
         catalog.RebuildFolders();
     } else if (!LoadCatalogOrReport(catalogPath, catalog, context)) {
         return kExitFailure;

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -15,6 +17,7 @@
 #include "catalog/CNemraDoc.h"
 #include "frame/SearchBar.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
@@ -69,6 +72,10 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     CreateClient();
     CreateMenus();
     CreateShortcuts();
+
+    // The size the window takes when it is not maximised, until the user gives it another.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    resize(QSize(1024, 720).boundedTo(screen * 9 / 10));
 
     // The platform's toolbar and status bar are made and hidden at once; nothing shows them.
     m_toolBar = addToolBar(QStringLiteral("toolbar"));
@@ -387,7 +394,11 @@ void CMainFrame::OnFindNext() {
         selectedName = selectedFile->name;
     const bool edited = TakeSearchTextEdited();
 
-    const NextMatch match = FindNextMatch(catalog, query, start, selectedName, edited);
+    NextMatch match;
+    {
+        const BusyCursor busy;
+        match = FindNextMatch(catalog, query, start, selectedName, edited);
+    }
     if (!match.Found()) {
         ReportNoMatch(lowered);
         return;
@@ -445,8 +456,12 @@ void CMainFrame::OnOpenSelected() {
     const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
     if (!target.message.empty())
         AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
-    if (!target.document.empty())
-        ShellOpen::Open(QString::fromStdString(target.document));
+    if (target.document.empty())
+        return;
+    const QString path = QString::fromStdString(target.document);
+    const ShellOpenResult result = ShellOpen::Open(path);
+    if (result != ShellOpenResult::Opened)
+        AppMessageBox::Show(this, ShellOpen::FailureMessage(path, result), MessageIcon::Error);
 }
 
 void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
@@ -462,12 +477,40 @@ void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
     m_rightView->EnsureRowVisible(lastVisible);
 }
 
+namespace {
+const char* const kLayoutGroup = "Window";
+}
+
+void CMainFrame::SaveLayout(QSettings& settings) const {
+    settings.beginGroup(kLayoutGroup);
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("Splitter", m_wndSplitter->saveState());
+    QVariantList widths;
+    for (int width : m_rightView->ColumnWidths())
+        widths.append(width);
+    settings.setValue("ColumnWidths", widths);
+    settings.endGroup();
+}
+
+bool CMainFrame::RestoreLayout(QSettings& settings) {
+    settings.beginGroup(kLayoutGroup);
+    const bool restored = restoreGeometry(settings.value("Geometry").toByteArray());
+    m_wndSplitter->restoreState(settings.value("Splitter").toByteArray());
+    std::vector<int> widths;
+    for (const QVariant& width : settings.value("ColumnWidths").toList())
+        widths.push_back(width.toInt());
+    m_rightView->SetColumnWidths(widths);
+    settings.endGroup();
+    return restored;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     const RunningCommand running(m_commandDepth);
     if (!m_document->SaveModified()) {
         event->ignore();
         return;
     }
+    emit Closing();
     event->accept();
 }
 

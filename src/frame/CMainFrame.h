@@ -11,6 +11,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QSettings;
 class QSplitter;
 class QToolBar;
 class QTreeWidgetItem;
@@ -76,6 +77,11 @@ public:
     void PostToView(View* view, int id);
     bool IsCommandEnabled(int id) const;
 
+    // The window's layout between runs: its geometry (maximised or not), the splitter, and the
+    // widths the user gave the list's columns. RestoreLayout is false when nothing is stored.
+    void SaveLayout(QSettings& settings) const;
+    bool RestoreLayout(QSettings& settings);
+
     // The pane that last had the keyboard focus.
     View* GetActiveView() const { return m_activeView; }
     void SetActiveView(View* view);
@@ -100,6 +106,10 @@ public:
     void OnOpenSelected();
     // Editing mode: the selected file's description, then the list refilled in place.
     void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
+
+signals:
+    // The window is about to close for good (the document let it).
+    void Closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

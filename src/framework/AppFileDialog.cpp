@@ -14,16 +14,16 @@ void AppFileDialog::SetAnswerer(Answerer answerer) {
 }
 
 QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
-                                       const QString& initialPath) {
+                                       const QString& initialPath, const QString& caption) {
     if (CurrentAnswerer())
-        return CurrentAnswerer()(FileDialogRequest{false, filter, initialPath});
-    return QFileDialog::getOpenFileName(parent, QString(), initialPath, filter);
+        return CurrentAnswerer()(FileDialogRequest{false, filter, initialPath, caption});
+    return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
 }
 
 QString AppFileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
                                        const QString& initialPath) {
     if (CurrentAnswerer())
-        return CurrentAnswerer()(FileDialogRequest{true, filter, initialPath});
+        return CurrentAnswerer()(FileDialogRequest{true, filter, initialPath, QString()});
     return QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);
 }
 

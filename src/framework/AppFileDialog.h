@@ -12,6 +12,7 @@ struct FileDialogRequest {
     bool save = false;
     QString filter;       // "Файлы данных (*.nm)"
     QString initialPath;  // the name offered, possibly empty
+    QString caption;      // empty: the dialog's own
 };
 
 // The file-open and save-as dialogs of the documents.
@@ -21,7 +22,8 @@ public:
 
     // The chosen path, or empty when the user cancelled.
     static QString GetOpenFileName(QWidget* parent, const QString& filter,
-                                   const QString& initialPath = QString());
+                                   const QString& initialPath = QString(),
+                                   const QString& caption = QString());
     static QString GetSaveFileName(QWidget* parent, const QString& filter,
                                    const QString& initialPath = QString());
 

@@ -19,7 +19,8 @@ void AppMessageBox::SetAnswerer(Answerer answerer) {
 
 int AppMessageBox::Show(QWidget* parent, const QString& text, MessageIcon icon,
                         MessageButtons buttons) {
-    MessageRequest request{LoadResString(AFX_IDS_APP_TITLE), text, icon, buttons};
+    // The resource string pads the name with blanks that a caption would show.
+    MessageRequest request{LoadResString(AFX_IDS_APP_TITLE).simplified(), text, icon, buttons};
     if (CurrentAnswerer())
         return CurrentAnswerer()(request);
 

@@ -18,7 +18,8 @@ struct MessageRequest {
     MessageButtons buttons = MessageButtons::Ok;
 };
 
-// The program's message box: the application name as caption, the text shown as plain text.
+// The program's message box: the application name (its blanks collapsed) as caption, the text
+// shown as plain text.
 class AppMessageBox {
 public:
     using Answerer = std::function<int(const MessageRequest&)>;

@@ -37,4 +37,29 @@ std::string ToCatalogText(const QString& text) {
     return Utf8ToCp1251(text.toStdString());
 }
 
+QString PlainLine(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u));  // the Control Pictures block
+        else if (u == 0x7F)
+            c = QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u < 0xA0)
+            c = QChar(char16_t(0xFFFD));  // C1 controls have no pictures
+    }
+    return text;
+}
+
+QString ShownName(std::string_view name) {
+    return PlainLine(FromCatalogText(name));
+}
+
+QString ShownDescription(std::string_view description) {
+    QString text = FromCatalogText(description);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return PlainLine(text);
+}
+
 }  // namespace nemra

@@ -11,4 +11,13 @@ QString FromCatalogText(std::string_view text);
 // Characters that code page 1251 cannot hold become "?".
 std::string ToCatalogText(const QString& text);
 
+// A text shown on one line (a row, a tree item, a path field): every control character, which
+// names read from disk may hold, shown as its visible picture (ESC as "␛", a line break as "␊")
+// so that it neither breaks the line nor acts on the terminal or the layout.
+QString PlainLine(QString text);
+// A catalog name (code page 1251) so shown.
+QString ShownName(std::string_view name);
+// A description on one line: its line breaks as blanks, other control characters as above.
+QString ShownDescription(std::string_view description);
+
 }  // namespace nemra

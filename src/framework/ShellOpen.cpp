@@ -1,9 +1,48 @@
 #include "framework/ShellOpen.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
+#ifdef NEMRA_HAVE_GIO
+// GLib names a structure member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+#endif
+
 namespace nemra {
+
+namespace {
+
+#ifdef NEMRA_HAVE_GIO
+// Whether the desktop's file associations (the shared MIME database and the desktop entries
+// of the installed programs) give a program for the file's type. A type that cannot be told
+// is given the benefit of the doubt.
+bool HasApplication(const QString& nativePath) {
+    GFile* file = g_file_new_for_path(QFile::encodeName(nativePath).constData());
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    bool found = true;
+    if (const char* type = info ? g_file_info_get_content_type(info) : nullptr) {
+        GAppInfo* application = g_app_info_get_default_for_type(type, FALSE);
+        found = application != nullptr;
+        if (application)
+            g_object_unref(application);
+    }
+    if (info)
+        g_object_unref(info);
+    g_object_unref(file);
+    return found;
+}
+#else
+bool HasApplication(const QString&) {
+    return true;
+}
+#endif
+
+}  // namespace
 
 ShellOpen::Opener& ShellOpen::CurrentOpener() {
     static Opener opener;
@@ -14,12 +53,34 @@ void ShellOpen::SetOpener(Opener opener) {
     CurrentOpener() = std::move(opener);
 }
 
-void ShellOpen::Open(const QString& nativePath) {
-    if (CurrentOpener()) {
-        CurrentOpener()(nativePath);
-        return;
+ShellOpenResult ShellOpen::Open(const QString& nativePath) {
+    if (!QFileInfo(nativePath).isFile())
+        return ShellOpenResult::NotOnDisc;
+    if (CurrentOpener())
+        return CurrentOpener()(nativePath);
+    if (!HasApplication(nativePath))
+        return ShellOpenResult::NoApplication;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(nativePath)))
+        return ShellOpenResult::NotStarted;
+    return ShellOpenResult::Opened;
+}
+
+QString ShellOpen::FailureMessage(const QString& nativePath, ShellOpenResult result) {
+    QString reason;
+    switch (result) {
+        case ShellOpenResult::Opened:
+            return QString();
+        case ShellOpenResult::NotOnDisc:
+            reason = QStringLiteral("Этого файла нет на диске.");
+            break;
+        case ShellOpenResult::NoApplication:
+            reason = QStringLiteral("Для файлов этого типа не назначено приложение.");
+            break;
+        case ShellOpenResult::NotStarted:
+            reason = QStringLiteral("Не удалось запустить программу просмотра документов.");
+            break;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(nativePath));
+    return QStringLiteral("Не удаётся открыть файл\n%1\n\n%2").arg(nativePath, reason);
 }
 
 }  // namespace nemra

@@ -8,8 +8,10 @@
 #include "catalog/CatalogListing.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
+#include "framework/FocusSelection.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
 #include "list/RowOrder.h"
@@ -50,6 +52,11 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->resizeSection(1, 150);
+    new FocusSelection(this);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_fitting && column >= 0 && column < 2)
+            m_userWidths[column] = width;
+    });
 
     // The frame switches the list to its details style right after creating it; details are
     // the only style this list has, so the command only makes sure the header shows.
@@ -72,11 +79,15 @@ void CNemraView::OnUpdate(View*, int hint) {
         ShowFolder(&doc->m_catalog);
         return;
     }
+    m_fitting = true;
     m_model->SetRows({});
     m_model->SetTitle(QString::fromUtf8(kDescription));
-    header()->resizeSection(
-        1, header()->fontMetrics().horizontalAdvance(QString::fromUtf8(kDescription)) +
-               kDescriptionExtra);
+    if (m_userWidths[1] == 0) {
+        header()->resizeSection(
+            1, header()->fontMetrics().horizontalAdvance(QString::fromUtf8(kDescription)) +
+                   kDescriptionExtra);
+    }
+    m_fitting = false;
 }
 
 void CNemraView::ShowFolder(CatalogFolder* folder) {
@@ -90,6 +101,7 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
 }
 
 void CNemraView::ShowComplex(int number) {
+    const BusyCursor busy;
     std::vector<FileRef> refs;
     for (CatalogFolder* folder : GetDocument()->m_catalog.folders) {
         for (std::size_t i = 0; i < folder->files.size(); ++i) {
@@ -154,10 +166,12 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
 
     // The rows keep the given order in memory and show it sorted through a permutation.
     std::vector<std::uint32_t> order = RowOrderByName(files);
+    m_fitting = true;
     m_model->SetTitle(FromCatalogText(title));
     m_model->SetRows(std::move(refs), std::move(order));
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
+    m_fitting = false;
     setUpdatesEnabled(true);
 }
 
@@ -165,17 +179,38 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
     // Qt's cells keep more room around the text than the list control did: the text margins
     // on both sides, and beside the image its own margins.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    header()->resizeSection(0, nameWidth + kNameExtra + 2 * margin);
-    header()->resizeSection(1, descriptionWidth + kDescriptionExtra + margin);
+    const int fitted[2] = {nameWidth + kNameExtra + 2 * margin,
+                           descriptionWidth + kDescriptionExtra + margin};
+    for (int column = 0; column < 2; ++column)
+        header()->resizeSection(column,
+                                m_userWidths[column] > 0 ? m_userWidths[column] : fitted[column]);
+}
+
+std::vector<int> CNemraView::ColumnWidths() const {
+    return {m_userWidths[0], m_userWidths[1]};
+}
+
+void CNemraView::SetColumnWidths(const std::vector<int>& widths) {
+    m_fitting = true;
+    for (std::size_t column = 0; column < 2; ++column) {
+        m_userWidths[column] = column < widths.size() ? std::max(widths[column], 0) : 0;
+        if (m_userWidths[column] > 0)
+            header()->resizeSection(static_cast<int>(column), m_userWidths[column]);
+    }
+    m_fitting = false;
 }
 
 void CNemraView::SearchCatalog(const std::string& text) {
-    std::optional<CatalogSearchResult> result =
-        nemra::SearchCatalog(GetDocument()->m_catalog, text);
-    if (!result)
-        return;
-    const bool found = !result->matches.empty();
-    FillList(result->title, result->matches);
+    bool found = false;
+    {
+        const BusyCursor busy;
+        std::optional<CatalogSearchResult> result =
+            nemra::SearchCatalog(GetDocument()->m_catalog, text);
+        if (!result)
+            return;
+        found = !result->matches.empty();
+        FillList(result->title, result->matches);
+    }
     if (!found)
         m_frame->ReportNoMatch(text);
 }
@@ -250,8 +285,7 @@ void CNemraView::OnDeleteFile() {
     if (!folder || !file)
         return;
     const int selected = SelectedRow();
-    const QString text =
-        QStringLiteral("Действительно удалить файл\n") + FromCatalogText(file->name);
+    const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->name);
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     folder->files.erase(folder->files.begin() + (file - folder->files.data()));

@@ -54,6 +54,11 @@ public:
     // Scrolls as little as needed to show the row (the last row for one past the end).
     void EnsureRowVisible(int row);
 
+    // The widths the user gave the columns by hand, 0 for a column that fits its texts; a
+    // column with a width of its own keeps it through every fill.
+    std::vector<int> ColumnWidths() const;
+    void SetColumnWidths(const std::vector<int>& widths);
+
     // Editing mode: command 32874 describes a new file for the folder current in the tree
     // and adds it; command 32873 deletes the selected file's record after asking.
     void OnInsertFile();
@@ -68,6 +73,8 @@ private:
 
     CMainFrame* m_frame;
     FileListModel* m_model;
+    int m_userWidths[2] = {0, 0};
+    bool m_fitting = false;  // the program, not the user, sizes the columns now
 };
 
 }  // namespace nemra

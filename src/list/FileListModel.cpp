@@ -9,18 +9,6 @@
 
 namespace nemra {
 
-namespace {
-
-// A description may hold line breaks; a row shows one line.
-QString OneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
-
-}  // namespace
-
 FileListModel::FileListModel(std::vector<QIcon> images, QObject* parent)
     : QAbstractTableModel(parent),
       m_images(std::move(images)),
@@ -54,8 +42,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == 0)
-                return FromCatalogText(StripExeView(file->name));
-            return OneLine(FromCatalogText(file->description));
+                return ShownName(StripExeView(file->name));
+            return ShownDescription(file->description);
         case Qt::DecorationRole:
             if (index.column() == 0) {
                 const std::size_t image =
@@ -75,7 +63,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (section == 0)
         return QString();
     if (section == 1)
-        return OneLine(m_title);
+        return PlainLine(QString(m_title)
+                             .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                             .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return QVariant();
 }
 

@@ -14,12 +14,11 @@ TextWidthTable::TextWidthTable(const QFontMetrics& metrics) {
     double widest = 0;
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        // A row shows a line break as one blank; other controls take no room.
+        // A row shows a line break as one blank ("\r\n" too: its "\r" takes no room) and
+        // other control characters as their pictures.
         const char shown = c == '\n' ? ' ' : c;
         const double advance =
-            (b < 32 && c != '\n')
-                ? 0
-                : exact.horizontalAdvance(FromCatalogText(std::string_view(&shown, 1)));
+            c == '\r' ? 0 : exact.horizontalAdvance(ShownName(std::string_view(&shown, 1)));
         m_advance[static_cast<std::size_t>(b)] = static_cast<std::int64_t>(std::ceil(advance * 64));
         widest = std::max(widest, advance);
     }

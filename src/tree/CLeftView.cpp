@@ -6,8 +6,10 @@
 #include "catalog/CNemraDoc.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppMessageBox.h"
+#include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
+#include "framework/FocusSelection.h"
 #include "res/Artwork.h"
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
@@ -48,6 +50,7 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    new FocusSelection(this);
 
     // A click makes the item current before it selects it: the list follows the selection.
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -101,7 +104,7 @@ void CLeftView::OnUpdate(View*, int hint) {
 QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
     const int image = NeedsAttention(*folder) ? kQuestionMark : kClosedFolder;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
-    item->setText(0, FromCatalogText(folder->name));
+    item->setText(0, ShownName(folder->name));
     if (image < static_cast<int>(m_imageList.size()))
         item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
     item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
@@ -135,7 +138,7 @@ void CLeftView::FillComplexes() {
         } else {
             item = new QTreeWidgetItem(this);
         }
-        item->setText(0, FromCatalogText(category.text));
+        item->setText(0, ShownName(category.text));
         if (image < static_cast<int>(m_imageList.size()))
             item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
         item->setData(0, kComplexRole, number);
@@ -198,11 +201,15 @@ void CLeftView::OnReadCatalog() {
     if (!folder)
         return;
     CNemraDoc* doc = GetDocument();
-    const DirectoryReader::Result result = DirectoryReader(doc->m_catalog).Read(*folder);
-    if (!result.listed)
-        return;
-    doc->CatalogChanged(0);
-    SelectFolder(folder);
+    DirectoryReader::Result result;
+    {
+        const BusyCursor busy;
+        result = DirectoryReader(doc->m_catalog).Read(*folder);
+        if (!result.listed)
+            return;
+        doc->CatalogChanged(0);
+        SelectFolder(folder);
+    }
     if (!result.skipped.empty())
         ReportSkippedNames(result.skipped);
 }
@@ -213,8 +220,8 @@ void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
     constexpr std::size_t kShown = 20;
     QString text = QStringLiteral("Имена, которые нельзя записать в каталог, пропущены:\n");
     for (std::size_t i = 0; i < paths.size() && i < kShown; ++i)
-        text += QLatin1Char('\n') +
-                QString::fromUtf8(paths[i].data(), static_cast<qsizetype>(paths[i].size()));
+        text += QLatin1Char('\n') + PlainLine(QString::fromUtf8(
+                                        paths[i].data(), static_cast<qsizetype>(paths[i].size())));
     if (paths.size() > kShown)
         text += QStringLiteral("\n… и ещё %1").arg(paths.size() - kShown);
     AppMessageBox::Show(this, text, MessageIcon::Warning);
@@ -227,8 +234,9 @@ void CLeftView::OnDeleteFolder() {
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder || folder == &doc->m_catalog || !folder->parent)
         return;
-    const QString text = QStringLiteral("Действительно удалить каталог\n") +
-                         QString::fromStdString(CatalogPathToNative(folder->GetFullPath()));
+    const QString text =
+        QStringLiteral("Действительно удалить каталог\n") +
+        PlainLine(QString::fromStdString(CatalogPathToNative(folder->GetFullPath())));
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     CatalogFolder* parent = folder->parent;

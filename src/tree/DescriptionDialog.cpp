@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "catalog/CatalogFormat.h"
 #include "framework/CatalogText.h"
 #include "text/Encoding.h"
 
@@ -41,6 +42,15 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     m_description->setTabChangesFocus(true);
     m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AddLabel(QStringLiteral("Описание:"), 6, 68, 48, "descriptionLabel");
+
+    // How much of what a catalog file holds the description takes, below its field.
+    m_descriptionLimit = AddLabel(QString(), 55, 126, 231, "descriptionLimit");
+    m_descriptionLimit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = m_descriptionLimit->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_descriptionLimit->setFont(small);
+    connect(m_description, &QPlainTextEdit::textChanged, this,
+            &DescriptionDialog::UpdateDescriptionLimit);
 
     m_complexes = AddLineEdit(55, 45, "complexesEdit");
     m_complexesLabel = AddLabel(QStringLiteral("Комплексы:"), 6, 48, 48, "complexesLabel");
@@ -102,11 +112,13 @@ QLineEdit* DescriptionDialog::AddLineEdit(int x, int y, const char* objectName) 
 void DescriptionDialog::OnInitDialog() {
     m_complexes->setText(FromCatalogText(m_form.ComplexesText()));
     m_description->setPlainText(FromCatalogText(m_form.DescriptionText()));
-    m_catalog->setText(QString::fromStdString(m_form.NativeCatalogPath()));
+    m_catalog->setText(PlainLine(QString::fromStdString(m_form.NativeCatalogPath())));
     m_catalog->setCursorPosition(0);
-    m_fileName->setText(FromCatalogText(m_form.FileName()));
+    // A name that is not edited is only shown; a new file's name starts empty.
+    m_fileName->setText(ShownName(m_form.FileName()));
     m_fileName->setCursorPosition(0);
     m_missing->setChecked(m_form.Missing());
+    UpdateDescriptionLimit();
 
     if (!m_form.IsNameEditable())
         m_fileName->setReadOnly(true);
@@ -117,6 +129,17 @@ void DescriptionDialog::OnInitDialog() {
         m_complexesLabel->hide();
     }
     m_description->setFocus(Qt::OtherFocusReason);
+}
+
+void DescriptionDialog::UpdateDescriptionLimit() {
+    const std::size_t length = StoredDescriptionLength(ToCatalogText(m_description->toPlainText()));
+    m_descriptionLimit->setText(
+        QStringLiteral("%1 из %2 байт").arg(length).arg(kCatalogFieldLimit));
+    QPalette palette = m_descriptionLimit->palette();
+    palette.setColor(QPalette::WindowText, length > kCatalogFieldLimit
+                                               ? QColor(Qt::red)
+                                               : this->palette().color(QPalette::PlaceholderText));
+    m_descriptionLimit->setPalette(palette);
 }
 
 void DescriptionDialog::accept() {
@@ -143,6 +166,10 @@ void DescriptionDialog::accept() {
         case DescriptionForm::Field::Complexes:
             m_complexes->setFocus(Qt::OtherFocusReason);
             m_complexes->selectAll();
+            return;
+        case DescriptionForm::Field::Description:
+            m_description->setFocus(Qt::OtherFocusReason);
+            m_description->selectAll();
             return;
     }
 }

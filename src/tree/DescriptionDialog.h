@@ -32,6 +32,7 @@ public:
 
 private:
     void OnInitDialog();
+    void UpdateDescriptionLimit();
     // A rectangle of the template, in dialog units, as pixels of this dialog's font.
     QRect FromDialogUnits(int x, int y, int width, int height) const;
     QLabel* AddLabel(const QString& text, int x, int y, int width, const char* objectName);
@@ -50,6 +51,7 @@ private:
     QLineEdit* m_catalog = nullptr;           // 1005
     QLabel* m_fileNameLabel = nullptr;        // 1010
     QLabel* m_complexesLabel = nullptr;       // 1011
+    QLabel* m_descriptionLimit = nullptr;
 };
 
 }  // namespace nemra

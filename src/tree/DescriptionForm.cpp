@@ -1,5 +1,6 @@
 #include "tree/DescriptionForm.h"
 
+#include "catalog/CatalogFormat.h"
 #include "text/CaseFolding.h"
 #include "text/NativePath.h"
 #include "tree/ComplexesText.h"
@@ -30,6 +31,15 @@ std::string ToStoredLineBreaks(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t StoredDescriptionLength(std::string_view editorText) {
+    std::size_t length = editorText.size();
+    for (std::size_t i = 0; i < editorText.size(); ++i) {
+        if (editorText[i] == '\n' && (i == 0 || editorText[i - 1] != '\r'))
+            ++length;
+    }
+    return length;
+}
 
 std::string TrimTrailingSpace(std::string_view text) {
     size_t end = text.size();
@@ -72,14 +82,18 @@ std::string DescriptionForm::NativeCatalogPath() const {
 DescriptionForm::Field DescriptionForm::Save(const Input& input) {
     if (m_bNameEditable) {
         const std::string name = TrimTrailingSpace(input.fileName);
-        if (name.empty() || !input.fileNameExact || IsFileNameUsed(*m_pFolder, name)) {
+        if (name.empty() || !input.fileNameExact || name.size() > kCatalogFieldLimit ||
+            IsFileNameUsed(*m_pFolder, name)) {
             return Field::FileName;
         }
         m_pItem->name = name;
     }
     std::vector<ComplexId> complexes;
-    if (!ReadComplexes(input.complexes, complexes))
+    if (!ReadComplexes(input.complexes, complexes) || complexes.size() > kCatalogFieldLimit)
         return Field::Complexes;
+    if (input.description != m_strDescription &&
+        StoredDescriptionLength(input.description) > kCatalogFieldLimit)
+        return Field::Description;
     m_pItem->complexes = std::move(complexes);
     if (input.description != m_strDescription) {
         m_pItem->description = ToStoredLineBreaks(input.description);

@@ -16,7 +16,7 @@ namespace nemra {
 class DescriptionForm {
 public:
     // The field whose check failed.
-    enum class Field { None, FileName, Complexes };
+    enum class Field { None, FileName, Complexes, Description };
 
     // What the maintainer entered. Line breaks of the description are "\n".
     struct Input {
@@ -43,8 +43,9 @@ public:
     const std::string& DescriptionText() const { return m_strDescription; }
     bool Missing() const { return m_bMissing; }
 
-    // OK: checks the input and writes it into the item. On a failed check the fields after
-    // it are left unwritten; a new file's name accepted before a failed complexes check stays
+    // OK: checks the input and writes it into the item. A name, a list of complexes or a
+    // description longer than a catalog file holds fails on its field. On a failed check the fields
+    // after it are left unwritten; a new file's name accepted before a failed complexes check stays
     // written. An unchanged description keeps its stored bytes; an edited one is stored with
     // "\r\n" line breaks.
     Field Save(const Input& input);
@@ -58,6 +59,10 @@ private:
     std::string m_strDescription;
     bool m_bMissing = false;
 };
+
+// How many bytes a description typed with "\n" line breaks (code page 1251) takes in the
+// catalog, where each line break is "\r\n".
+std::size_t StoredDescriptionLength(std::string_view editorText);
 
 // The text without trailing white space (blank, tab, line breaks, vertical tab, form feed).
 std::string TrimTrailingSpace(std::string_view text);

@@ -130,6 +130,7 @@ TEST_F(DescriptionFormTest, RefusedNamesWriteNothing) {
         {"Cyrillic letter case", Utf8ToCp1251("ёЛКА.DOC"), true},
         {"trailing blank", "B.RAR ", true},
         {"characters code page 1251 lacks", "?.doc", false},
+        {"longer than a catalog file holds", std::string(32768, 'n'), true},
     };
     for (const Case& c : cases) {
         CatalogFile file;
@@ -163,6 +164,41 @@ TEST_F(DescriptionFormTest, BadComplexesKeepTheNameButNothingAfterIt) {
     input.complexes = "3, 15";
     EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
     EXPECT_EQ(file.complexes, std::vector<ComplexId>({3, 15}));
+}
+
+// The limit counts the bytes the catalog stores: each line break typed is "\r\n" there.
+TEST_F(DescriptionFormTest, RefusesADescriptionOrComplexesTheFileCannotHold) {
+    EXPECT_EQ(StoredDescriptionLength("a\nb\r\nc\n"), 9u);
+    struct Case {
+        const char* what;
+        std::string complexes;
+        std::string description;
+        DescriptionForm::Field field;
+    };
+    std::string complexes;
+    for (int i = 0; i < 32768; ++i)
+        complexes += "1,";
+    const Case cases[] = {
+        {"at the limit", "", std::string(32765, 'x') + "\n", DescriptionForm::Field::None},
+        {"one line break over", "", std::string(32766, 'x') + "\n",
+         DescriptionForm::Field::Description},
+        {"one byte over", "", std::string(32768, 'x'), DescriptionForm::Field::Description},
+        {"too many complexes", complexes, "text", DescriptionForm::Field::Complexes},
+    };
+    for (const Case& c : cases) {
+        CatalogFile& file = folder->files[1];
+        file.description = "kept";
+        file.SetMissing(false);
+        DescriptionForm form(*folder, file);
+        auto input = InputFrom(form);
+        input.complexes = c.complexes;
+        input.description = c.description;
+        input.missing = true;
+        EXPECT_EQ(form.Save(input), c.field) << c.what;
+        const bool saved = c.field == DescriptionForm::Field::None;
+        EXPECT_EQ(file.description.size(), saved ? 32767u : 4u) << c.what;
+        EXPECT_EQ(file.IsMissing(), saved) << c.what;
+    }
 }
 
 TEST_F(DescriptionFormTest, ExistingEntriesKeepNameAndUntouchedBytes) {

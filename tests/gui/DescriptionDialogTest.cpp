@@ -25,6 +25,7 @@ private slots:
     void failedCheckKeepsDialogOpen_data();
     void failedCheckKeepsDialogOpen();
     void okWritesWhatWasTyped();
+    void descriptionOverTheLimit();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -176,6 +177,34 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
     QCOMPARE(QString::fromStdString(file.name),
              failing == "fileNameEdit" ? QString() : QStringLiteral("A.RAR"));
     QCOMPARE(m_folder->files.size(), size_t(2));
+}
+
+// A description a catalog file cannot hold is refused as the other fields are, and the
+// dialog shows how much of the limit it takes (line breaks count as the two bytes stored).
+void DescriptionDialogTest::descriptionOverTheLimit() {
+    CatalogFile& file = m_folder->files[1];
+    file.description = "kept";
+    DescriptionDialog dialog(nullptr, *m_folder, file);
+    Show(dialog);
+    auto* description = Child<QPlainTextEdit>(dialog, "descriptionEdit");
+    auto* limit = Child<QLabel>(dialog, "descriptionLimit");
+    QCOMPARE(limit->text(), QStringLiteral("4 из 32767 байт"));
+    QVERIFY(limit->isVisible());
+    description->selectAll();
+    description->insertPlainText(QString(32766, 'x'));  // as a paste does
+    QTest::keyClick(description, Qt::Key_Return);
+    QCOMPARE(limit->text(), QStringLiteral("32768 из 32767 байт"));
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), description);
+    QCOMPARE(description->textCursor().selectedText().size(), 32767);
+    QCOMPARE(file.description, std::string("kept"));
+
+    QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(description, Qt::Key_Backspace);
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(file.description, std::string(32766, 'x'));
 }
 
 void DescriptionDialogTest::okWritesWhatWasTyped() {

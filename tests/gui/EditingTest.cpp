@@ -205,7 +205,7 @@ private:
 };
 
 void EditingTest::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    UsePrivateSettings();
 }
 
 void EditingTest::init() {

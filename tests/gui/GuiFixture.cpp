@@ -25,6 +25,11 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+void UsePrivateSettings() {
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+}
+
 void TypeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -43,10 +48,14 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         answers.pop_front();
         return answer;
     });
-    AppFileDialog::SetAnswerer([this](const FileDialogRequest&) {
+    AppFileDialog::SetAnswerer([this](const FileDialogRequest& request) {
+        fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
-    ShellOpen::SetOpener([this](const QString& path) { opened.append(path); });
+    ShellOpen::SetOpener([this](const QString& path) {
+        opened.append(path);
+        return openResult;
+    });
 }
 
 GuiFixture::~GuiFixture() {
@@ -71,12 +80,17 @@ void GuiFixture::WriteFile(const QString& relative, const std::string& bytes) {
 }
 
 bool GuiFixture::Start(const QStringList& arguments) {
+    return StartWithoutLibrary(QStringList{QStringLiteral("-library=") + m_dirPath} + arguments);
+}
+
+bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
     m_app = std::make_unique<CNemraApp>(50);
-    const bool started =
-        m_app->InitInstance(QStringList{QStringLiteral("-library=") + m_dirPath} + arguments);
+    const bool started = m_app->InitInstance(arguments);
     if (CMainFrame* frame = Frame()) {
-        frame->showNormal();
-        frame->resize(900, 600);
+        if (sizeWindow) {
+            frame->showNormal();
+            frame->resize(900, 600);
+        }
         frame->activateWindow();
         if (!QTest::qWaitForWindowActive(frame))
             qWarning("main window not active");

@@ -11,7 +11,9 @@
 
 #include "app/CNemraApp.h"
 #include "catalog/Catalog.h"
+#include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
+#include "framework/ShellOpen.h"
 
 class QTreeWidgetItem;
 
@@ -33,6 +35,10 @@ T* Child(QWidget& parent, const char* name) {
     return widget;
 }
 
+// Points the settings store at a directory of this test run's own, so runs side by side do not
+// see each other's window layout or recent files. Call once, before the first start.
+void UsePrivateSettings();
+
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);
 
@@ -51,6 +57,8 @@ public:
 
     // Starts the program with -library= the fixture's directory and `arguments`.
     bool Start(const QStringList& arguments);
+    // Starts it with `arguments` alone.
+    bool StartWithoutLibrary(const QStringList& arguments);
     CNemraApp* App() const { return m_app.get(); }
     CMainFrame* Frame() const;
     CLeftView* Tree() const;
@@ -69,7 +77,10 @@ public:
     std::vector<MessageRequest> messages;
     std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
     QStringList opened;       // what the shell was asked to open
+    ShellOpenResult openResult = ShellOpenResult::Opened;  // the desktop's answer
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
+    std::vector<FileDialogRequest> fileRequests;
+    bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
 
 private:
     QTemporaryDir m_dir;

@@ -74,9 +74,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
-    }
+    void initTestCase() { UsePrivateSettings(); }
     void init() { f = std::make_unique<GuiFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -193,6 +191,62 @@ private slots:
         QVERIFY(frame->IsCommandEnabled(ID_FIND_NEXT));
     }
 
+    // Of the two panes, the one with the keyboard focus shows its selection in the selection
+    // colour; the other one's selection is grey.
+    void focusedPaneStandsOut() {
+        StartSample();
+        f->SelectFolder("B");
+        f->List()->SelectRow(0);
+        const QColor highlight =
+            QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        const auto selectionColour = [](QAbstractItemView* view, const QRect& item) {
+            const QImage image = view->viewport()->grab().toImage();
+            return image.pixelColor(item.right() - 2, item.center().y());
+        };
+        const auto treeColour = [&] {
+            return selectionColour(f->Tree(), f->Tree()->visualItemRect(f->FolderItem("B")));
+        };
+        const auto listColour = [&] {
+            return selectionColour(f->List(),
+                                   f->List()->visualRect(f->List()->Model()->index(0, 1)));
+        };
+        // The style shades the selection a little.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <
+                   24;
+        };
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        f->Tree()->setFocus();
+        QVERIFY(near(treeColour(), highlight));
+        QVERIFY(!near(listColour(), highlight));
+        QVERIFY(!near(listColour(), base));
+        Key(Qt::Key_F6);
+        QVERIFY(near(listColour(), highlight));
+        QVERIFY(!near(treeColour(), highlight));
+        QVERIFY(!near(treeColour(), base));
+    }
+
+    // Names from disk may hold control characters: shown as their pictures, on one line.
+    void controlCharactersShownAsPlainText() {
+        Catalog catalog;
+        catalog.FindOrCreateFolder("A");
+        CatalogFolder* folder = catalog.FindOrCreateFolder(std::string("E\x1b[31m\nx"));
+        folder->files.emplace_back(std::string("a\x1b]0;t\x07.doc"));
+        folder->files[0].description = "two\r\nlines\x1b";
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        const QString shown = QString::fromUtf8("E\u241b[31m\u240ax");
+        QTreeWidgetItem* item = f->FolderItem(shown);
+        QVERIFY(item);
+        QCOMPARE(f->Tree()->visualItemRect(item).height(),
+                 f->Tree()->visualItemRect(f->FolderItem("A")).height());
+        f->SelectFolder(shown);
+        QCOMPARE(f->RowNames(), QStringList{QString::fromUtf8("a\u241b]0;t\u2407.doc")});
+        QCOMPARE(f->List()->Model()->index(0, 1).data().toString(),
+                 QString::fromUtf8("two lines\u241b"));
+    }
+
     void panesAndCtrlFThenSearch() {
         StartSample();
         // F6 and Shift+F6 move between the panes.
@@ -249,7 +303,8 @@ private slots:
             QCOMPARE(int(f->messages.size()), 1);
             QCOMPARE(f->messages[0].text, message);
             QCOMPARE(int(f->messages[0].icon), icon);
-            QCOMPARE(f->messages[0].caption, QString("Сметрис              Р"));
+            // The application name without the padding blanks of its resource string.
+            QCOMPARE(f->messages[0].caption, QString("Сметрис Р"));
         }
         QCOMPARE(f->ListTitle(), title);
         QCOMPARE(f->RowNames(), rows);

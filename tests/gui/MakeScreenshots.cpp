@@ -1,33 +1,73 @@
-// Starts the window on a library and saves pictures of it: the main window with a folder
-// selected, and a search result. Run under a real X server (Xvfb) for the README's pictures:
-//   nemra_screenshots OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT
+// Starts the window as a user does from the desktop menu, somewhere without a catalog, and
+// saves pictures of it: the file dialog that asks for the catalog, the main window with a
+// folder selected, a search result, and the message for a document that is not on the disc.
+// The library is given as LIBRARY-DIR, which need not exist (a neutral path such as
+// /media/cdrom). Run under a real X server (Xvfb) for the README's pictures:
+//   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "app/CNemraApp.h"
+#include "catalog/CNemraDoc.h"
 #include "frame/CMainFrame.h"
 #include "framework/CommandIds.h"
+#include "list/CNemraView.h"
+#include "list/FileListModel.h"
+#include "open/DocumentTarget.h"
 #include "tree/CLeftView.h"
+
+namespace {
+
+int status = 0;
+
+void Save(QWidget* widget, const QString& path) {
+    if (!widget || !widget->grab().save(path)) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+        status = 1;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: nemra_screenshots OUT-DIR LIBRARY-DIR CATALOG SEARCH\n");
+        std::fprintf(stderr, "usage: nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString catalog = QString::fromLocal8Bit(argv[3]);
+    const QString search = QString::fromLocal8Bit(argv[4]);
+
+    const QString library = QStringLiteral("-library=") + QString::fromLocal8Bit(argv[2]);
+    {
+        // Without a catalog where it was started, the program asks for one: the dialog is
+        // pictured and cancelled, which ends that start.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            Save(dialog, out + QStringLiteral("/file-dialog.png"));
+            dialog->reject();
+        });
+        answer.start(1000);
+        nemra::CNemraApp first(100);
+        if (first.InitInstance({library}))
+            return 1;
+    }
+    // Then as if the catalog had been chosen there.
     nemra::CNemraApp app(100);
-    if (!app.InitInstance({QStringLiteral("-library=") + QString::fromLocal8Bit(argv[2]),
-                           QString::fromLocal8Bit(argv[3])}))
+    if (!app.InitInstance({library, catalog}))
         return 1;
     nemra::CMainFrame* frame = app.MainFrame();
     frame->showNormal();
     frame->resize(1000, 520);
-    const QString search = QString::fromLocal8Bit(argv[4]);
-    int status = 0;
 
     QTimer::singleShot(500, frame, [&] {
         // A folder two levels down, with its files.
@@ -39,18 +79,43 @@ int main(int argc, char* argv[]) {
                 folder = folder->child(0);
             tree->SelectFolder(nemra::CLeftView::ItemFolder(folder));
         }
+        frame->activateWindow();
         tree->setFocus();
     });
     QTimer::singleShot(1500, frame, [&] {
-        if (!frame->grab().save(out + QStringLiteral("/main-window.png")))
-            status = 1;
+        Save(frame, out + QStringLiteral("/main-window.png"));
         frame->m_searchBox->setEditText(search);
         frame->SendCommand(nemra::ID_SEARCH);
     });
     QTimer::singleShot(2500, frame, [&] {
-        if (!frame->grab().save(out + QStringLiteral("/search-result.png")))
-            status = 1;
-        QApplication::exit(status);
+        Save(frame, out + QStringLiteral("/search-result.png"));
+        // A plain document (no archive): the library is not where the catalog says, so it
+        // is not on the disc.
+        nemra::CNemraView* list = frame->GetRightPane();
+        for (nemra::CatalogFolder* folder : frame->GetDocument()->m_catalog.folders) {
+            for (const nemra::CatalogFile& file : folder->files) {
+                if (nemra::IsArchiveName(file.name))
+                    continue;
+                frame->GetLeftPane()->SelectFolder(folder);
+                const nemra::FileListModel* model = list->Model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    if (model->Row(row)->File() == &file)
+                        list->SelectRow(row);
+                break;
+            }
+            if (list->SelectedRow() >= 0)
+                break;
+        }
+        list->setFocus();
+        frame->SetActiveView(list);
+        QTimer::singleShot(1000, frame, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            Save(box, out + QStringLiteral("/failed-open.png"));
+            if (box)
+                box->accept();
+            QApplication::exit(status);
+        });
+        frame->SendCommand(nemra::ID_OPEN_SELECTED);
     });
     return QApplication::exec();
 }

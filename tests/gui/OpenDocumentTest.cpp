@@ -45,7 +45,7 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/nemra-gui-test-config");
+        UsePrivateSettings();
         qputenv("TEMP", m_temp.path().toUtf8());
     }
     void init() { f = std::make_unique<GuiFixture>(); }
@@ -103,6 +103,36 @@ private slots:
         QVERIFY(lines.at(1).startsWith(m_temp.path() + "/"));
         QCOMPARE(lines.at(2), QString("rar arc=13"));
         QVERIFY(f->opened.isEmpty());
+    }
+
+    // What nothing can show is said in a message naming the file and the reason.
+    void failedOpen_data() {
+        QTest::addColumn<QString>("row");  // in folder B
+        QTest::addColumn<int>("desktop");  // the desktop's answer
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not on the disc")
+            << "m.doc" << int(ShellOpenResult::Opened) << false << "Этого файла нет на диске.";
+        QTest::newRow("no application for the type")
+            << "x.doc" << int(ShellOpenResult::NoApplication) << true
+            << "Для файлов этого типа не назначено приложение.";
+        QTest::newRow("launcher cannot start")
+            << "x.doc" << int(ShellOpenResult::NotStarted) << true
+            << "Не удалось запустить программу просмотра документов.";
+    }
+    void failedOpen() {
+        QFETCH(QString, row);
+        QFETCH(int, desktop);
+        QFETCH(bool, handedOver);
+        QFETCH(QString, reason);
+        StartSample();
+        f->openResult = ShellOpenResult(desktop);
+        OpenRow("B", row);
+        QTRY_COMPARE(int(f->messages.size()), 1);
+        const QString path = f->Path("B/" + row);
+        QCOMPARE(f->opened, handedOver ? QStringList{path} : QStringList{});
+        QCOMPARE(int(f->messages[0].icon), int(MessageIcon::Error));
+        QCOMPARE(f->messages[0].text, "Не удаётся открыть файл\n" + path + "\n\n" + reason);
     }
 
     void nothingSelectedOpensNothing() {

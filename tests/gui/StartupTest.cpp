@@ -1,11 +1,16 @@
 // Start-up: the command line, catalogs that cannot be opened, the default catalog, the
 // automation switches, the splash screen, closing and the settings store.
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -16,28 +21,29 @@
 #include "frame/CMainFrame.h"
 #include "frame/SplashWindow.h"
 #include "framework/CommandIds.h"
+#include "list/CNemraView.h"
 #include "tree/CLeftView.h"
 
 using namespace nemra;
+
+#define ORGANISATION "Tirmo"
+#define APPLICATION "Сметрис              Р"
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<GuiFixture> f;
-    QString m_config;
 
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
         BuildSampleCatalog(catalog);
+        QDir().mkpath(QFileInfo(f->Path(name)).path());
         return f->WriteCatalog(catalog, name);
     }
 
 private slots:
-    void initTestCase() {
-        m_config = QDir::tempPath() + "/nemra-gui-test-config";
-        qputenv("XDG_CONFIG_HOME", m_config.toUtf8());
-    }
+    void initTestCase() { UsePrivateSettings(); }
     void init() { f = std::make_unique<GuiFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -47,7 +53,6 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("automation");
         QTest::addColumn<QString>("library");
-        const QString cwd = QDir::currentPath();
         QTest::newRow("nothing") << QStringList{} << false << "" << false << "";
         QTest::newRow("-edit") << QStringList{"-edit"} << true << "" << false << "";
         QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << "" << false << "";
@@ -61,9 +66,9 @@ private slots:
         QTest::newRow("/Embedding") << QStringList{"/Embedding"} << false << "" << true << "";
         QTest::newRow("-automation") << QStringList{"-automation"} << false << "" << true << "";
         QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << "" << false
-                                 << "/media/cdrom";
+                                 << "/media/cdrom/";
         QTest::newRow("relative library")
-            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << cwd + "/lib/x";
+            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << "lib/x";
         QTest::newRow("/library is a file")
             << QStringList{"/library=x"} << false << "/library=x" << false << "";
     }
@@ -103,21 +108,104 @@ private slots:
         QCOMPARE(f->messages[0].text, message.arg(path));
     }
 
-    void defaultCatalogInWorkingDirectory() {
+    // The root, and so every document's path, is the library directory: the directory that
+    // holds the catalog file unless -library= names another.
+    void libraryDirectory_data() {
+        QTest::addColumn<QString>("workingDir");  // below the fixture's directory
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("library");  // below the fixture's directory
+        const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QTest::newRow("absolute catalog path")
+            << "home" << QStringList{"@/disc/" + exe + ".nm"} << "disc";
+        QTest::newRow("relative catalog path")
+            << "" << QStringList{"disc/" + exe + ".nm", "-edit"} << "disc";
+        QTest::newRow("up and down") << "home" << QStringList{"../disc/./" + exe + ".nm"} << "disc";
+        QTest::newRow("default catalog in the working directory")
+            << "disc" << QStringList{} << "disc";
+        QTest::newRow("-library= wins")
+            << "home" << QStringList{"@/disc/" + exe + ".nm", "-library=../lib/"} << "lib";
+    }
+    void libraryDirectory() {
+        QFETCH(QString, workingDir);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, library);
+        QVERIFY(QDir().mkpath(f->Path("home")));
+        SampleCatalog("disc/" +
+                      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                      ".nm");
+        for (QString& argument : arguments)
+            argument.replace('@', f->Dir());
         const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(f->Dir()));
-        const QString name =
-            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".nm";
-        QVERIFY(!f->Start({}));
-        QCOMPARE(f->messages.back().text, name + " was not found.");
-        f->Stop();
-        SampleCatalog(name);
-        const bool started = f->Start({});
+        QVERIFY(QDir::setCurrent(f->Path(workingDir)));
+        const bool started = f->StartWithoutLibrary(arguments);
         QDir::setCurrent(before);
         QVERIFY(started);
-        // The root is named after the library directory, not what the file stored.
-        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Dir());
-        QVERIFY(!f->Frame()->m_bEditMode);
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(library));
+        QCOMPARE(f->Frame()->GetDocument()->LibraryDir(), f->Path(library));
+    }
+
+    // Another catalog opened later brings its own library, unless -library= fixed one.
+    void libraryFollowsTheOpenedCatalog_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("catalog's directory") << false;
+        QTest::newRow("-library=") << true;
+    }
+    void libraryFollowsTheOpenedCatalog() {
+        QFETCH(bool, fixed);
+        const QString first = SampleCatalog("one/a.nm");
+        const QString second = SampleCatalog("two/b.nm");
+        QStringList arguments{first, "-edit"};
+        if (fixed)
+            arguments.append("-library=" + f->Path("lib"));
+        QVERIFY(f->StartWithoutLibrary(arguments));
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "one"));
+        f->fileAnswers = {second};
+        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
+        QCOMPARE(f->Frame()->GetDocument()->GetPathName(), second);
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "two"));
+    }
+
+    // Without a catalog on the command line and no default catalog where the program was
+    // started, the user is asked for one; a file that cannot be opened asks again.
+    void missingDefaultCatalogOffersFileDialog_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("answers");  // "" cancels
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("cancelled") << QStringList{} << QStringList{""} << false << QStringList{};
+        QTest::newRow("chosen") << QStringList{} << QStringList{"disc/a.nm"} << true
+                                << QStringList{};
+        QTest::newRow("editing mode, damaged file first")
+            << QStringList{"-edit"} << QStringList{"bad.nm", "disc/a.nm"} << true
+            << QStringList{"Unexpected file format."};
+    }
+    void missingDefaultCatalogOffersFileDialog() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, started);
+        QFETCH(QStringList, messages);
+        SampleCatalog("disc/a.nm");
+        f->WriteFile("bad.nm", std::string("\x05\x00garbage", 9));
+        for (const QString& answer : answers)
+            f->fileAnswers.append(answer.isEmpty() ? QString() : f->Path(answer));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->Dir()));
+        const bool result = f->StartWithoutLibrary(arguments);
+        QDir::setCurrent(before);
+        QCOMPARE(result, started);
+        QCOMPARE(int(f->fileRequests.size()), answers.size());
+        QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+        QVERIFY(f->fileRequests[0].caption.contains(".nm"));
+        QStringList shown;
+        for (const MessageRequest& message : f->messages)
+            shown.append(message.text);
+        QCOMPARE(shown, messages);
+        if (!started) {
+            QVERIFY(!f->Frame());
+            return;
+        }
+        QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
+        QCOMPARE(f->Frame()->m_bEditMode, arguments.contains("-edit"));
     }
 
     void automationStartsWithoutWindow_data() {
@@ -222,25 +310,85 @@ private slots:
         QVERIFY(!f->Frame()->GetDocument()->IsModified());
     }
 
+    // A catalog the file cannot hold is refused before anything is written, in Russian.
+    void saveRefusedOverTheLimit() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path, "-edit"}));
+        Catalog& catalog = f->Frame()->GetDocument()->m_catalog;
+        catalog.FindOrCreateFolder("B")->files[0].description.assign(40000, 'x');
+        f->fileAnswers = {f->Path("copy.nm")};
+        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, "Нельзя сохранить: длина описания файла «" +
+                                          f->Path("B/NORMA.EXE") +
+                                          "» — 40000, а файл каталога вмещает не больше 32767.");
+        QVERIFY(!QFile::exists(f->Path("copy.nm")));
+    }
+
+    // Qt's own dialogs and buttons speak the window's language.
+    void standardButtonsAreRussian() {
+        QVERIFY(f->Start({SampleCatalog()}));
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No |
+                             QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QString("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
+    }
+
+    // The first run comes up maximised over a sensible normal size; later runs come up as the
+    // window was left: its size, the splitter, the column widths the user set.
+    void layoutRestoredBetweenRuns() {
+        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        const QString path = SampleCatalog();
+        f->sizeWindow = false;
+        QVERIFY(f->Start({path}));
+        CMainFrame* frame = f->Frame();
+        QVERIFY(frame->isMaximized());
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));
+        frame->showNormal();
+        frame->resize(700, 500);
+        frame->m_wndSplitter->setSizes({300, 400});
+        f->List()->header()->resizeSection(0, 133);  // what dragging the divider does
+        f->Stop();
+
+        QVERIFY(f->Start({path}));
+        frame = f->Frame();
+        QVERIFY(!frame->isMaximized());
+        QCOMPARE(frame->size(), QSize(700, 500));
+        QCOMPARE(frame->m_wndSplitter->sizes().value(0), 300);
+        f->SelectFolder("B");
+        QCOMPARE(f->List()->header()->sectionSize(0), 133);
+        // The other column still fits its texts.
+        const int fitted = f->List()->header()->sectionSize(1);
+        f->SelectFolder("C");
+        QVERIFY(f->List()->header()->sectionSize(1) != fitted);
+        f->Stop();
+        QSettings(ORGANISATION, APPLICATION).remove("Window");
+    }
+
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Stop();
-        QSettings settings("Tirmo", "Сметрис              Р");
+        QSettings settings(ORGANISATION, APPLICATION);
         QCOMPARE(settings.value("Recent File List/File1").toString(), path);
     }
 
     void aboutBox() {
         QVERIFY(f->Start({SampleCatalog()}));
         QString title;
+        QString lines;
         QTimer::singleShot(0, this, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 title = dialog->windowTitle();
+                lines = Child<QLabel>(*dialog, "aboutTitle")->text();
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
         f->Frame()->MenuAction(ID_APP_ABOUT)->trigger();
         QCOMPARE(title, QString("О программе"));
+        // Centred by the label, without the resource's padding blanks.
+        QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));
     }
 };
 

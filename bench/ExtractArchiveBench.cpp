@@ -1,5 +1,7 @@
 // Unpacking the largest real archive sample with ExtractArchive, against the unar command-line
-// tool on the same file in the same run. Without the samples nothing is measured.
+// tool on the same file in the same run (only when the samples are there); and how long 4 MiB
+// that hold no archive take to be refused: false RAR 5 markers that each claim a header of
+// 2 MiB, false RAR 4 markers that each claim 64 KiB, and random bytes.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,9 +9,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +75,53 @@ void ExtractWithNemra(benchmark::State& state, const std::string& archive) {
     }
 }
 
+// `pattern` repeated up to `size` bytes.
+std::string Repeat(const std::string& pattern, std::size_t size) {
+    std::string bytes;
+    bytes.reserve(size + pattern.size());
+    while (bytes.size() < size)
+        bytes += pattern;
+    bytes.resize(size);
+    return bytes;
+}
+
+constexpr std::size_t kHostileSize = 4 << 20;
+
+// Inputs that hold no archive, each as a file in `dir`: name -> path.
+std::vector<std::pair<std::string, std::string>> WriteHostileInputs(const std::string& dir) {
+    using namespace std::string_literals;
+    // Marker, any CRC, header size 2^21 - 1 (the largest RAR 5 allows), main header type.
+    const std::string rar5 = "Rar!\x1a\x07\x01\x00"s + "\0\0\0\0"s + "\xff\xff\x7f\x01"s;
+    // Marker, any CRC, main header type, no flags, header size 65535.
+    const std::string rar4 = "Rar!\x1a\x07\x00"s + "\0\0\x73\0\0\xff\xff"s;
+    std::string random(kHostileSize, '\0');
+    std::mt19937 generator(7);
+    for (char& c : random)
+        c = static_cast<char>(generator());
+    const std::pair<std::string, std::string> inputs[] = {
+        {"false-rar5-markers", Repeat(rar5, kHostileSize)},
+        {"false-rar4-markers", Repeat(rar4, kHostileSize)},
+        {"random-bytes", random},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [name, bytes] : inputs) {
+        const std::string path = dir + "/" + name + ".rar";
+        std::ofstream(path, std::ios::binary) << bytes;
+        files.emplace_back(name, path);
+    }
+    return files;
+}
+
+void RefuseHostile(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        nemra::TempDirectory temp;
+        const nemra::ExtractResult result = nemra::ExtractArchive(path, temp);
+        if (result.message.empty())
+            state.SkipWithError("taken for an archive");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kHostileSize));
+}
+
 void ExtractWithUnar(benchmark::State& state, const std::string& archive,
                      const std::string& scratch) {
     for (auto _ : state) {
@@ -82,15 +134,21 @@ void ExtractWithUnar(benchmark::State& state, const std::string& archive,
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const std::vector<std::string> samples = SamplesBySize();
-    if (samples.empty()) {
-        std::printf("skipped: no archive samples in %s/rar-samples\n", NEMRA_SHARED_DIR);
-        return 0;
-    }
     std::string pattern = (fs::temp_directory_path() / "nemra-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         return 1;
     ::setenv("TEMP", pattern.c_str(), 1);
+    const std::string inputs = pattern + "/inputs";
+    fs::create_directory(inputs);
+    for (const auto& [name, path] : WriteHostileInputs(inputs)) {
+        benchmark::RegisterBenchmark(("RefuseNoArchive/" + name).c_str(), RefuseHostile, path)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+
+    const std::vector<std::string> samples = SamplesBySize();
+    if (samples.empty())
+        std::printf("no archive samples in %s/rar-samples: unar not compared\n", NEMRA_SHARED_DIR);
     // The largest sample, and, when unar cannot read that one, the largest that it can: each
     // measured with both on the same file.
     for (const std::string& archive : samples) {

@@ -15,15 +15,12 @@ EntryFileWriter::~EntryFileWriter() {
     Abort();
 }
 
-int EntryFileWriter::OpenDirectories(const std::string& root,
-                                     const std::vector<std::string>& components, std::size_t count,
-                                     std::vector<std::string>* created, int& fd) {
-    fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+int EntryFileWriter::OpenDirectories(int root, const std::vector<std::string>& components,
+                                     std::size_t count, std::size_t& created, int& fd) {
+    created = 0;
+    fd = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return kRarCreateFailed;
-    std::string path = root;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = components[i];
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
@@ -31,16 +28,13 @@ int EntryFileWriter::OpenDirectories(const std::string& root,
             fd = -1;
             return kRarCreateFailed;
         }
-        path += name;
         if (::mkdirat(fd, name.c_str(), 0700) == 0) {
-            if (created)
-                created->push_back(path);
+            ++created;
         } else if (errno != EEXIST) {
             ::close(fd);
             fd = -1;
             return kRarCreateFailed;
         }
-        path += '/';
         // An existing link or file in the way is refused, never followed.
         const int next =
             ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -52,9 +46,8 @@ int EntryFileWriter::OpenDirectories(const std::string& root,
     return kRarSuccess;
 }
 
-int EntryFileWriter::MakeDirectories(const std::string& root,
-                                     const std::vector<std::string>& components,
-                                     std::vector<std::string>* created) {
+int EntryFileWriter::MakeDirectories(int root, const std::vector<std::string>& components,
+                                     std::size_t& created) {
     int fd = -1;
     const int result = OpenDirectories(root, components, components.size(), created, fd);
     if (fd >= 0)
@@ -62,9 +55,10 @@ int EntryFileWriter::MakeDirectories(const std::string& root,
     return result;
 }
 
-int EntryFileWriter::Begin(const std::string& root, const std::vector<std::string>& components,
-                           std::vector<std::string>* created) {
+int EntryFileWriter::Begin(int root, const std::vector<std::string>& components,
+                           std::size_t& created) {
     Abort();
+    created = 0;
     if (components.empty())
         return kRarCreateFailed;
     const std::string& name = components.back();

@@ -18,15 +18,15 @@ public:
     EntryFileWriter(const EntryFileWriter&) = delete;
     EntryFileWriter& operator=(const EntryFileWriter&) = delete;
 
-    // Opens (creating where missing) the directories `components` below `root`. The full
-    // paths of the directories it created are appended to `created`. Returns 0 or an error
-    // number of RarError.h.
-    static int MakeDirectories(const std::string& root, const std::vector<std::string>& components,
-                               std::vector<std::string>* created);
+    // Opens (creating where missing) the directories `components` below the directory
+    // `root` (a descriptor). `created` receives how many were created: always the deepest
+    // ones, since a directory made just now holds nothing yet. Returns 0 or an error number of
+    // RarError.h.
+    static int MakeDirectories(int root, const std::vector<std::string>& components,
+                               std::size_t& created);
 
     // Starts the file whose path below `root` is `components` (the last one is its name).
-    int Begin(const std::string& root, const std::vector<std::string>& components,
-              std::vector<std::string>* created);
+    int Begin(int root, const std::vector<std::string>& components, std::size_t& created);
     int Write(const void* data, std::size_t size);
     // Renames the file into place when its data has the CRC `expected` (or when `check` is
     // false); otherwise removes it and returns kRarBadData.
@@ -35,8 +35,8 @@ public:
     void Abort();
 
 private:
-    static int OpenDirectories(const std::string& root, const std::vector<std::string>& components,
-                               std::size_t count, std::vector<std::string>* created, int& fd);
+    static int OpenDirectories(int root, const std::vector<std::string>& components,
+                               std::size_t count, std::size_t& created, int& fd);
 
     int dirFd_ = -1;
     int fileFd_ = -1;

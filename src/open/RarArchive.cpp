@@ -7,12 +7,14 @@
 #include <unarr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
 
 #include "open/EntryFileWriter.h"
 #include "open/EntryPath.h"
+#include "open/FileArchiveSource.h"
 #include "open/RarError.h"
 #include "open/RarHeaderReader.h"
 #include "open/StderrSilencer.h"
@@ -27,54 +29,101 @@ bool DecodableVersion(unsigned version) {
     return version == 20 || version == 26 || version == 29 || version == 36;
 }
 
-int ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return kRarOpenFailed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kRarOpenFailed;
-    }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    unsigned char buffer[64 * 1024];
+// Reads up to `size` bytes at `offset`; the count, 0 at the end, -1 when reading failed.
+ssize_t ReadAt(int fd, unsigned char* out, std::size_t size, std::uint64_t offset) {
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
-            return kRarReadError;
-        }
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    return kRarSuccess;
+    return true;
 }
+
+// A file of `directory` that no one else can reach: unnamed where the file system allows it,
+// else removed from the directory as soon as it is made. -1 when it cannot be made.
+int AnonymousFile(int directory) {
+    int fd = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    for (unsigned attempt = 0; fd < 0 && attempt < 1000; ++attempt) {
+        const std::string name = ".nemra-archive-" + std::to_string(attempt);
+        fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+        if (fd >= 0)
+            ::unlinkat(directory, name.c_str(), 0);
+        else if (errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
+// The bytes of the archive file from `begin` on, fed to libarchive a piece at a time.
+struct Rar5Input {
+    int fd = -1;
+    std::uint64_t begin = 0;
+    std::uint64_t size = 0;  // from `begin`
+    std::uint64_t pos = 0;   // from `begin`
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(64 * 1024);
+
+    static la_ssize_t Read(struct archive* a, void* data, const void** out) {
+        Rar5Input& in = *static_cast<Rar5Input*>(data);
+        *out = in.buffer.data();
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(in.buffer.size(), in.size - in.pos));
+        if (want == 0)
+            return 0;
+        const ssize_t n = ReadAt(in.fd, in.buffer.data(), want, in.begin + in.pos);
+        if (n < 0) {
+            archive_set_error(a, errno, "read error");
+            return -1;
+        }
+        in.pos += static_cast<std::uint64_t>(n);
+        return n;
+    }
+
+    static la_int64_t Skip(struct archive*, void* data, la_int64_t request) {
+        Rar5Input& in = *static_cast<Rar5Input*>(data);
+        if (request <= 0)
+            return 0;
+        const std::uint64_t step =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(request), in.size - in.pos);
+        in.pos += step;
+        return static_cast<la_int64_t>(step);
+    }
+};
 
 }  // namespace
 
 struct RarArchive::State {
-    std::vector<unsigned char> bytes;
-    const unsigned char* base = nullptr;  // the marker
-    std::size_t size = 0;
+    FileArchiveSource source;
+    std::uint64_t base = 0;  // the marker
     std::optional<RarHeaderReader> reader;
     RarHeaderReader::Format format = RarHeaderReader::Format::Rar4;
 
     bool haveEntry = false;
     RarEntryHeader entry;
 
-    // libunarr, for the 1.5-4.x format: it lists files only, and is moved forward to the
-    // header offset of the entry to unpack.
+    // libunarr, for the 1.5-4.x format: opened with the first entry that has data; it lists
+    // files only, and is moved forward to the header offset of the entry to unpack.
+    int copy = -1;  // the archive from its marker on, when a stub stands before it
+    std::uint64_t copied = 0;
     ar_stream* stream = nullptr;
     ar_archive* unarr = nullptr;
     bool unarrHasEntry = false;
     off64_t unarrOffset = 0;
 
     // libarchive, for RAR 5: one header per entry of ours, read together with it.
+    Rar5Input rar5Input;
     struct archive* rar5 = nullptr;
     bool rar5Lost = false;
 
@@ -85,8 +134,51 @@ struct RarArchive::State {
         }
         if (stream)
             ar_close(stream);
+        if (copy >= 0)
+            ::close(copy);
         if (rar5)
             archive_read_free(rar5);
+    }
+
+    // Opens libunarr on the archive, or on its copy when there is one.
+    int OpenRar4Decoder() {
+        // The library opens files by name only; this name is the open file itself.
+        const std::string self =
+            "/proc/self/fd/" + std::to_string(copy >= 0 ? copy : source.Descriptor());
+        StderrSilencer quiet;
+        stream = ar_open_file(self.c_str());
+        if (!stream)
+            return kRarOpenFailed;
+        unarr = ar_open_rar_archive(stream);
+        return unarr ? kRarSuccess : kRarBadArchive;
+    }
+
+    // libunarr reads an archive only from the start of a file: one behind a stub is copied,
+    // from its marker on, into an unnamed file of `scratch`, as far as the entries to unpack
+    // need. Extends the copy to the first `size` bytes from the marker.
+    int CopyUpTo(int scratch, std::uint64_t size) {
+        if (base == 0)
+            return kRarSuccess;
+        if (copy < 0)
+            copy = AnonymousFile(scratch);
+        if (copy < 0)
+            return kRarCreateFailed;
+        std::vector<unsigned char> buffer;
+        while (copied < size) {
+            if (buffer.empty())
+                buffer.resize(kChunk);
+            const auto want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - copied));
+            const ssize_t n = ReadAt(source.Descriptor(), buffer.data(), want, base + copied);
+            if (n < 0)
+                return kRarReadError;
+            if (n == 0)
+                return kRarSuccess;  // the file shrank: the decoder finds the data cut off
+            if (!WriteAll(copy, buffer.data(), static_cast<std::size_t>(n)))
+                return kRarWriteError;
+            copied += static_cast<std::uint64_t>(n);
+        }
+        return kRarSuccess;
     }
 };
 
@@ -103,33 +195,27 @@ int RarArchive::Open(const std::string& path) {
     Close();
     try {
         auto state = std::make_unique<State>();
-        const int read = ReadWholeFile(path, state->bytes);
-        if (read != kRarSuccess)
-            return read;
-        std::size_t offset = 0;
-        if (!RarHeaderReader::FindArchive(state->bytes.data(), state->bytes.size(), offset,
-                                          state->format)) {
-            return kRarBadArchive;
-        }
-        state->base = state->bytes.data() + offset;
-        state->size = state->bytes.size() - offset;
-        state->reader.emplace(state->base, state->size, state->format);
+        const int opened = state->source.Open(path);
+        if (opened != kRarSuccess)
+            return opened;
+        if (!RarHeaderReader::FindArchive(state->source, state->base, state->format))
+            return state->source.ReadFailed() ? kRarReadError : kRarBadArchive;
+        state->reader.emplace(state->source, state->base, state->format);
         if (state->reader->HeadersEncrypted())
             return kRarUnknownFormat;
-        if (state->format == RarHeaderReader::Format::Rar4) {
-            StderrSilencer quiet;
-            state->stream = ar_open_memory(state->base, state->size);
-            if (!state->stream)
-                return kRarNoMemory;
-            state->unarr = ar_open_rar_archive(state->stream);
-            if (!state->unarr)
-                return kRarBadArchive;
-        } else {
+        if (state->format == RarHeaderReader::Format::Rar5) {
+            Rar5Input& in = state->rar5Input;
+            in.fd = state->source.Descriptor();
+            in.begin = state->base;
+            in.size = state->source.Size() - state->base;
             state->rar5 = archive_read_new();
             if (!state->rar5)
                 return kRarNoMemory;
             if (archive_read_support_format_rar5(state->rar5) != ARCHIVE_OK ||
-                archive_read_open_memory(state->rar5, state->base, state->size) != ARCHIVE_OK) {
+                archive_read_set_read_callback(state->rar5, Rar5Input::Read) != ARCHIVE_OK ||
+                archive_read_set_skip_callback(state->rar5, Rar5Input::Skip) != ARCHIVE_OK ||
+                archive_read_set_callback_data(state->rar5, &in) != ARCHIVE_OK ||
+                archive_read_open1(state->rar5) != ARCHIVE_OK) {
                 return kRarBadArchive;
             }
         }
@@ -178,8 +264,8 @@ int RarArchive::Skip() {
     return kRarSuccess;
 }
 
-int RarArchive::Extract(const std::string& destinationDir,
-                        std::vector<std::string>* createdDirectories) {
+int RarArchive::Extract(int destination, std::size_t& created) {
+    created = 0;
     if (!state_ || !state_->haveEntry)
         return kRarUnknown;
     State& s = *state_;
@@ -191,27 +277,34 @@ int RarArchive::Extract(const std::string& destinationDir,
         const std::vector<std::string> parts = SplitEntryPath(entry.name);
         if (parts.empty())
             return kRarCreateFailed;
-        if (entry.directory) {
-            return EntryFileWriter::MakeDirectories(destinationDir, parts, createdDirectories);
-        }
+        if (entry.directory)
+            return EntryFileWriter::MakeDirectories(destination, parts, created);
         if (entry.encrypted || entry.split)
             return kRarUnknownFormat;
         if (!entry.dataComplete)
             return kRarBadData;
-        return ExtractData(destinationDir, parts, createdDirectories);
+        return ExtractData(destination, parts, created);
     } catch (const std::bad_alloc&) {
         return kRarNoMemory;
     }
 }
 
-int RarArchive::ExtractData(const std::string& destinationDir,
-                            const std::vector<std::string>& parts,
-                            std::vector<std::string>* createdDirectories) {
+int RarArchive::ExtractData(int destination, const std::vector<std::string>& parts,
+                            std::size_t& created) {
     State& s = *state_;
     const RarEntryHeader& entry = s.entry;
     if (s.format == RarHeaderReader::Format::Rar4) {
         if (!entry.stored && !DecodableVersion(entry.version))
             return kRarUnknownFormat;
+        const int copied =
+            s.CopyUpTo(destination, entry.headerOffset + entry.headerSize + entry.packedSize);
+        if (copied != kRarSuccess)
+            return copied;
+        if (!s.unarr) {
+            const int opened = s.OpenRar4Decoder();
+            if (opened != kRarSuccess)
+                return opened;
+        }
         StderrSilencer quiet;
         const auto target = static_cast<off64_t>(entry.headerOffset);
         while (!s.unarrHasEntry || s.unarrOffset < target) {
@@ -228,7 +321,7 @@ int RarArchive::ExtractData(const std::string& destinationDir,
     }
 
     EntryFileWriter writer;
-    int result = writer.Begin(destinationDir, parts, createdDirectories);
+    int result = writer.Begin(destination, parts, created);
     if (result != kRarSuccess)
         return result;
     std::vector<unsigned char> buffer(kChunk);

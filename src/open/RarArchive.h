@@ -16,6 +16,12 @@ namespace nemra {
 // and CRCs come from our own walk of the headers; the data is decoded by libunarr (1.5-4.x)
 // or by libarchive's RAR 5 reader, whose own diagnostics never reach the user. An entry whose
 // data does not match its CRC is an error and leaves no file behind.
+//
+// The file is read in pieces, never held whole, and never mapped: a file that shrinks or
+// cannot be read while it is unpacked makes the entry fail, never the program. libunarr reads
+// an archive only from the start of a file, so one behind a stub is copied, from its marker
+// on and as far as the entries unpacked need, into an unnamed file of the destination
+// directory.
 class RarArchive {
 public:
     RarArchive();
@@ -23,19 +29,20 @@ public:
     RarArchive(const RarArchive&) = delete;
     RarArchive& operator=(const RarArchive&) = delete;
 
-    // kRarOpenFailed when the file cannot be opened, kRarReadError when reading it fails,
-    // kRarBadArchive when it holds no archive, kRarUnknownFormat when its headers are
-    // encrypted.
+    // kRarOpenFailed when the file cannot be opened or is not a regular file, kRarReadError
+    // when reading it fails, kRarBadArchive when it holds no archive, kRarUnknownFormat when
+    // its headers are encrypted.
     int Open(const std::string& path);
 
     // The next entry: 0, kRarEndArchive at the end, kRarBadData when the headers are damaged
     // or cut off (what came before stays valid).
     int ReadHeader(RarEntryHeader& entry);
 
-    // Unpacks the entry last read below `destinationDir` (an existing directory), under its
-    // own path: a directory is created, a file is written. Directories created on the way are
-    // appended to `createdDirectories`. Links and unsafe paths are refused (kRarCreateFailed).
-    int Extract(const std::string& destinationDir, std::vector<std::string>* createdDirectories);
+    // Unpacks the entry last read below the directory `destination` (a descriptor), under its
+    // own path: a directory is created, a file is written. `created` receives how many
+    // directories were created on the way: always the deepest ones of the entry's path. Links
+    // and unsafe paths are refused (kRarCreateFailed).
+    int Extract(int destination, std::size_t& created);
 
     // Passes over the entry last read.
     int Skip();
@@ -44,8 +51,7 @@ public:
 
 private:
     struct State;
-    int ExtractData(const std::string& destinationDir, const std::vector<std::string>& parts,
-                    std::vector<std::string>* createdDirectories);
+    int ExtractData(int destination, const std::vector<std::string>& parts, std::size_t& created);
 
     std::unique_ptr<State> state_;
 };

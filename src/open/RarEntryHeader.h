@@ -19,6 +19,7 @@ struct RarEntryHeader {
     std::uint64_t unpackedSize = 0;
     std::uint64_t packedSize = 0;
     std::uint64_t headerOffset = 0;  // from the archive's marker
+    std::uint64_t headerSize = 0;    // the packed data follows the header
     bool dataComplete = true;        // the packed data lies within the file
 };
 

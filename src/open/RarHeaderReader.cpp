@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "open/RarError.h"
 #include "text/Encoding.h"
@@ -227,48 +229,94 @@ std::string DecodeRar4Name(const unsigned char* field, std::size_t size, bool un
     return name;
 }
 
-bool Rar4MainHeaderHolds(const unsigned char* data, std::size_t size, bool* solid,
-                         bool* encrypted) {
-    ByteCursor c(data, size);
-    unsigned crc = 0, type = 0, flags = 0, headSize = 0;
-    if (!c.ReadU16Le(crc) || !c.ReadU8(type) || !c.ReadU16Le(flags) || !c.ReadU16Le(headSize)) {
+// What the main header tells.
+struct MainHeader {
+    std::uint64_t size = 0;  // with its CRC and size fields
+    bool solid = false;
+    bool encrypted = false;
+};
+
+// Draws `cost` from `budget` when there is one; false when it does not hold that much.
+bool Spend(std::uint64_t* budget, std::uint64_t cost) {
+    if (budget == nullptr)
+        return true;
+    if (cost > *budget)
         return false;
-    }
-    if (type != kMainHead || headSize < 13 || headSize > size)
-        return false;
-    const std::size_t covered = (flags & kMainOldComment) ? 11 : headSize - 2u;
-    if ((Crc32(data + 2, covered) & 0xFFFF) != crc)
-        return false;
-    if (solid)
-        *solid = (flags & kMainSolid) != 0;
-    if (encrypted)
-        *encrypted = (flags & kMainPassword) != 0;
+    *budget -= cost;
     return true;
 }
 
-// One RAR 5 header at the start of `data`: its CRC holds and it fits. `body` receives the
-// bytes after the size field, `total` the header's length with CRC and size fields.
-bool Rar5Header(const unsigned char* data, std::size_t size, ByteCursor& body, std::size_t& total) {
-    ByteCursor c(data, size);
+// The 1.5-4.x main header at `offset` (just after the marker): its type and size are checked
+// first, then its CRC, whose cost is drawn from `budget`.
+bool Rar4MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* main,
+                      std::uint64_t* budget) {
+    const std::uint64_t left = source.Size() - offset;
+    const unsigned char* p = source.Read(offset, 7);
+    if (p == nullptr)
+        return false;
+    ByteCursor c(p, 7);
+    unsigned crc = 0, type = 0, flags = 0, headSize = 0;
+    c.ReadU16Le(crc);
+    c.ReadU8(type);
+    c.ReadU16Le(flags);
+    c.ReadU16Le(headSize);
+    if (type != kMainHead || headSize < 13 || headSize > left)
+        return false;
+    const std::size_t covered = (flags & kMainOldComment) ? 11 : headSize - 2u;
+    if (!Spend(budget, covered))
+        return false;
+    p = source.Read(offset, headSize);
+    if (p == nullptr || (Crc32(p + 2, covered) & 0xFFFF) != crc)
+        return false;
+    if (main) {
+        main->size = headSize;
+        main->solid = (flags & kMainSolid) != 0;
+        main->encrypted = (flags & kMainPassword) != 0;
+    }
+    return true;
+}
+
+// One RAR 5 header at `offset`, its size checked against what remains of the file (and, when
+// `type` is given, its type) before its CRC, whose cost is drawn from `budget`. `body` receives
+// the bytes after the size field, valid until the next read of `source`; `total` the header's
+// length with its CRC and size fields.
+bool Rar5HeaderAt(ArchiveSource& source, std::uint64_t offset, ByteCursor& body, std::size_t& total,
+                  const std::uint64_t* type = nullptr, std::uint64_t* budget = nullptr) {
+    const std::uint64_t left = source.Size() - offset;
+    // CRC, the size and the type: 4 bytes and two numbers of at most 10 bytes each.
+    const std::size_t prefix = static_cast<std::size_t>(std::min<std::uint64_t>(24, left));
+    const unsigned char* p = source.Read(offset, prefix);
+    if (p == nullptr)
+        return false;
+    ByteCursor c(p, prefix);
     std::uint32_t crc = 0;
     std::uint64_t headSize = 0;
     if (!c.ReadU32Le(crc) || !c.ReadVint(headSize))
         return false;
-    if (headSize == 0 || headSize > kRar5MaxHeader || headSize > c.Remaining())
-        return false;
     const std::size_t sizeFieldEnd = c.Position();
-    if (Crc32(data + 4, sizeFieldEnd - 4 + static_cast<std::size_t>(headSize)) != crc) {
+    if (headSize == 0 || headSize > kRar5MaxHeader || headSize > left - sizeFieldEnd)
         return false;
+    if (type) {
+        ByteCursor start(c.Here(), std::min<std::size_t>(c.Remaining(), headSize));
+        std::uint64_t found = 0;
+        if (!start.ReadVint(found) || found != *type)
+            return false;
     }
-    body = ByteCursor(data + sizeFieldEnd, static_cast<std::size_t>(headSize));
     total = sizeFieldEnd + static_cast<std::size_t>(headSize);
+    if (!Spend(budget, total - 4))
+        return false;
+    p = source.Read(offset, total);
+    if (p == nullptr || Crc32(p + 4, total - 4) != crc)
+        return false;
+    body = ByteCursor(p + sizeFieldEnd, static_cast<std::size_t>(headSize));
     return true;
 }
 
-bool Rar5MainHeaderHolds(const unsigned char* data, std::size_t size, bool* solid) {
+bool Rar5MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* main,
+                      std::uint64_t* budget) {
     ByteCursor body(nullptr, 0);
     std::size_t total = 0;
-    if (!Rar5Header(data, size, body, total))
+    if (!Rar5HeaderAt(source, offset, body, total, &kRar5Main, budget))
         return false;
     std::uint64_t type = 0, flags = 0, extraSize = 0, archiveFlags = 0;
     if (!body.ReadVint(type) || type != kRar5Main || !body.ReadVint(flags))
@@ -277,58 +325,79 @@ bool Rar5MainHeaderHolds(const unsigned char* data, std::size_t size, bool* soli
         return false;
     if (!body.ReadVint(archiveFlags))
         return false;
-    if (solid)
-        *solid = (archiveFlags & kRar5MainSolid) != 0;
+    if (main) {
+        main->size = total;
+        main->solid = (archiveFlags & kRar5MainSolid) != 0;
+    }
     return true;
 }
 
+// Markers are looked for in pieces of this size.
+constexpr std::size_t kScanChunk = 1 << 20;
+
 }  // namespace
 
-bool RarHeaderReader::FindArchive(const unsigned char* data, std::size_t size, std::size_t& offset,
-                                  Format& format) {
-    const unsigned char* end = data + size;
-    const unsigned char* p = data;
-    while (p < end) {
-        p = static_cast<const unsigned char*>(
-            std::memchr(p, 'R', static_cast<std::size_t>(end - p)));
-        if (p == nullptr)
+bool RarHeaderReader::FindArchive(ArchiveSource& source, std::uint64_t& offset, Format& format) {
+    const std::uint64_t size = source.Size();
+    std::uint64_t budget = kScanWorkFactor * size;
+    std::vector<unsigned char> chunk;
+    for (std::uint64_t start = 0; start < size; start += kScanChunk) {
+        // A marker that begins in this piece is read whole with it.
+        const std::size_t length = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kScanChunk + sizeof kMarker5 - 1, size - start));
+        const unsigned char* piece = source.Read(start, length);
+        if (piece == nullptr)
             return false;
-        const std::size_t left = static_cast<std::size_t>(end - p);
-        if (left >= sizeof kMarker4 && std::memcmp(p, kMarker4, sizeof kMarker4) == 0 &&
-            Rar4MainHeaderHolds(p + sizeof kMarker4, left - sizeof kMarker4, nullptr, nullptr)) {
-            offset = static_cast<std::size_t>(p - data);
-            format = Format::Rar4;
-            return true;
+        // Checking a candidate reads the source again, which ends the life of `piece`.
+        chunk.assign(piece, piece + length);
+        const unsigned char* end = chunk.data() + length;
+        const unsigned char* last = chunk.data() + std::min(kScanChunk, length);
+        for (const unsigned char* p = chunk.data(); p < last; ++p) {
+            p = static_cast<const unsigned char*>(
+                std::memchr(p, 'R', static_cast<std::size_t>(last - p)));
+            if (p == nullptr)
+                break;
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            const std::uint64_t at = start + static_cast<std::uint64_t>(p - chunk.data());
+            if (left >= sizeof kMarker4 && std::memcmp(p, kMarker4, sizeof kMarker4) == 0 &&
+                Rar4MainHeaderAt(source, at + sizeof kMarker4, nullptr, &budget)) {
+                offset = at;
+                format = Format::Rar4;
+                return true;
+            }
+            if (left >= sizeof kMarker5 && std::memcmp(p, kMarker5, sizeof kMarker5) == 0 &&
+                Rar5MainHeaderAt(source, at + sizeof kMarker5, nullptr, &budget)) {
+                offset = at;
+                format = Format::Rar5;
+                return true;
+            }
         }
-        if (left >= sizeof kMarker5 && std::memcmp(p, kMarker5, sizeof kMarker5) == 0 &&
-            Rar5MainHeaderHolds(p + sizeof kMarker5, left - sizeof kMarker5, nullptr)) {
-            offset = static_cast<std::size_t>(p - data);
-            format = Format::Rar5;
-            return true;
-        }
-        ++p;
     }
     return false;
 }
 
-RarHeaderReader::RarHeaderReader(const unsigned char* data, std::size_t size, Format format)
-    : data_(data), size_(size), format_(format) {
-    if (format_ == Format::Rar4) {
-        pos_ = sizeof kMarker4;
-        unsigned headSize = 0;
-        if (Rar4MainHeaderHolds(data_ + pos_, size_ - pos_, &solid_, &headersEncrypted_)) {
-            headSize = static_cast<unsigned>(data_[pos_ + 5] | (data_[pos_ + 6] << 8));
-        }
-        pos_ += headSize;
-    } else {
-        pos_ = sizeof kMarker5;
-        ByteCursor body(nullptr, 0);
-        std::size_t total = 0;
-        if (Rar5MainHeaderHolds(data_ + pos_, size_ - pos_, &solid_) &&
-            Rar5Header(data_ + pos_, size_ - pos_, body, total)) {
-            pos_ += total;
-        }
+RarHeaderReader::RarHeaderReader(ArchiveSource& source, std::uint64_t offset, Format format)
+    : source_(source),
+      base_(offset),
+      size_(offset <= source.Size() ? source.Size() - offset : 0),
+      format_(format) {
+    const std::uint64_t marker = format_ == Format::Rar4 ? sizeof kMarker4 : sizeof kMarker5;
+    if (size_ < marker) {
+        done_ = true;
+        return;
     }
+    pos_ = marker;
+    MainHeader main;
+    const bool holds = format_ == Format::Rar4
+                           ? Rar4MainHeaderAt(source_, base_ + pos_, &main, nullptr)
+                           : Rar5MainHeaderAt(source_, base_ + pos_, &main, nullptr);
+    if (!holds) {
+        done_ = true;
+        return;
+    }
+    solid_ = main.solid;
+    headersEncrypted_ = main.encrypted;
+    pos_ += main.size;
 }
 
 int RarHeaderReader::Next(RarEntryHeader& entry) {
@@ -344,17 +413,27 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
     while (true) {
         if (pos_ == size_)
             return kRarEndArchive;  // archives need not have an end block
-        const unsigned char* block = data_ + pos_;
-        ByteCursor c(block, size_ - pos_);
-        unsigned crc = 0, type = 0, flags = 0, headSize = 0;
-        if (!c.ReadU16Le(crc) || !c.ReadU8(type) || !c.ReadU16Le(flags) || !c.ReadU16Le(headSize) ||
-            headSize < 7 || headSize > size_ - pos_) {
+        const std::uint64_t left = size_ - pos_;
+        const unsigned char* block = source_.Read(base_ + pos_, 7);
+        if (block == nullptr)
             return kRarBadData;
-        }
+        unsigned crc = 0, type = 0, flags = 0, headSize = 0;
+        ByteCursor prefix(block, 7);
+        prefix.ReadU16Le(crc);
+        prefix.ReadU8(type);
+        prefix.ReadU16Le(flags);
+        prefix.ReadU16Le(headSize);
+        if (headSize < 7 || headSize > left)
+            return kRarBadData;
         if (type == kEndHead)
             return kRarEndArchive;
         if (type < kMainHead || type > kEndHead)
             return kRarBadData;
+        block = source_.Read(base_ + pos_, headSize);
+        if (block == nullptr)
+            return kRarBadData;
+        ByteCursor c(block, headSize);
+        c.Skip(7);
         std::uint64_t dataSize = 0;
         if (type == kFileHead || type == kNewSubHead || (flags & kLongBlock)) {
             std::uint32_t low = 0;
@@ -365,9 +444,9 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
         if (type != kFileHead) {
             // Comments, recovery records and other service blocks: passed over. A huge
             // declared size simply ends the walk below.
-            if (dataSize > size_ - pos_ - headSize)
+            if (dataSize > left - headSize)
                 return kRarBadData;
-            pos_ += headSize + static_cast<std::size_t>(dataSize);
+            pos_ += headSize + dataSize;
             continue;
         }
 
@@ -410,9 +489,9 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
         entry.headerOffset = pos_;
-        const std::size_t after = size_ - pos_ - headSize;
-        entry.dataComplete = dataSize <= after;
-        pos_ = entry.dataComplete ? pos_ + headSize + static_cast<std::size_t>(dataSize) : size_;
+        entry.headerSize = headSize;
+        entry.dataComplete = dataSize <= left - headSize;
+        pos_ = entry.dataComplete ? pos_ + headSize + dataSize : size_;
         if (!entry.dataComplete)
             done_ = true;  // nothing can follow data that is cut off
         return kRarSuccess;
@@ -425,7 +504,7 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
             return kRarEndArchive;
         ByteCursor body(nullptr, 0);
         std::size_t total = 0;
-        if (!Rar5Header(data_ + pos_, size_ - pos_, body, total))
+        if (!Rar5HeaderAt(source_, base_ + pos_, body, total))
             return kRarBadData;
         std::uint64_t type = 0, flags = 0, extraSize = 0, dataSize = 0;
         if (!body.ReadVint(type) || !body.ReadVint(flags))
@@ -438,11 +517,11 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
             return kRarEndArchive;
         if (type == kRar5Encryption)
             return kRarBadData;
-        const std::size_t after = size_ - pos_ - total;
+        const std::uint64_t after = size_ - pos_ - total;
         if (type != kRar5File) {
             if (dataSize > after)
                 return kRarBadData;
-            pos_ += total + static_cast<std::size_t>(dataSize);
+            pos_ += total + dataSize;
             continue;
         }
         if (extraSize > body.Remaining())
@@ -499,8 +578,9 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
         entry.headerOffset = pos_;
+        entry.headerSize = total;
         entry.dataComplete = dataSize <= after;
-        pos_ = entry.dataComplete ? pos_ + total + static_cast<std::size_t>(dataSize) : size_;
+        pos_ = entry.dataComplete ? pos_ + total + dataSize : size_;
         if (!entry.dataComplete)
             done_ = true;
         return kRarSuccess;

@@ -3,24 +3,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "open/ArchiveSource.h"
 #include "open/RarEntryHeader.h"
 
 namespace nemra {
 
-// Walks the headers of a RAR archive (the 1.5-4.x format or RAR 5) held in memory, without
-// unpacking anything. Every header is checked against its CRC, and no field is trusted to lie
-// inside the buffer: the walk only ever compares a request with the bytes that remain.
+// Walks the headers of a RAR archive (the 1.5-4.x format or RAR 5), reading only the headers
+// and unpacking nothing. Every header is checked against its CRC, and no field is trusted to
+// lie inside the file: the walk only ever compares a request with the bytes that remain.
 class RarHeaderReader {
 public:
     enum class Format { Rar4, Rar5 };
 
-    // The first archive marker in `data` whose main header follows with a matching CRC:
-    // self-extracting stubs and recovery records may hold stray markers.
-    static bool FindArchive(const unsigned char* data, std::size_t size, std::size_t& offset,
-                            Format& format);
+    // The offset of the first archive marker in `source` whose main header follows with a
+    // matching CRC: self-extracting stubs and recovery records may hold stray markers. A false
+    // marker is refused on its header's type and size before its CRC is computed, and the CRCs
+    // of all false markers together cover at most kScanWorkFactor times the file's size; a
+    // marker met after that is taken for a false one. The whole search therefore reads a file
+    // a small, fixed number of times at most.
+    static bool FindArchive(ArchiveSource& source, std::uint64_t& offset, Format& format);
+    static constexpr std::uint64_t kScanWorkFactor = 4;
 
-    // `data` starts at a marker that FindArchive confirmed.
-    RarHeaderReader(const unsigned char* data, std::size_t size, Format format);
+    // The archive whose marker FindArchive found at `offset` of `source`; `source` must
+    // outlive the reader.
+    RarHeaderReader(ArchiveSource& source, std::uint64_t offset, Format format);
 
     Format GetFormat() const { return format_; }
     bool IsSolid() const { return solid_; }
@@ -34,10 +40,11 @@ private:
     int NextRar4(RarEntryHeader& entry);
     int NextRar5(RarEntryHeader& entry);
 
-    const unsigned char* data_;
-    std::size_t size_;
+    ArchiveSource& source_;
+    std::uint64_t base_;  // the marker
+    std::uint64_t size_;  // from the marker to the end of the file
     Format format_;
-    std::size_t pos_ = 0;
+    std::uint64_t pos_ = 0;  // from the marker
     bool solid_ = false;
     bool headersEncrypted_ = false;
     bool done_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,12 +10,15 @@ namespace nemra {
 // The private directory of one run, where archives are unpacked, and the owner of every file
 // unpacked into it.
 //
-// The directory is created on first use, with mode 0700 so that no other user can place or
-// read files there, inside the directory that "TEMP" names (else "TMPDIR", else /tmp). When
-// the owner is destroyed it deletes every recorded file, then every recorded directory, the
-// deepest first, and then the private directory itself; failures are ignored (a file still
-// open elsewhere, or one the user put there, simply stays). The window keeps one owner for
-// the whole run; nemra-cli calls Keep() so that what it unpacked stays for its caller.
+// The directory is made when something is first unpacked, with mode 0700 so that no other
+// user can place or read files there, inside the directory that "TEMP" names (else "TMPDIR",
+// else /tmp). It is held open from the moment it is made, and everything is created and
+// deleted relative to that descriptor: where others may rename entries of TEMP, swapping the
+// directory for a link redirects nothing. When the owner is destroyed it deletes every
+// recorded file, then every recorded directory, the deepest first, and then the private
+// directory itself; failures are ignored (a file still open elsewhere, or one the user put
+// there, simply stays). The window keeps one owner for the whole run; nemra-cli calls Keep()
+// so that what it unpacked stays for its caller.
 class TempDirectory {
 public:
     TempDirectory() = default;
@@ -25,25 +30,43 @@ public:
     // "/" (a separator already there is not doubled). Empty variables count as unset.
     static std::string BaseDirectory();
 
-    // The private directory, ending in "/", created on the first call. Empty when it cannot be
-    // created (the base directory is missing or not writable); a later call tries again.
-    const std::string& Path();
+    // Makes the private directory unless it is there already. False when it cannot be made,
+    // or when what its name leads to right after is not the directory made (a directory of
+    // this user, mode 0700); a later call tries again.
+    bool Make();
 
-    // Records a file for deletion. The same path may be recorded twice.
+    // The private directory, ending in "/"; empty until it is made.
+    const std::string& Path() const { return path_; }
+    // The private directory held open; -1 until it is made.
+    int Descriptor() const { return fd_; }
+    // Whether Path() still leads to the directory held.
+    bool InPlace() const;
+
+    // Records a file by its path below the private directory. The same path may be recorded
+    // twice.
     void AddFile(std::string path);
-    // Records a directory that was created below the private directory.
-    void AddDirectory(std::string path);
+    // Records that the last `count` directories along `path` (below the private directory)
+    // were created: "a/b/c" with 2 stands for "a/b/c" and "a/b".
+    void AddDirectories(std::string path, std::size_t count);
 
+    // The recorded files, below the private directory.
     const std::vector<std::string>& Files() const { return files_; }
-    const std::vector<std::string>& Directories() const { return directories_; }
 
     // Forgets everything: nothing is deleted at destruction.
     void Keep();
 
 private:
+    struct Created {
+        std::string path;
+        std::size_t count;
+    };
+
     std::string path_;
+    int fd_ = -1;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
     std::vector<std::string> files_;
-    std::vector<std::string> directories_;
+    std::vector<Created> directories_;  // in the order they were made
 };
 
 }  // namespace nemra

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "core/ScratchDir.h"
@@ -146,7 +150,7 @@ TEST(ExtractArchive, UnpacksEveryLayoutAndChoosesTheDocument) {
             EXPECT_EQ(temp.Files().size(), layout.files.size());
             for (const std::string& file : temp.Files()) {
                 struct stat st {};
-                ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+                ASSERT_EQ(::stat((dir + file).c_str(), &st), 0) << file;
                 EXPECT_TRUE(st.st_mode & S_IWUSR) << file;
             }
             EXPECT_EQ(ScratchDir::Tree(scratch.Temp()).size(), ScratchDir::Tree(dir).size() + 1);
@@ -163,7 +167,7 @@ TEST(ExtractArchive, UnpackingAgainReplacesTheFilesAndRecordsThemAgain) {
     const ExtractResult second = ExtractArchive(archive, temp);
     EXPECT_EQ(second.message, "");
     EXPECT_EQ(first.document, second.document);
-    EXPECT_EQ(temp.Files(), (std::vector<std::string>{first.document, first.document}));
+    EXPECT_EQ(temp.Files(), (std::vector<std::string>{"a.doc", "a.doc"}));
 }
 
 struct Choice {
@@ -196,7 +200,8 @@ TEST(ExtractArchive, ADirectoryEndingInDocIsNotTheDocument) {
     TempDirectory temp;
     const std::string archive = scratch.Put(
         "x.rar", RarWriter().AddDirectory("MY.DOC").AddFile("MY.DOC/a.doc", "a").Build());
-    EXPECT_EQ(ExtractArchive(archive, temp).document, temp.Path() + "MY.DOC/a.doc");
+    const ExtractResult result = ExtractArchive(archive, temp);
+    EXPECT_EQ(result.document, temp.Path() + "MY.DOC/a.doc");
 }
 
 struct Failure {
@@ -242,6 +247,7 @@ TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
          "rar arc=15",
          {}},
         {"a directory", [](const ScratchDir& s) { return s.In(); }, "rar arc=15", {}},
+        {"a device", [](const ScratchDir&) { return std::string("/dev/zero"); }, "rar arc=15", {}},
         {"empty file", [](const ScratchDir& s) { return s.Put("e.rar", ""); }, "rar arc=13", {}},
         {"not an archive",
          [](const ScratchDir& s) { return s.Put("t.rar", std::string(5000, 'R')); },
@@ -275,6 +281,12 @@ TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
          [&](const ScratchDir& s) { return s.Put("u.rar", unsafe.Build()); },
          "",
          {{"ok.doc", "ok"}}},
+        {"nothing but unsafe names",
+         [](const ScratchDir& s) {
+             return s.Put("n.rar", RarWriter().AddFile("../up.doc", "x").Build());
+         },
+         "",
+         {}},
         {"a file where a directory stands",
          [](const ScratchDir& s) {
              return s.Put("f.rar", RarWriter().AddDirectory("x").AddFile("x", "1").Build());
@@ -289,8 +301,18 @@ TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
         const std::string archive = failure.archive(scratch);
         const ExtractResult result = ExtractArchive(archive, temp);
         const std::string dir = temp.Path();
+        // The private directory is made only for something to unpack, so that input that
+        // holds nothing leaves nothing behind, even when the run is killed.
+        const bool refused = failure.code.rfind("rar arc=", 0) == 0;
+        const bool none = refused || (failure.code.empty() && failure.left.empty());
+        EXPECT_EQ(dir.empty(), none);
+        const std::string shown = dir.empty() ? scratch.Temp() + "/" : dir;
         EXPECT_EQ(result.message,
-                  failure.code.empty() ? "" : archive + "\n" + dir + "\n" + failure.code);
+                  failure.code.empty() ? "" : archive + "\n" + shown + "\n" + failure.code);
+        if (none) {
+            EXPECT_TRUE(std::filesystem::is_empty(scratch.Temp()));
+            continue;
+        }
         EXPECT_EQ(FilesBelow(dir), failure.left);
         if (failure.code.empty() && failure.left.count("ok.doc")) {
             EXPECT_EQ(result.document, dir + "ok.doc");
@@ -309,6 +331,7 @@ TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
 TEST(ExtractArchive, NeverWritesThroughALinkInThePrivateDirectory) {
     ScratchDir scratch;
     TempDirectory temp;
+    ASSERT_TRUE(temp.Make());
     const std::string dir = temp.Path();
     const std::string outside = scratch.Root() + "/outside";
     std::filesystem::create_directory(outside);
@@ -325,6 +348,117 @@ TEST(ExtractArchive, NeverWritesThroughALinkInThePrivateDirectory) {
     EXPECT_EQ(overLink.document, dir + "link.doc");
     EXPECT_FALSE(std::filesystem::is_symlink(dir + "link.doc"));
     EXPECT_TRUE(ScratchDir::Tree(outside).empty());
+}
+
+TEST(ExtractArchive, APrivateDirectorySwappedForALinkRedirectsNothing) {
+    // Where others may rename entries of TEMP, the private directory can be moved away and a
+    // link put in its place between two archives (or while one is read).
+    ScratchDir scratch;
+    const std::string outside = scratch.Root() + "/outside";
+    std::filesystem::create_directory(outside);
+    std::string moved;
+    {
+        TempDirectory temp;
+        ASSERT_TRUE(temp.Make());
+        const std::string dir = temp.Path().substr(0, temp.Path().size() - 1);
+        moved = dir + "-moved";
+        std::filesystem::rename(dir, moved);
+        std::filesystem::create_directory_symlink(outside, dir);
+
+        const std::string archive =
+            scratch.Put("a.rar", RarWriter().AddFile("sub/a.doc", "a").Build());
+        const ExtractResult result = ExtractArchive(archive, temp);
+        EXPECT_TRUE(ScratchDir::Tree(outside).empty());
+        EXPECT_EQ(FilesBelow(moved), (Files{{"sub/a.doc", "a"}}));
+        // Its path would now open what the link leads to.
+        EXPECT_EQ(result.message, archive + "\n" + temp.Path() + "\nrar read=16");
+        EXPECT_EQ(result.document, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(moved)) << "deleted through the directory held";
+    EXPECT_TRUE(ScratchDir::Tree(outside).empty());
+}
+
+// An entry path of exactly `length` bytes, in components the file system takes.
+std::string PathOfLength(std::size_t length) {
+    std::string path;
+    while (length - path.size() > 200)
+        path += "123456789/";
+    return path + std::string(length - path.size() - 4, 'x') + ".doc";
+}
+
+TEST(ExtractArchive, RefusesPathsTooLongToUseAndLeavesNothingBehind) {
+    ScratchDir scratch;
+    // The private directory's path: TEMP, "/", "nemra-XXXXXX/".
+    const std::size_t room = PATH_MAX - 1 - (scratch.Temp().size() + 14);
+    std::string levels;
+    for (int i = 0; i < 2100; ++i)
+        levels += "a/";
+    RarWriter::Entry damaged;
+    damaged.name = "b.doc";
+    damaged.data = "b";
+    damaged.wrongCrc = true;
+    const struct {
+        const char* label;
+        std::string name;
+        std::string code;  // "" when it is unpacked
+    } rows[] = {
+        {"the longest path there is room for", PathOfLength(room), ""},
+        {"one byte longer", PathOfLength(room + 1), "rar read=16"},
+        {"2100 levels, then a damaged entry", levels + "x.doc", "rar read=16"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        {
+            TempDirectory temp;
+            const std::string archive =
+                scratch.Put("d.rar", RarWriter().AddFile(row.name, "deep").Add(damaged).Build());
+            const ExtractResult result = ExtractArchive(archive, temp);
+            const std::string last = result.message.substr(result.message.rfind('\n') + 1);
+            if (row.code.empty()) {
+                EXPECT_EQ(last, "rar read=12") << "stopped by the damaged entry only";
+                EXPECT_EQ(temp.Files().size(), 1u);
+                EXPECT_EQ(ScratchDir::Read(temp.Path() + row.name), "deep");
+                EXPECT_EQ((temp.Path() + row.name).size(), PATH_MAX - 1u);
+            } else {
+                EXPECT_EQ(result.message, archive + "\n" + temp.Path() + "\n" + row.code);
+                EXPECT_EQ(ScratchDir::Tree(temp.Path()), std::set<std::string>{});
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.Temp())) << "left behind";
+    }
+}
+
+TEST(ExtractArchive, RefusesAFifoWithoutWaitingForAWriter) {
+    ScratchDir scratch;
+    const std::string fifo = scratch.In() + "/f.rar";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TempDirectory temp;
+    auto extracting = std::async(std::launch::async, [&] { return ExtractArchive(fifo, temp); });
+    const bool waited = extracting.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    if (waited)  // a writer that comes and goes, so that the test ends
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    const ExtractResult result = extracting.get();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(result.message, fifo + "\n" + scratch.Temp() + "/\nrar arc=15");
+}
+
+TEST(ExtractArchive, ReadsOnlyWhatTheArchiveNeeds) {
+    // A terabyte of nothing after the archive, plain and behind a stub: never read.
+    for (const bool stub : {false, true}) {
+        SCOPED_TRACE(stub ? "behind a stub" : "plain");
+        ScratchDir scratch;
+        RarWriter rar;
+        rar.AddFile("a.doc", "a").AddFile("b.txt", "b");
+        if (stub)
+            rar.SetStub(RarWriter::SfxStub(0x400));
+        const std::string archive = scratch.Put("s.exe", rar.Build());
+        if (::truncate(archive.c_str(), off_t{1} << 40) != 0)
+            GTEST_SKIP() << "no file of a terabyte here";
+        TempDirectory temp;
+        const ExtractResult result = ExtractArchive(archive, temp);
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(FilesBelow(temp.Path()), (Files{{"a.doc", "a"}, {"b.txt", "b"}}));
+    }
 }
 
 TEST(TempDirectory, LiesInTempElseTmpdirElseTmp) {
@@ -347,6 +481,8 @@ TEST(TempDirectory, LiesInTempElseTmpdirElseTmp) {
         row.tmpdir ? ::setenv("TMPDIR", row.tmpdir->c_str(), 1) : ::unsetenv("TMPDIR");
         EXPECT_EQ(TempDirectory::BaseDirectory(), row.base) << label;
         TempDirectory dir;
+        EXPECT_EQ(dir.Path(), "") << "made on demand only";
+        ASSERT_TRUE(dir.Make());
         const std::string path = dir.Path();
         EXPECT_EQ(path.rfind(row.base + "nemra-", 0), 0u) << label << " gave " << path;
         EXPECT_EQ(path.back(), '/');
@@ -361,17 +497,17 @@ TEST(TempDirectory, DeletesFilesThenItsDirectoriesIgnoringFailures) {
     std::string dir;
     {
         TempDirectory temp;
+        ASSERT_TRUE(temp.Make());
         dir = temp.Path();
         std::filesystem::create_directories(dir + "a/b");
         std::filesystem::create_directories(dir + "kept");
         std::ofstream(dir + "a/b/f.doc") << "f";
         std::ofstream(dir + "kept/user.txt") << "the user's";
-        temp.AddDirectory(dir + "a");
-        temp.AddDirectory(dir + "a/b");
-        temp.AddDirectory(dir + "kept");
-        temp.AddFile(dir + "a/b/f.doc");
-        temp.AddFile(dir + "a/b/f.doc");  // twice
-        temp.AddFile(dir + "gone.doc");   // never there
+        temp.AddDirectories("a/b", 2);
+        temp.AddDirectories("kept", 1);
+        temp.AddFile("a/b/f.doc");
+        temp.AddFile("a/b/f.doc");  // twice
+        temp.AddFile("gone.doc");   // never there
     }
     EXPECT_EQ(ScratchDir::Tree(scratch.Temp()),
               (std::set<std::string>{dir.substr(scratch.Temp().size() + 1),
@@ -384,9 +520,10 @@ TEST(TempDirectory, KeepLeavesEverything) {
     std::string file;
     {
         TempDirectory temp;
+        ASSERT_TRUE(temp.Make());
         file = temp.Path() + "x.doc";
         std::ofstream(file) << "x";
-        temp.AddFile(file);
+        temp.AddFile("x.doc");
         temp.Keep();
     }
     EXPECT_TRUE(std::filesystem::exists(file));

@@ -68,9 +68,8 @@ TEST_F(OpenCommandTest, PrintsTheTargetOrTheMessage) {
 
     EXPECT_EQ(Run({"Нормы/bad.exe"}), kExitFailure);
     EXPECT_EQ(out.str(), "");
-    const std::string message = err.str();
-    EXPECT_EQ(message.rfind(library + "/НОРМЫ/bad.exe\n" + scratch.Temp() + "/nemra-", 0), 0u);
-    EXPECT_EQ(message.substr(message.size() - 12), "\nrar arc=13\n");
+    // No archive, so no private directory: the message names where it would go.
+    EXPECT_EQ(err.str(), library + "/НОРМЫ/bad.exe\n" + scratch.Temp() + "/\nrar arc=13\n");
 
     EXPECT_EQ(Run({"Нормы/none.doc"}), kExitFailure);
     EXPECT_EQ(err.str(), "Нормы/none.doc: no such file in the catalog\n");

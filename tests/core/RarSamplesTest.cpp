@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -129,6 +130,25 @@ TEST(RarSamples, EachUnpacksAsItsManifestSays) {
         EXPECT_EQ(unpacked, expected);
         EXPECT_EQ(temp.Files().size(), expected.size());
     }
+}
+
+TEST(RarSamples, ATerabyteOfNothingAfterARar5ArchiveIsNeverRead) {
+    const std::string name = "rar5_sfx_linux602.bin";
+    std::string expected;
+    for (const Sample& sample : ReadManifest()) {
+        if (sample.file == name)
+            expected = sample.expected;
+    }
+    if (expected.empty())
+        GTEST_SKIP() << "no sample " << name << " at " << kSamples;
+    ScratchDir scratch;
+    const std::string archive = scratch.Put(name, ScratchDir::Read(kSamples + "/" + name));
+    if (::truncate(archive.c_str(), off_t{1} << 40) != 0)
+        GTEST_SKIP() << "no file of a terabyte here";
+    TempDirectory temp;
+    const ExtractResult result = ExtractArchive(archive, temp);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(Unpacked(temp.Path()), ExpectedFiles(expected));
 }
 
 }  // namespace

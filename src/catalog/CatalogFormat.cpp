@@ -120,14 +120,22 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
 
     CatalogBuffer out;
     out.PutInt16LE(static_cast<std::uint16_t>(count));
+    std::int64_t previousLevel = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const CatalogFolder& folder = *first[i];
-        // Reading cannot link a deeper tree, so writing it would leave a file that never opens.
+        // Reading links a folder below the root, at most one level deeper than the folder
+        // before it and at most kMaxFolderDepth levels down: writing any other depth would
+        // leave a file that never opens.
         const std::int64_t level = std::int64_t{folder.depth} - catalog.depth;
         if (level > kMaxFolderDepth) {
             Refuse("the depth of " + FolderLabel(folder), static_cast<std::size_t>(level),
                    kMaxFolderDepth);
         }
+        if (i > 0 && (level < 1 || level > previousLevel + 1)) {
+            throw CatalogLimitError("Cannot save: the depth of " + FolderLabel(folder) +
+                                    " does not follow from the folders before it.");
+        }
+        previousLevel = level;
         PutEntry(out, folder, [&] { return FolderLabel(folder); });
         Check(folder.files.size(), "the number of files", [&] { return FolderLabel(folder); });
         out.PutInt16LE(static_cast<std::uint16_t>(folder.files.size()));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -298,6 +300,87 @@ TEST(CatalogFormat, RefusesATreeTooDeepToReadBack) {
             EXPECT_NE(std::string(e.what()).find("256"), std::string::npos) << e.what();
         }
         EXPECT_TRUE(b.data.empty());
+    }
+}
+
+// The root's depth is stored in the file and may be any 32-bit value. Whatever it is, a folder
+// added below the deepest one must give a catalog that saves and opens again: no depth may
+// overflow on the way, and a file the reader refuses must never be written.
+TEST(CatalogFormat, AnyStoredRootDepthSurvivesAddingFolders) {
+    struct Case {
+        const char* label;
+        std::int32_t rootDepth;
+        bool storedChild;  // the file also holds a child one level below the root
+        std::int32_t expectedRoot;
+    };
+    const std::vector<Case> cases = {
+        {"zero", 0, true, 0},
+        {"positive, kept", 5, true, 5},
+        {"negative, kept", -7, false, -7},
+        {"smallest", INT32_MIN, true, INT32_MIN},
+        {"largest", INT32_MAX, false, 0},
+        {"child at the largest", INT32_MAX - 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        CatalogBuffer file;
+        file.PutInt16LE(c.storedChild ? 2 : 1);
+        file.PutString("root");
+        file.PutBytes("\0\0\0\0\0\0\0\0", 8);  // description, complexes, flags, files
+        file.PutInt32LE(c.rootDepth);
+        if (c.storedChild) {
+            file.PutString("A");
+            file.PutBytes("\0\0\0\0\0\0\0\0", 8);
+            file.PutInt32LE(c.rootDepth + 1);
+        }
+        file.PutInt16LE(0);
+        Catalog catalog;
+        ReadCatalog(catalog, file.data, "deep.nm");
+        ASSERT_EQ(catalog.depth, c.rootDepth) << c.label;
+
+        // As reading a directory does: two levels below the deepest folder, then the rebuild.
+        catalog.folders.back()->FindOrCreateFolder("new\\newer");
+        catalog.RebuildFolders();
+        EXPECT_EQ(catalog.depth, c.expectedRoot) << c.label;
+        for (const CatalogFolder* f : catalog.folders) {
+            if (f->parent) {
+                EXPECT_EQ(std::int64_t{f->depth}, std::int64_t{f->parent->depth} + 1) << c.label;
+            }
+        }
+        const std::string image = Image(catalog);
+        Catalog again;
+        ASSERT_NO_THROW(ReadCatalog(again, image, "again.nm")) << c.label;
+        EXPECT_EQ(again.folders.size(), catalog.folders.size()) << c.label;
+        EXPECT_EQ(Image(again), image) << c.label;
+    }
+}
+
+// A folder list whose depths do not describe a tree (left stale by a caller) is refused rather
+// than written as a file that never opens.
+TEST(CatalogFormat, RefusesDepthsTheReaderCannotLink) {
+    struct Case {
+        const char* label;
+        std::int64_t secondLevel;  // of folders[2], "A\\B", normally 2
+    };
+    const std::vector<Case> cases = {
+        {"at the root's level", 0},
+        {"above the root", INT32_MIN},
+        {"two levels below the folder before it", 3},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        catalog.name = "R";
+        catalog.FindOrCreateFolder("A\\B");
+        catalog.RebuildFolders();
+        catalog.folders[2]->depth = static_cast<std::int32_t>(c.secondLevel);
+        CatalogBuffer b;
+        try {
+            WriteCatalog(catalog, b);
+            ADD_FAILURE() << c.label << ": written";
+        } catch (const CatalogLimitError& e) {
+            EXPECT_NE(std::string(e.what()).find("the folder \"R/A/B\""), std::string::npos)
+                << c.label << ": " << e.what();
+        }
+        EXPECT_TRUE(b.data.empty()) << c.label;
     }
 }
 

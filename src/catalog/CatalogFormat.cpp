@@ -1,9 +1,12 @@
 #include "catalog/CatalogFormat.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
+#include "catalog/FileError.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
 
@@ -98,7 +101,7 @@ void Parse(CatalogBuffer& in, Catalog& catalog) {
         Require(in.GetString(c.text));
         catalog.categories.push_back(std::move(c));
     }
-    Require(in.Remaining() == 0);
+    Require(in.AtEnd());
     Require(catalog.LinkFolders());
 }
 
@@ -159,16 +162,23 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
     }
 }
 
-void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName) {
+void ReadCatalog(Catalog& catalog, CatalogBuffer& image, const std::string& fileName) {
     Catalog parsed;
     try {
-        CatalogBuffer in(std::move(image));
-        Parse(in, parsed);
+        Parse(image, parsed);
+    } catch (const FileError&) {
+        throw;  // the file could not be read: its own message says why
+    } catch (const std::bad_alloc&) {
+        throw FileError(fileName, ENOMEM);
     } catch (const std::exception&) {
-        // Format errors, allocation failures: all are the one refusal of the file.
         throw CatalogFormatError(fileName);
     }
     catalog.Swap(parsed);
+}
+
+void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName) {
+    CatalogBuffer in(std::move(image));
+    ReadCatalog(catalog, in, fileName);
 }
 
 }  // namespace nemra

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <new>
 
 #include "catalog/FileError.h"
+#include "catalog/InputFile.h"
 
 namespace nemra {
 namespace {
@@ -50,31 +53,35 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(path, errno);
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(st.st_size));
-    }
-    char block[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            throw FileError(path, e);
+std::string ReadFileBytes(const std::string& path, std::size_t limit) {
+    InputFile file(path);
+    const auto tooLarge = [&] {
+        return FileError(path, "too large (more than " + std::to_string(limit) + " bytes)");
+    };
+    if (file.Size() > limit)
+        throw tooLarge();
+    try {
+        // Room for one byte more than the file had, so that a file that grew is noticed.
+        std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
+        std::size_t filled = 0;
+        while (true) {
+            if (filled == bytes.size()) {
+                if (filled > limit)
+                    throw tooLarge();
+                bytes.resize(std::min(limit, filled + filled / 2) + 1);
+            }
+            const std::size_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
+            if (got == 0)
+                break;
+            filled += got;
         }
-        if (n == 0)
-            break;
-        bytes.append(block, static_cast<size_t>(n));
+        if (filled > limit)
+            throw tooLarge();
+        bytes.resize(filled);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw FileError(path, ENOMEM);
     }
-    ::close(fd);
-    return bytes;
 }
 
 void WriteFileSafely(const std::string& path, std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 namespace nemra::cli {
 
@@ -74,9 +75,14 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
     for (const auto& c : commands) {
         if (c->Name() == args[i]) {
             CliContext context{AbsoluteDirectory(library), out, err};
-            const int code = c->Run(
-                std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()),
-                context);
+            int code = kExitFailure;
+            try {
+                code = c->Run(
+                    std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()),
+                    context);
+            } catch (const std::bad_alloc&) {
+                err << "nemra-cli: out of memory\n";
+            }
             // What a verb printed is its result: output lost on the way is a failure.
             if (!out.flush()) {
                 err << "nemra-cli: cannot write the output\n";

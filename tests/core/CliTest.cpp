@@ -134,6 +134,11 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
          {"save", catalog, dir.File("no/x.nm")},
          1,
          dir.File("no/x.nm") + " was not found.\n"},
+        {"catalog is a device", {"show", "/dev/zero"}, 1, "/dev/zero: not a regular file\n"},
+        {"category file is a device",
+         {"categories", catalog, "/dev/zero", out1},
+         1,
+         "/dev/zero: not a regular file\n"},
     };
     const size_t files = FileCount();
     for (const auto& c : cases) {

@@ -84,11 +84,14 @@ CategoryImport ReadCategoryFile(std::string_view bytes) {
 
 CategoryImport LoadCategoryFile(const std::string& path) {
     const std::string bytes = ReadFileBytes(path, kCategoryFileLimit);
+    CategoryImport result;
     try {
-        return ReadCategoryFile(bytes);
+        result = ReadCategoryFile(bytes);
     } catch (const std::bad_alloc&) {
         throw FileError(path, ENOMEM);
     }
+    result.path = AbsolutePath(path);
+    return result;
 }
 
 }  // namespace nemra

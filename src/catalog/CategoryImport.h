@@ -18,6 +18,9 @@ struct CategoryImport {
     bool accepted = false;
     CategoryTable table;
     std::string suspiciousLine;
+    // The file's full path (native), which the message about a suspicious line names;
+    // set by LoadCategoryFile.
+    std::string path;
 };
 
 // Reads the bytes of a category file (code page 866, DOS text): CR LF ends a line, Ctrl+Z ends

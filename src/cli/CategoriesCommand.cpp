@@ -22,7 +22,7 @@ int CategoriesCommand::Run(const std::vector<std::string>& args, CliContext& con
     }
     if (!import.accepted) {
         context.err << "Подозрительный файл\n"
-                    << args[1] << "\n\n"
+                    << import.path << "\n\n"
                     << Cp1251ToUtf8(import.suspiciousLine) << '\n';
         return kExitFailure;
     }

@@ -150,6 +150,20 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
     }
 }
 
+// The message about a suspicious line names the category file by its full path, however it
+// was typed.
+TEST_F(Cli, SuspiciousCategoryFileIsNamedByItsFullPath) {
+    std::filesystem::create_directory(dir.File("sub"));
+    TempDir::Write(dir.File("bad.txt"), "1 a\r\nbad\r\n");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const int code = Run({"categories", catalog, "./sub/../bad.txt"});
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(code, kExitFailure);
+    EXPECT_EQ(err.str(), "Подозрительный файл\n" + dir.File("bad.txt") + "\n\nbad\n");
+    EXPECT_EQ(TempDir::Read(catalog), original);
+}
+
 // Output that cannot be written (a full disk behind a redirection) is a failure, not success.
 TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk

@@ -4,7 +4,8 @@
 // writes a file that opens again as the same catalog.
 //
 // Input: the first byte's low three bits give the number of edits, each two bytes (operation,
-// argument) that follow it; the rest is the catalog file.
+// argument) that follow it; the rest is the catalog file. The file is also read in pieces of
+// 1 to 32 bytes (the first byte's high bits), as a file is read, with the same outcome.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +133,25 @@ void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string
     }
 }
 
+// The outcome of reading `image` handed out in pieces of `piece` bytes: the image the catalog
+// writes back, or empty when the reader refused it.
+std::string ReadInPieces(const std::string& image, std::size_t piece) {
+    std::size_t at = 0;
+    nemra::CatalogBuffer in([&](char* out, std::size_t size) {
+        const std::size_t n = std::min({size, piece, image.size() - at});
+        image.copy(out, n, at);
+        at += n;
+        return n;
+    });
+    Catalog catalog;
+    try {
+        nemra::ReadCatalog(catalog, in, "pieces.nm");
+    } catch (const nemra::CatalogFormatError&) {
+        return std::string();
+    }
+    return Image(catalog);
+}
+
 // Index of each folder's parent in `folders`: the shape of the tree.
 std::vector<std::size_t> Shape(const Catalog& catalog) {
     std::map<const CatalogFolder*, std::size_t> index;
@@ -165,14 +185,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         empty.folders.push_back(&empty);
         catalog.Swap(empty);
     } else {
+        const std::string pieces = ReadInPieces(input, 1 + (data[0] >> 3));
         try {
             nemra::ReadCatalog(catalog, input, "fuzz.nm");
         } catch (const nemra::CatalogFormatError& e) {
             FuzzCheck(e.cause() == nemra::CatalogFormatError::badIndex);
             FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
                       catalog.children.size() == 1 && catalog.children[0]->name == "kept");
+            FuzzCheck(pieces.empty());
             return 0;
         }
+        FuzzCheck(pieces == Image(catalog));
     }
     CheckLinked(catalog);
 

@@ -47,24 +47,24 @@ bool CatalogBuffer::Have(std::size_t count) {
     // What was parsed is never read again: drop it before growing.
     data.erase(0, pos);
     pos = 0;
-    while (data.size() < count) {
-        const std::size_t old = data.size();
-        const std::size_t ask = std::max(kSourceBlock, count - old);
-        data.resize(old + ask);
-        std::size_t got = 0;
-        try {
-            got = m_source(data.data() + old, ask);
-        } catch (...) {
-            data.resize(old);
-            throw;
+    std::size_t filled = data.size();
+    data.resize(std::max(count, filled + kSourceBlock));
+    // The whole room is filled, so a source that hands out little at a time costs no more.
+    try {
+        while (filled < data.size()) {
+            const std::size_t got = m_source(data.data() + filled, data.size() - filled);
+            if (got == 0) {
+                m_sourceEnded = true;
+                break;
+            }
+            filled += std::min(got, data.size() - filled);
         }
-        data.resize(old + std::min(got, ask));
-        if (got == 0) {
-            m_sourceEnded = true;
-            return false;
-        }
+    } catch (...) {
+        data.resize(filled);
+        throw;
     }
-    return true;
+    data.resize(filled);
+    return filled >= count;
 }
 
 bool CatalogBuffer::AtEnd() {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -62,7 +63,7 @@ void Finish(benchmark::State& state, const Sample& s) {
 void BM_RawRead(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
     for (auto _ : state) {
-        std::string bytes = nemra::ReadFileBytes(s.path);
+        std::string bytes = nemra::ReadFileBytes(s.path, SIZE_MAX);
         benchmark::DoNotOptimize(bytes.data());
     }
     Finish(state, s);

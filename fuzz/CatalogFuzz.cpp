@@ -1,9 +1,16 @@
-// Any bytes as a catalog file: either refused without touching the catalog, or accepted as a
-// well-linked tree that writes back to an image the reader takes again unchanged.
+// Any bytes as a catalog file, then a few edits as the program makes them, then a save: the
+// file is either refused without touching the catalog, or accepted as a well-linked tree; and
+// whatever the edits made of it, the save either refuses a catalog the format cannot hold or
+// writes a file that opens again as the same catalog.
+//
+// Input: the first byte's low three bits give the number of edits, each two bytes (operation,
+// argument) that follow it; the rest is the catalog file. The file is also read in pieces of
+// 1 to 32 bytes (the first byte's high bits), as a file is read, with the same outcome.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -11,55 +18,218 @@
 #include "catalog/CatalogBuffer.h"
 #include "catalog/CatalogFormat.h"
 #include "catalog/CatalogFormatError.h"
+#include "catalog/CatalogLimitError.h"
+#include "catalog/CategoryImport.h"
 #include "text/CaseFolding.h"
 
 namespace {
 
-std::string Image(const nemra::Catalog& c) {
+using nemra::Catalog;
+using nemra::CatalogFolder;
+using nemra::FuzzCheck;
+
+std::string Image(const Catalog& c) {
     nemra::CatalogBuffer b;
     nemra::WriteCatalog(c, b);
     return b.data;
 }
 
+void CheckLinked(const Catalog& catalog) {
+    FuzzCheck(!catalog.folders.empty() && catalog.folders[0] == &catalog);
+    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
+        const CatalogFolder* f = catalog.folders[i];
+        FuzzCheck(f->parent != nullptr &&
+                  std::int64_t{f->depth} == std::int64_t{f->parent->depth} + 1);
+        FuzzCheck(std::count_if(f->parent->children.begin(), f->parent->children.end(),
+                                [f](const auto& c) { return c.get() == f; }) == 1);
+    }
+}
+
+// What the file format cannot hold, found without the writer's help.
+bool ExceedsLimits(const Catalog& catalog) {
+    constexpr std::size_t limit = nemra::kCatalogFieldLimit;
+    const auto tooLong = [](const nemra::CatalogEntry& e) {
+        return e.name.size() > limit || e.description.size() > limit || e.complexes.size() > limit;
+    };
+    if (catalog.folders.size() > limit || catalog.categories.size() > limit)
+        return true;
+    for (const nemra::Category& c : catalog.categories) {
+        if (c.text.size() > limit)
+            return true;
+    }
+    for (const CatalogFolder* f : catalog.folders) {
+        if (tooLong(*f) || f->files.size() > limit ||
+            std::int64_t{f->depth} - catalog.depth > nemra::kMaxFolderDepth) {
+            return true;
+        }
+        for (const nemra::CatalogFile& file : f->files) {
+            if (tooLong(file))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The deepest folder, the first of them in pre-order.
+CatalogFolder* Deepest(Catalog& catalog) {
+    CatalogFolder* deepest = &catalog;
+    for (CatalogFolder* f : catalog.folders) {
+        if (f->depth > deepest->depth)
+            deepest = f;
+    }
+    return deepest;
+}
+
+void Describe(nemra::CatalogEntry& e, std::uint8_t arg) {
+    // 255 passes the format's limit; everything else fits.
+    e.description.assign(arg == 255 ? nemra::kCatalogFieldLimit + 1 : arg, 'd');
+    e.complexes.push_back(static_cast<nemra::ComplexId>(arg - 128));
+    e.SetMissing((arg & 1) != 0);
+}
+
+// One edit the program can make: the description dialog, inserting a file, deleting a folder,
+// reading a directory below the deepest folder, the category import, naming the root after the
+// library directory. Edits of the tree's shape rebuild the folder list, as the document does.
+void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string& bytes) {
+    const std::size_t n = catalog.folders.size();
+    CatalogFolder* chosen = catalog.folders[arg % n];
+    switch (op % 8) {
+        case 0:
+            Describe(*chosen, arg);
+            break;
+        case 1:
+            if (!chosen->files.empty())
+                Describe(chosen->files[arg % chosen->files.size()], arg);
+            break;
+        case 2:
+            chosen->files.emplace_back("f" + std::to_string(arg));
+            nemra::SortFiles(chosen->files);
+            break;
+        case 3:
+            catalog.DeleteFolder(chosen);  // refused for the root
+            break;
+        case 4:
+            Deepest(catalog)->FindOrCreateFolder("n" + std::to_string(arg));
+            catalog.RebuildFolders();
+            break;
+        case 5: {
+            std::string chain = "d";
+            for (int i = 0; i < arg; ++i)
+                chain += "\\d";
+            Deepest(catalog)->FindOrCreateFolder(chain);
+            catalog.RebuildFolders();
+            break;
+        }
+        case 6: {
+            nemra::CategoryImport import =
+                nemra::ReadCategoryFile(std::string_view(bytes).substr(arg % (bytes.size() + 1)));
+            if (import.accepted)
+                catalog.categories = std::move(import.table);
+            break;
+        }
+        default:
+            catalog.name = "/lib/" + std::string(std::size_t{arg} * 16, 'x');
+            break;
+    }
+}
+
+// The outcome of reading `image` handed out in pieces of `piece` bytes: the image the catalog
+// writes back, or empty when the reader refused it.
+std::string ReadInPieces(const std::string& image, std::size_t piece) {
+    std::size_t at = 0;
+    nemra::CatalogBuffer in([&](char* out, std::size_t size) {
+        const std::size_t n = std::min({size, piece, image.size() - at});
+        image.copy(out, n, at);
+        at += n;
+        return n;
+    });
+    Catalog catalog;
+    try {
+        nemra::ReadCatalog(catalog, in, "pieces.nm");
+    } catch (const nemra::CatalogFormatError&) {
+        return std::string();
+    }
+    return Image(catalog);
+}
+
+// Index of each folder's parent in `folders`: the shape of the tree.
+std::vector<std::size_t> Shape(const Catalog& catalog) {
+    std::map<const CatalogFolder*, std::size_t> index;
+    std::vector<std::size_t> parents;
+    for (std::size_t i = 0; i < catalog.folders.size(); ++i) {
+        index[catalog.folders[i]] = i;
+        parents.push_back(i == 0 ? 0 : index.at(catalog.folders[i]->parent));
+    }
+    return parents;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    nemra::Catalog catalog;
+    if (size == 0)
+        return 0;
+    const std::size_t edits = data[0] & 7u;
+    if (size < 1 + 2 * edits)
+        return 0;
+    const std::uint8_t* steps = data + 1;
+    const std::string input(reinterpret_cast<const char*>(data) + 1 + 2 * edits,
+                            size - 1 - 2 * edits);
+
+    Catalog catalog;
     catalog.name = "before";
     catalog.FindOrCreateFolder("kept");
     catalog.RebuildFolders();
-    try {
-        nemra::ReadCatalog(catalog, input, "fuzz.nm");
-    } catch (const nemra::CatalogFormatError& e) {
-        nemra::FuzzCheck(e.cause() == nemra::CatalogFormatError::badIndex);
-        nemra::FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
-                         catalog.children.size() == 1 && catalog.children[0]->name == "kept");
-        return 0;
+    if (input.empty()) {
+        // How an empty file opens: the root alone, listed.
+        Catalog empty;
+        empty.folders.push_back(&empty);
+        catalog.Swap(empty);
+    } else {
+        const std::string pieces = ReadInPieces(input, 1 + (data[0] >> 3));
+        try {
+            nemra::ReadCatalog(catalog, input, "fuzz.nm");
+        } catch (const nemra::CatalogFormatError& e) {
+            FuzzCheck(e.cause() == nemra::CatalogFormatError::badIndex);
+            FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
+                      catalog.children.size() == 1 && catalog.children[0]->name == "kept");
+            FuzzCheck(pieces.empty());
+            return 0;
+        }
+        FuzzCheck(pieces == Image(catalog));
     }
+    CheckLinked(catalog);
 
     bool sorted = true;
-    nemra::FuzzCheck(!catalog.folders.empty() && catalog.folders[0] == &catalog);
-    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
-        const nemra::CatalogFolder* f = catalog.folders[i];
-        nemra::FuzzCheck(f->parent != nullptr && f->depth == f->parent->depth + 1);
-        nemra::FuzzCheck(std::count_if(f->parent->children.begin(), f->parent->children.end(),
-                                       [f](const auto& c) { return c.get() == f; }) == 1);
-    }
-    for (const nemra::CatalogFolder* f : catalog.folders) {
+    for (const CatalogFolder* f : catalog.folders) {
         sorted = sorted &&
                  std::is_sorted(f->files.begin(), f->files.end(), [](const auto& a, const auto& b) {
                      return nemra::NameLess(a.name, b.name);
                  });
     }
-    const std::string written = Image(catalog);
+    for (std::size_t i = 0; i < edits; ++i)
+        Edit(catalog, steps[2 * i], steps[2 * i + 1], input);
+    CheckLinked(catalog);
+
+    std::string written;
+    try {
+        written = Image(catalog);
+    } catch (const nemra::CatalogLimitError&) {
+        FuzzCheck(ExceedsLimits(catalog));
+        return 0;
+    }
+    FuzzCheck(!ExceedsLimits(catalog));
     // Files are written in name order and negative counts as 0, so an image already in name
     // order comes back at its size (byte for byte when no count was negative); any image
     // written once is stable.
-    if (sorted)
-        nemra::FuzzCheck(written.size() == input.size());
-    nemra::Catalog again;
-    nemra::ReadCatalog(again, written, "again.nm");
-    nemra::FuzzCheck(Image(again) == written);
+    if (sorted && edits == 0 && !input.empty())
+        FuzzCheck(written.size() == input.size());
+    Catalog again;
+    try {
+        nemra::ReadCatalog(again, written, "again.nm");
+    } catch (const nemra::CatalogFormatError&) {
+        FuzzCheck(false);  // a save wrote a file that does not open
+    }
+    FuzzCheck(Shape(again) == Shape(catalog));
+    FuzzCheck(Image(again) == written);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,17 +10,29 @@
 namespace nemra {
 
 // The in-memory image of a catalog file with a read position. Integers are little-endian, as
-// the function names say. Every read first compares its size with the bytes remaining, and a
-// read that fails consumes nothing and leaves its output untouched.
+// the function names say. Every read first makes sure the whole field is there, and a read
+// that fails consumes nothing and leaves its output untouched.
+//
+// Reading may also take the image in pieces from a source, as the fields ask for them: a file
+// that goes wrong early is then refused without being read whole, and what has been parsed is
+// dropped from `data`, so memory follows the largest field rather than the file.
 class CatalogBuffer {
 public:
+    // Fills up to `size` bytes of `buffer` with the next bytes of the image and returns how
+    // many it gave, 0 at the end. May throw; the exception passes through the reads.
+    using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+
     CatalogBuffer() = default;
     explicit CatalogBuffer(std::string image) : data(std::move(image)) {}
+    explicit CatalogBuffer(Source source) : m_source(std::move(source)) {}
 
-    std::string data;
+    std::string data;     // the image, or with a source the part of it not yet dropped
     std::size_t pos = 0;  // never beyond data.size()
 
+    // The bytes in `data` after `pos` (with a source, more may follow).
     std::size_t Remaining() const { return data.size() - pos; }
+    // No byte follows `pos`, neither in `data` nor from the source.
+    bool AtEnd();
 
     void PutInt16LE(std::uint16_t value);
     void PutInt32LE(std::int32_t value);
@@ -37,6 +50,15 @@ public:
     bool GetString(std::string& out);
     // Appends the values to `out`. A negative count is an empty list.
     bool GetInt16List(std::vector<std::int16_t>& out);
+
+private:
+    // True when at least `count` bytes follow `pos`, taking more from the source if needed.
+    bool Have(std::size_t count);
+    // The 16-bit value at `pos + offset`; the bytes must be there.
+    std::uint16_t PeekUInt16LE(std::size_t offset) const;
+
+    Source m_source;
+    bool m_sourceEnded = false;
 };
 
 }  // namespace nemra

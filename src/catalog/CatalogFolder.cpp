@@ -1,6 +1,7 @@
 #include "catalog/CatalogFolder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "text/CaseFolding.h"
 #include "text/FoldedNameIndex.h"
@@ -127,11 +128,26 @@ std::string CatalogFolder::GetFullPath(const CatalogFolder* folder) {
 }
 
 void CatalogFolder::Flatten(std::vector<CatalogFolder*>& list) {
+    // A depth comes from the file and may be anything; one so close to the largest value that
+    // the levels below would pass it starts again from 0 (the root's 0 from construction).
+    const std::size_t start = list.size();
+    if (!NumberSubtree(list)) {
+        list.resize(start);
+        depth = 0;
+        NumberSubtree(list);
+    }
+}
+
+bool CatalogFolder::NumberSubtree(std::vector<CatalogFolder*>& list) {
     list.push_back(this);
     for (const auto& child : children) {
+        if (depth == INT32_MAX)
+            return false;
         child->depth = depth + 1;
-        child->Flatten(list);
+        if (!child->NumberSubtree(list))
+            return false;
     }
+    return true;
 }
 
 std::unique_ptr<CatalogFolder> CatalogFolder::DetachChild(const CatalogFolder* child) {

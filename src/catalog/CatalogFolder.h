@@ -50,11 +50,17 @@ public:
     // "(null)" for no folder.
     static std::string GetFullPath(const CatalogFolder* folder);
 
-    // Appends this folder and, in pre-order, its subtree; sets each child's depth on the way.
+    // Appends this folder and, in pre-order, its subtree; sets each child's depth on the way
+    // to its parent's + 1. A depth too close to the largest 32-bit value to number the levels
+    // below it is first set to 0, so no depth ever overflows.
     void Flatten(std::vector<CatalogFolder*>& list);
 
     // Takes `child` out of `children` and hands it to the caller (null if it is not a child).
     std::unique_ptr<CatalogFolder> DetachChild(const CatalogFolder* child);
+
+private:
+    // Flatten's walk; false (with `list` half-filled) when a depth would pass INT32_MAX.
+    bool NumberSubtree(std::vector<CatalogFolder*>& list);
 };
 
 }  // namespace nemra

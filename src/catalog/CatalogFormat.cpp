@@ -1,9 +1,12 @@
 #include "catalog/CatalogFormat.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
+#include "catalog/FileError.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
 
@@ -98,7 +101,7 @@ void Parse(CatalogBuffer& in, Catalog& catalog) {
         Require(in.GetString(c.text));
         catalog.categories.push_back(std::move(c));
     }
-    Require(in.Remaining() == 0);
+    Require(in.AtEnd());
     Require(catalog.LinkFolders());
 }
 
@@ -120,14 +123,22 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
 
     CatalogBuffer out;
     out.PutInt16LE(static_cast<std::uint16_t>(count));
+    std::int64_t previousLevel = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const CatalogFolder& folder = *first[i];
-        // Reading cannot link a deeper tree, so writing it would leave a file that never opens.
+        // Reading links a folder below the root, at most one level deeper than the folder
+        // before it and at most kMaxFolderDepth levels down: writing any other depth would
+        // leave a file that never opens.
         const std::int64_t level = std::int64_t{folder.depth} - catalog.depth;
         if (level > kMaxFolderDepth) {
             Refuse("the depth of " + FolderLabel(folder), static_cast<std::size_t>(level),
                    kMaxFolderDepth);
         }
+        if (i > 0 && (level < 1 || level > previousLevel + 1)) {
+            throw CatalogLimitError("Cannot save: the depth of " + FolderLabel(folder) +
+                                    " does not follow from the folders before it.");
+        }
+        previousLevel = level;
         PutEntry(out, folder, [&] { return FolderLabel(folder); });
         Check(folder.files.size(), "the number of files", [&] { return FolderLabel(folder); });
         out.PutInt16LE(static_cast<std::uint16_t>(folder.files.size()));
@@ -151,16 +162,23 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
     }
 }
 
-void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName) {
+void ReadCatalog(Catalog& catalog, CatalogBuffer& image, const std::string& fileName) {
     Catalog parsed;
     try {
-        CatalogBuffer in(std::move(image));
-        Parse(in, parsed);
+        Parse(image, parsed);
+    } catch (const FileError&) {
+        throw;  // the file could not be read: its own message says why
+    } catch (const std::bad_alloc&) {
+        throw FileError(fileName, ENOMEM);
     } catch (const std::exception&) {
-        // Format errors, allocation failures: all are the one refusal of the file.
         throw CatalogFormatError(fileName);
     }
     catalog.Swap(parsed);
+}
+
+void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName) {
+    CatalogBuffer in(std::move(image));
+    ReadCatalog(catalog, in, fileName);
 }
 
 }  // namespace nemra

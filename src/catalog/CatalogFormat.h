@@ -17,7 +17,10 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image);
 
 // Parses a whole catalog file image and links its tree. On success the parsed catalog replaces
 // the content of `catalog` (the root keeps the name stored in the file); on any failure
-// `catalog` is left as it was and CatalogFormatError is thrown with `fileName`.
+// `catalog` is left as it was. A file the reader refuses throws CatalogFormatError with
+// `fileName`; running out of memory throws FileError (ENOMEM) with `fileName`, since the file
+// may well be sound; a FileError of the image's source passes through.
+void ReadCatalog(Catalog& catalog, CatalogBuffer& image, const std::string& fileName);
 void ReadCatalog(Catalog& catalog, std::string image, const std::string& fileName);
 
 }  // namespace nemra

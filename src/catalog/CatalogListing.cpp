@@ -1,6 +1,7 @@
 #include "catalog/CatalogListing.h"
 
 #include <cstring>
+#include <new>
 
 #include "catalog/FileError.h"
 #include "catalog/FileIo.h"
@@ -274,22 +275,25 @@ std::string RtfListing(const Catalog& catalog) {
     return rtf;
 }
 
+// Memory running out while a listing is built skips it like a write that fails.
 int WriteTextListing(const Catalog& catalog, const std::string& path) {
     int count = 0;
-    const std::string bytes = TextListing(catalog, &count);
     try {
-        WriteFileSafely(path, bytes);
+        WriteFileSafely(path, TextListing(catalog, &count));
     } catch (const FileError&) {
+        return 0;
+    } catch (const std::bad_alloc&) {
         return 0;
     }
     return count;
 }
 
 bool WriteRtfListing(const Catalog& catalog, const std::string& path) {
-    const std::string bytes = RtfListing(catalog);
     try {
-        WriteFileSafely(path, bytes);
+        WriteFileSafely(path, RtfListing(catalog));
     } catch (const FileError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;

@@ -1,7 +1,11 @@
 #include "catalog/CategoryImport.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <new>
 
+#include "catalog/CatalogFormat.h"
+#include "catalog/FileError.h"
 #include "catalog/FileIo.h"
 #include "text/Encoding.h"
 
@@ -10,6 +14,7 @@ namespace {
 
 constexpr std::size_t kLineBuffer = 4096;  // one byte of it holds the terminator
 constexpr char kCtrlZ = '\x1A';
+static_assert(kCategoryFileLimit == kCatalogFieldLimit * (kLineBuffer - 1 + 2));
 
 // What a DOS text-mode stream delivers: CR LF as LF, nothing from Ctrl+Z on.
 std::string TextModeRead(std::string_view bytes) {
@@ -78,7 +83,15 @@ CategoryImport ReadCategoryFile(std::string_view bytes) {
 }
 
 CategoryImport LoadCategoryFile(const std::string& path) {
-    return ReadCategoryFile(ReadFileBytes(path));
+    const std::string bytes = ReadFileBytes(path, kCategoryFileLimit);
+    CategoryImport result;
+    try {
+        result = ReadCategoryFile(bytes);
+    } catch (const std::bad_alloc&) {
+        throw FileError(path, ENOMEM);
+    }
+    result.path = AbsolutePath(path);
+    return result;
 }
 
 }  // namespace nemra

@@ -20,4 +20,10 @@ FileError::FileError(std::string path, int errorNumber)
       m_path(std::move(path)),
       m_errorNumber(errorNumber) {}
 
+FileError::FileError(std::string path, const std::string& reason)
+    : std::runtime_error(path + ": " + reason),
+      m_kind(Kind::Other),
+      m_path(std::move(path)),
+      m_errorNumber(0) {}
+
 }  // namespace nemra

@@ -12,10 +12,12 @@ public:
     enum class Kind { NotFound, Other };
 
     FileError(std::string path, int errorNumber);
+    // A refusal the system has no error number for ("not a regular file"): "PATH: reason".
+    FileError(std::string path, const std::string& reason);
 
     Kind kind() const { return m_kind; }
     const std::string& path() const { return m_path; }
-    int errorNumber() const { return m_errorNumber; }
+    int errorNumber() const { return m_errorNumber; }  // 0 for a refusal of our own
 
 private:
     Kind m_kind;

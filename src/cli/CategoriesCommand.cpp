@@ -23,7 +23,7 @@ int CategoriesCommand::Run(const CliArguments& arguments, CliContext& context) {
     }
     if (!import.accepted) {
         context.err << "Подозрительный файл\n"
-                    << PrintableText(args[1]) << "\n\n"
+                    << PrintableText(import.path) << "\n\n"
                     << Printable1251(import.suspiciousLine) << '\n';
         return kExitFailure;
     }

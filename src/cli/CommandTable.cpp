@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -205,9 +206,17 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
             };
         }
         const std::vector<std::string> words(args.begin() + static_cast<long>(i) + 1, args.end());
-        const int code = RunCommand(*c, words, context);
+        int code = kExitFailure;
+        bool outOfMemory = false;
+        try {
+            code = RunCommand(*c, words, context);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
         if (progress)
             progress->Clear();
+        if (outOfMemory)
+            err << "nemra-cli: out of memory\n";
         return Finish(code, out, err);
     }
     return UsageHint(err, "nemra-cli", "unknown command " + Quoted(args[i]));

@@ -1,9 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/Catalog.h"
@@ -12,6 +24,7 @@
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
 #include "catalog/CatalogStorage.h"
+#include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
 #include "support/CatalogGenerator.h"
 #include "support/TempDir.h"
@@ -228,6 +241,69 @@ TEST(CatalogBuffer, FailedReadsConsumeNothing) {
     EXPECT_EQ(negative.pos, 0u);
 }
 
+// A source that hands out `image` in pieces of at most `piece` bytes.
+CatalogBuffer::Source Pieces(std::string image, std::size_t piece) {
+    return [image = std::move(image), piece, at = std::size_t{0}](char* out,
+                                                                  std::size_t size) mutable {
+        const std::size_t n = std::min({size, piece, image.size() - at});
+        image.copy(out, n, at);
+        at += n;
+        return n;
+    };
+}
+
+TEST(CatalogFormat, ReadsAnImageInPieces) {
+    Catalog generated;
+    GenerateCatalog(generated, 300, 7);
+    generated.folders[1]->description.assign(32767, 'd');  // a field longer than a piece
+    const std::string image = Image(generated);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
+        CatalogBuffer in(Pieces(image, piece));
+        Catalog read;
+        ReadCatalog(read, in, "p.nm");
+        EXPECT_EQ(Image(read), image) << piece;
+        CatalogBuffer extra(Pieces(image + "x", piece));
+        EXPECT_THROW(ReadCatalog(read, extra, "p.nm"), CatalogFormatError) << piece;
+        CatalogBuffer cut(Pieces(image.substr(0, image.size() - 1), piece));
+        EXPECT_THROW(ReadCatalog(read, cut, "p.nm"), CatalogFormatError) << piece;
+    }
+}
+
+// Running out of memory is said as such, not taken for a bad file; a file that cannot be read
+// says why. Either way the catalog stays as it was.
+TEST(CatalogFormat, ReportsWhatGoesWrongBesideTheFormat) {
+    struct Case {
+        const char* label;
+        std::function<void()> fail;
+        int errorNumber;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"memory", [] { throw std::bad_alloc(); }, ENOMEM, "x.nm: Cannot allocate memory"},
+        {"read error", [] { throw FileError("x.nm", EIO); }, EIO, "x.nm: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        std::size_t calls = 0;
+        CatalogBuffer in([&](char* out, std::size_t size) -> std::size_t {
+            if (calls++ > 0)
+                c.fail();
+            const std::size_t n = std::min<std::size_t>(size, 10);
+            kExample.copy(out, n);
+            return n;
+        });
+        Catalog catalog;
+        BuildExample(catalog);
+        try {
+            ReadCatalog(catalog, in, "x.nm");
+            ADD_FAILURE() << c.label;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.errorNumber(), c.errorNumber) << c.label;
+            EXPECT_STREQ(e.what(), c.message) << c.label;
+        }
+        EXPECT_EQ(Image(catalog), kExample) << c.label;
+    }
+}
+
 TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
     struct Case {
         const char* label;
@@ -301,6 +377,87 @@ TEST(CatalogFormat, RefusesATreeTooDeepToReadBack) {
     }
 }
 
+// The root's depth is stored in the file and may be any 32-bit value. Whatever it is, a folder
+// added below the deepest one must give a catalog that saves and opens again: no depth may
+// overflow on the way, and a file the reader refuses must never be written.
+TEST(CatalogFormat, AnyStoredRootDepthSurvivesAddingFolders) {
+    struct Case {
+        const char* label;
+        std::int32_t rootDepth;
+        bool storedChild;  // the file also holds a child one level below the root
+        std::int32_t expectedRoot;
+    };
+    const std::vector<Case> cases = {
+        {"zero", 0, true, 0},
+        {"positive, kept", 5, true, 5},
+        {"negative, kept", -7, false, -7},
+        {"smallest", INT32_MIN, true, INT32_MIN},
+        {"largest", INT32_MAX, false, 0},
+        {"child at the largest", INT32_MAX - 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        CatalogBuffer file;
+        file.PutInt16LE(c.storedChild ? 2 : 1);
+        file.PutString("root");
+        file.PutBytes("\0\0\0\0\0\0\0\0", 8);  // description, complexes, flags, files
+        file.PutInt32LE(c.rootDepth);
+        if (c.storedChild) {
+            file.PutString("A");
+            file.PutBytes("\0\0\0\0\0\0\0\0", 8);
+            file.PutInt32LE(c.rootDepth + 1);
+        }
+        file.PutInt16LE(0);
+        Catalog catalog;
+        ReadCatalog(catalog, file.data, "deep.nm");
+        ASSERT_EQ(catalog.depth, c.rootDepth) << c.label;
+
+        // As reading a directory does: two levels below the deepest folder, then the rebuild.
+        catalog.folders.back()->FindOrCreateFolder("new\\newer");
+        catalog.RebuildFolders();
+        EXPECT_EQ(catalog.depth, c.expectedRoot) << c.label;
+        for (const CatalogFolder* f : catalog.folders) {
+            if (f->parent) {
+                EXPECT_EQ(std::int64_t{f->depth}, std::int64_t{f->parent->depth} + 1) << c.label;
+            }
+        }
+        const std::string image = Image(catalog);
+        Catalog again;
+        ASSERT_NO_THROW(ReadCatalog(again, image, "again.nm")) << c.label;
+        EXPECT_EQ(again.folders.size(), catalog.folders.size()) << c.label;
+        EXPECT_EQ(Image(again), image) << c.label;
+    }
+}
+
+// A folder list whose depths do not describe a tree (left stale by a caller) is refused rather
+// than written as a file that never opens.
+TEST(CatalogFormat, RefusesDepthsTheReaderCannotLink) {
+    struct Case {
+        const char* label;
+        std::int64_t secondLevel;  // of folders[2], "A\\B", normally 2
+    };
+    const std::vector<Case> cases = {
+        {"at the root's level", 0},
+        {"above the root", INT32_MIN},
+        {"two levels below the folder before it", 3},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        catalog.name = "R";
+        catalog.FindOrCreateFolder("A\\B");
+        catalog.RebuildFolders();
+        catalog.folders[2]->depth = static_cast<std::int32_t>(c.secondLevel);
+        CatalogBuffer b;
+        try {
+            WriteCatalog(catalog, b);
+            ADD_FAILURE() << c.label << ": written";
+        } catch (const CatalogLimitError& e) {
+            EXPECT_NE(std::string(e.what()).find("the folder \"R/A/B\""), std::string::npos)
+                << c.label << ": " << e.what();
+        }
+        EXPECT_TRUE(b.data.empty()) << c.label;
+    }
+}
+
 class CatalogStorage : public ::testing::Test {
 protected:
     TempDir dir;
@@ -326,6 +483,92 @@ TEST_F(CatalogStorage, LoadReportsMissingUnreadableAndBadFiles) {
     TempDir::Write(dir.File("bad.nm"), kExample + "x");
     EXPECT_THROW(LoadCatalog(dir.File("bad.nm"), c), CatalogFormatError);
     EXPECT_EQ(Image(c), kExample);  // every refusal left the catalog as it was
+}
+
+// While a reader may be blocked opening the FIFO at `path`, opens it for writing now and then
+// and closes it again: a blocked reader is released (and reads an empty file) rather than
+// hanging the test.
+class FifoWriter {
+public:
+    explicit FifoWriter(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
+    ~FifoWriter() {
+        m_done = true;
+        m_thread.join();
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    void Run() {
+        while (!m_done) {
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::string m_path;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// A FIFO must not block the program and a device must not be read until memory runs out.
+TEST_F(CatalogStorage, ReadsRegularFilesOnly) {
+    const std::string fifo = dir.File("fifo.nm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWriter writer(fifo);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        Catalog c;
+        BuildExample(c);
+        try {
+            LoadCatalog(path, c);
+            ADD_FAILURE() << path << " read as a catalog";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
+        }
+        EXPECT_EQ(Image(c), kExample);
+        try {
+            LoadCategoryFile(path);
+            ADD_FAILURE() << path << " read as a category file";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
+        }
+    }
+}
+
+long PeakKilobytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A large file that is wrong from its first bytes, or after a sound catalog, is refused before
+// it is read whole; an oversized category file is refused by its size.
+TEST_F(CatalogStorage, LargeBadFilesAreNotReadWhole) {
+    const std::string zeros = dir.File("zeros.nm");
+    const std::string tail = dir.File("tail.nm");
+    const std::string categories = dir.File("category.txt");
+    TempDir::Write(zeros, "");
+    TempDir::Write(tail, kExample);
+    TempDir::Write(categories, "1 a\r\n");
+    const std::uintmax_t gigabyte = std::uintmax_t{1} << 30;
+    std::filesystem::resize_file(zeros, gigabyte);  // sparse: costs no disk
+    std::filesystem::resize_file(tail, gigabyte);
+    std::filesystem::resize_file(categories, kCategoryFileLimit + 1);
+
+    const long before = PeakKilobytes();
+    for (const std::string& path : {zeros, tail}) {
+        Catalog c;
+        EXPECT_THROW(LoadCatalog(path, c), CatalogFormatError) << path;
+    }
+    try {
+        LoadCategoryFile(categories);
+        ADD_FAILURE() << "an oversized category file was read";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), categories + ": too large (more than " +
+                                             std::to_string(kCategoryFileLimit) + " bytes)");
+    }
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
 }
 
 TEST_F(CatalogStorage, EmptyFileOpensAsTheRootAlone) {

@@ -135,6 +135,11 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
          {"save", catalog, dir.File("no/x.nm")},
          1,
          dir.File("no/x.nm") + " was not found.\n"},
+        {"catalog is a device", {"show", "/dev/zero"}, 1, "/dev/zero: not a regular file\n"},
+        {"category file is a device",
+         {"categories", catalog, "/dev/zero", out1},
+         1,
+         "/dev/zero: not a regular file\n"},
     };
     const size_t files = FileCount();
     for (const auto& c : cases) {
@@ -180,6 +185,20 @@ TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
               "Подозрительный файл\n" + dir.File("odd.txt") + "\n\nx\\x1b]0;PWNED\\x07\n");
     EXPECT_EQ(Run({"show", dir.File("no\033[2J.nm")}), kExitFailure);
     EXPECT_EQ(err.str(), dir.File("no\\x1b[2J.nm") + " was not found.\n");
+}
+
+// The message about a suspicious line names the category file by its full path, however it
+// was typed.
+TEST_F(Cli, SuspiciousCategoryFileIsNamedByItsFullPath) {
+    std::filesystem::create_directory(dir.File("sub"));
+    TempDir::Write(dir.File("bad.txt"), "1 a\r\nbad\r\n");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const int code = Run({"categories", catalog, "./sub/../bad.txt"});
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(code, kExitFailure);
+    EXPECT_EQ(err.str(), "Подозрительный файл\n" + dir.File("bad.txt") + "\n\nbad\n");
+    EXPECT_EQ(TempDir::Read(catalog), original);
 }
 
 // Output that cannot be written (a full disk behind a redirection) is a failure, not success.

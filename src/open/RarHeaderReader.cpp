@@ -265,7 +265,9 @@ bool Rar4MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* m
     const std::size_t covered = (flags & kMainOldComment) ? 11 : headSize - 2u;
     if (!Spend(budget, covered))
         return false;
-    p = source.Read(offset, headSize);
+    // Only what the CRC covers is read: with the old comment flag that is 11 bytes, however
+    // large the header claims to be.
+    p = source.Read(offset, 2 + covered);
     if (p == nullptr || (Crc32(p + 2, covered) & 0xFFFF) != crc)
         return false;
     if (main) {

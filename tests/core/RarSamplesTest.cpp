@@ -7,8 +7,8 @@
 #include <regex>
 #include <sstream>
 
-#include "core/ScratchDir.h"
 #include "open/ExtractArchive.h"
+#include "support/ScratchDir.h"
 
 namespace nemra {
 namespace {

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The undamaged samples, largest first.
 std::vector<std::string> SamplesBySize() {
-    const fs::path dir = fs::path(NEMRA_SHARED_DIR) / "rar-samples";
+    const fs::path dir = NEMRA_RAR_SAMPLES_DIR;
     std::error_code ec;
     std::vector<std::pair<std::uintmax_t, std::string>> found;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> samples = SamplesBySize();
     if (samples.empty())
-        std::printf("no archive samples in %s/rar-samples: unar not compared\n", NEMRA_SHARED_DIR);
+        std::printf("no archive samples in %s: unar not compared\n", NEMRA_RAR_SAMPLES_DIR);
     // The largest sample, and, when unar cannot read that one, the largest that it can: each
     // measured with both on the same file.
     for (const std::string& archive : samples) {

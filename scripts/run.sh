@@ -11,4 +11,4 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNEMRA_TESTS=OFF -DNEMRA_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 # The library is the directory that holds the catalog.
-exec "$dir/src/nemra" "$dir/demo/nemra.nm" "$@"
+exec "$dir/src/gui/nemra" "$dir/demo/nemra.nm" "$@"

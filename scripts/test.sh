@@ -70,6 +70,13 @@ check_package() {
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+echo "== layers: no Qt (nor GLib's gio) in core and the command-line tool"
+if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
+    -- src/core src/cli; then
+    echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
+    exit 1
+fi
+
 echo "== build/ci: full build, warnings as errors"
 configure_build_test build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== build/ci: the Debian package"

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "catalog/Catalog.h"
-#include "core/ScratchDir.h"
 #include "open/DocumentTarget.h"
 #include "support/RarWriter.h"
+#include "support/ScratchDir.h"
 #include "text/Encoding.h"
 
 namespace nemra {

@@ -9,9 +9,9 @@
 #include <future>
 #include <map>
 
-#include "core/ScratchDir.h"
 #include "open/ExtractArchive.h"
 #include "support/RarWriter.h"
+#include "support/ScratchDir.h"
 
 namespace nemra {
 namespace {

@@ -7,13 +7,13 @@
 #include <regex>
 #include <sstream>
 
-#include "core/ScratchDir.h"
 #include "open/ExtractArchive.h"
+#include "support/ScratchDir.h"
 
 namespace nemra {
 namespace {
 
-const std::string kSamples = std::string(NEMRA_SHARED_DIR) + "/rar-samples";
+const std::string kSamples = NEMRA_RAR_SAMPLES_DIR;
 
 std::string Md5(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -81,11 +81,9 @@ std::map<std::string, std::string> Unpacked(const std::string& dir) {
 }
 
 TEST(RarSamples, EachUnpacksAsItsManifestSays) {
-    if (!std::filesystem::exists(kSamples + "/MANIFEST.tsv")) {
-        GTEST_SKIP() << "no archive samples at " << kSamples;
-    }
+    // The build found the manifest; a sample directory that went since is an error.
     const std::vector<Sample> samples = ReadManifest();
-    ASSERT_FALSE(samples.empty());
+    ASSERT_FALSE(samples.empty()) << "no archive samples at " << kSamples;
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.file);
         ScratchDir scratch;

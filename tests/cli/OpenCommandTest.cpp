@@ -11,8 +11,8 @@
 #include "catalog/CatalogStorage.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandTable.h"
-#include "core/ScratchDir.h"
 #include "support/RarWriter.h"
+#include "support/ScratchDir.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {

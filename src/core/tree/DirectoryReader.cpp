@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "catalog/NativeFolderPath.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "text/FoldedNameIndex.h"

@@ -30,7 +30,8 @@ std::string_view TrimRight(std::string_view text) {
     return text;
 }
 
-QString FileErrorMessage(const FileError& error) {
+// The core's errors carry the framework's messages, with the file's native path.
+QString ErrorMessage(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
@@ -105,8 +106,7 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
     if (!Document::OnOpenDocument(path))
         return false;
     m_libraryDir = QString::fromStdString(
-        LibraryDirectory(path.toStdString(), m_libraryOption.toStdString(), WorkingDirectory()));
-    m_catalog.name = Utf8ToCp1251(m_libraryDir.toStdString());
+        NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
     SetTitle(MakeTitle());
     if (m_mainFrame) {
         if (!m_strFrameTitle.isEmpty())
@@ -127,12 +127,10 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
     try {
         const BusyCursor busy;
         LoadCatalog(path.toStdString(), loaded);
-    } catch (const CatalogFormatError&) {
-        return QStringLiteral("Unexpected file format.");
+    } catch (const CatalogFormatError& error) {
+        return ErrorMessage(error);  // "Unexpected file format."
     } catch (const FileError& error) {
-        if (error.kind() == FileError::Kind::NotFound)
-            return QStringLiteral("%1 was not found.").arg(path);
-        return FileErrorMessage(error);
+        return ErrorMessage(error);  // "PATH was not found." or the system's message
     }
     SetModifiedFlag(true);
     DeleteContents();
@@ -148,9 +146,9 @@ std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {
-        return QString::fromStdString(error.what());
+        return ErrorMessage(error);
     } catch (const FileError& error) {
-        return FileErrorMessage(error);
+        return ErrorMessage(error);
     }
     return std::nullopt;
 }

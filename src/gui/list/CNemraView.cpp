@@ -14,6 +14,7 @@
 #include "framework/FocusSelection.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/FilesOfComplex.h"
 #include "list/RowOrder.h"
 #include "list/TextWidthTable.h"
 #include "res/Artwork.h"
@@ -102,24 +103,7 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
 
 void CNemraView::ShowComplex(int number) {
     const BusyCursor busy;
-    std::vector<FileRef> refs;
-    for (CatalogFolder* folder : GetDocument()->m_catalog.folders) {
-        for (std::size_t i = 0; i < folder->files.size(); ++i) {
-            const std::vector<ComplexId>& complexes = folder->files[i].complexes;
-            bool take = false;
-            if (number == 0) {
-                take = complexes.empty();
-            } else {
-                for (ComplexId id : complexes)
-                    if (static_cast<int>(id) == number) {
-                        take = true;
-                        break;
-                    }
-            }
-            if (take)
-                refs.emplace_back(folder, i);
-        }
-    }
+    std::vector<FileRef> refs = FilesOfComplex(GetDocument()->m_catalog, number);
     FillList(Utf8ToCp1251("Комплекс " + std::to_string(number)), refs);
 }
 
@@ -267,8 +251,7 @@ void CNemraView::OnInsertFile() {
     DescriptionDialog dialog(this, *folder, file);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    folder->files.push_back(std::move(file));
-    SortFiles(folder->files);
+    folder->InsertFile(std::move(file));
     GetDocument()->SetModifiedFlag(true);
     const int lastVisible = LastVisibleRow();
     m_frame->FillFileList(item);
@@ -288,7 +271,8 @@ void CNemraView::OnDeleteFile() {
     const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->name);
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
-    folder->files.erase(folder->files.begin() + (file - folder->files.data()));
+    if (!folder->EraseFile(file))
+        return;
     GetDocument()->SetModifiedFlag(true);
     const int lastVisible = LastVisibleRow();
     // The list shows the folder that held the file, also after a search. While the tree

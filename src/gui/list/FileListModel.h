@@ -36,10 +36,6 @@ public:
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
 
-    // The image of a file's row: 8 missing, 7 undescribed, 6 a shown name ending in "doc",
-    // else 4.
-    static int ImageIndex(const CatalogFile& file, std::string_view shownName);
-
 private:
     std::vector<QIcon> m_images;
     std::vector<FileRef> m_rows;

@@ -23,6 +23,11 @@ std::vector<QIcon> ImageStripIcons() {
     return icons;
 }
 
+QIcon StripIcon(const std::vector<QIcon>& strip, StripImage image) {
+    const auto cell = static_cast<std::size_t>(image);
+    return cell < strip.size() ? strip[cell] : QIcon();
+}
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 256})

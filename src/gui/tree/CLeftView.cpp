@@ -14,6 +14,7 @@
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
 #include "tree/DirectoryReader.h"
+#include "tree/FolderImage.h"
 
 namespace nemra {
 
@@ -21,18 +22,6 @@ namespace {
 
 constexpr int kFolderRole = Qt::UserRole;
 constexpr int kComplexRole = Qt::UserRole + 1;
-
-constexpr int kOpenFolder = 1;
-constexpr int kClosedFolder = 2;
-constexpr int kQuestionMark = 7;
-
-// A folder needs attention when one of its own files is undescribed or missing.
-bool NeedsAttention(const CatalogFolder& folder) {
-    for (const CatalogFile& file : folder.files)
-        if (file.description.empty() || file.IsMissing())
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -102,11 +91,9 @@ void CLeftView::OnUpdate(View*, int hint) {
 }
 
 QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
-    const int image = NeedsAttention(*folder) ? kQuestionMark : kClosedFolder;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
     item->setText(0, ShownName(folder->name));
-    if (image < static_cast<int>(m_imageList.size()))
-        item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+    item->setIcon(0, StripIcon(m_imageList, FolderImage(*folder)));
     item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
     folder->treeItem = item;
     for (const auto& child : folder->children)
@@ -128,7 +115,6 @@ void CLeftView::FillComplexes() {
     QTreeWidgetItem* group = nullptr;
     for (const Category& category : GetDocument()->m_catalog.categories) {
         const int number = category.number;
-        const int image = number >= 1 && number <= 9 ? kOpenFolder : kClosedFolder;
         QTreeWidgetItem* item = nullptr;
         if (number < 10) {
             item = new QTreeWidgetItem(this);
@@ -139,8 +125,7 @@ void CLeftView::FillComplexes() {
             item = new QTreeWidgetItem(this);
         }
         item->setText(0, ShownName(category.text));
-        if (image < static_cast<int>(m_imageList.size()))
-            item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+        item->setIcon(0, StripIcon(m_imageList, CategoryImage(number)));
         item->setData(0, kComplexRole, number);
         if (number == 1)
             setCurrentItem(item);

@@ -107,12 +107,9 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
         return false;
     m_libraryDir = QString::fromStdString(
         NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
+    // The title's signal brings the frame title into the caption.
     SetTitle(MakeTitle());
-    if (m_mainFrame) {
-        if (!m_strFrameTitle.isEmpty())
-            m_mainFrame->SetFrameTitle(m_strFrameTitle);
-        m_mainFrame->ClearComplexes();
-    }
+    emit CatalogOpened();
     UpdateAllViews(nullptr, 0);
     return true;
 }
@@ -187,7 +184,7 @@ QString CNemraDoc::DefaultExtension() const {
 
 void CNemraDoc::OnReadCategories() {
     // Reached only through the Edit menu, which viewing mode does not have.
-    if (!m_mainFrame || !m_mainFrame->m_bEditMode)
+    if (!m_mainFrame || !m_mainFrame->IsEditMode())
         return;
     const QString path = AppFileDialog::GetOpenFileName(
         Window(), QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
@@ -209,9 +206,7 @@ void CNemraDoc::OnReadCategories() {
     }
     m_catalog.categories = std::move(import.table);
     SetModifiedFlag(true);
-    // The frame takes the check box's state again and updates the views with it, so a tree
-    // that shows complexes shows the new table at once.
-    m_mainFrame->SendCommand(IDC_COMPLEXES);
+    emit CategoriesReplaced();
 }
 
 }  // namespace nemra

@@ -79,6 +79,15 @@ const FileRef* FileListModel::Row(int row) const {
     return &m_rows[m_order[static_cast<std::size_t>(row)]];
 }
 
+int FileListModel::RowOf(const CatalogFolder* folder, std::size_t index) const {
+    for (std::size_t row = 0; row < m_order.size(); ++row) {
+        const FileRef& ref = m_rows[m_order[row]];
+        if (ref.folder == folder && ref.FileIndex() == index)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
 QModelIndexList FileListModel::match(const QModelIndex& start, int role, const QVariant& value,
                                      int hits, Qt::MatchFlags flags) const {
     if (!m_inNameOrder || role != Qt::DisplayRole || hits != 1 ||

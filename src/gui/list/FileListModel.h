@@ -26,6 +26,8 @@ public:
     // given order is the name order of RowOrderByName.
     void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
     const FileRef* Row(int row) const;
+    // The row that shows folder->files[index] (as the file stands now), -1 when none does.
+    int RowOf(const CatalogFolder* folder, std::size_t index) const;
 
     // The view's type-ahead (the next row whose shown name begins with the typed text, from
     // `start` on, wrapping) finds its rows by halving while the rows are in name order, so a

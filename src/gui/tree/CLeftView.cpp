@@ -75,19 +75,19 @@ void CLeftView::OnUpdate(View*, int hint) {
     CNemraDoc* doc = GetDocument();
     if (!doc)
         return;
-    doc->m_bFillingTree = true;
+    m_bFillingTree = true;
     setUpdatesEnabled(false);
     // The items go now; no folder may keep pointing at one.
-    for (CatalogFolder* folder : doc->m_catalog.folders)
+    for (CatalogFolder* folder : doc->GetCatalog().folders)
         folder->treeItem = nullptr;
-    doc->m_catalog.treeItem = nullptr;
+    doc->GetCatalog().treeItem = nullptr;
     clear();
     if (hint == 0)
         FillFolders();
     else
         FillComplexes();
     setUpdatesEnabled(true);
-    doc->m_bFillingTree = false;
+    m_bFillingTree = false;
 }
 
 QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
@@ -102,7 +102,7 @@ QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetIte
 }
 
 void CLeftView::FillFolders() {
-    Catalog& catalog = GetDocument()->m_catalog;
+    Catalog& catalog = GetDocument()->GetCatalog();
     // The items are built while detached, so the control sees one insertion.
     QTreeWidgetItem* root = AddFolderItems(&catalog, nullptr);
     addTopLevelItem(root);
@@ -113,7 +113,7 @@ void CLeftView::FillFolders() {
 
 void CLeftView::FillComplexes() {
     QTreeWidgetItem* group = nullptr;
-    for (const Category& category : GetDocument()->m_catalog.categories) {
+    for (const Category& category : GetDocument()->GetCatalog().categories) {
         const int number = category.number;
         QTreeWidgetItem* item = nullptr;
         if (number < 10) {
@@ -134,8 +134,7 @@ void CLeftView::FillComplexes() {
 }
 
 void CLeftView::OnSelChanged(QTreeWidgetItem* selected) {
-    CNemraDoc* doc = GetDocument();
-    if (!doc || doc->m_bFillingTree)
+    if (!GetDocument() || m_bFillingTree)
         return;
     if (selected)
         m_frame->FillFileList(selected);
@@ -150,21 +149,31 @@ void CLeftView::OnDblClk(QTreeWidgetItem*) {
         m_frame->FillFileList(item);
 }
 
-void CLeftView::SelectFolder(const CatalogFolder* folder) {
+CatalogFolder* CLeftView::CurrentFolder() const {
+    return ItemFolder(currentItem());
+}
+
+bool CLeftView::SelectFolder(const CatalogFolder* folder) {
     QTreeWidgetItem* item = FolderItem(folder);
     if (!item)
-        return;
+        return false;
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
     setCurrentItem(item);
     scrollToItem(item);
+    return true;
+}
+
+void CLeftView::ExpandFolder(const CatalogFolder* folder) {
+    if (QTreeWidgetItem* item = FolderItem(folder))
+        item->setExpanded(true);
 }
 
 void CLeftView::OnEditFolder() {
     QTreeWidgetItem* item = currentItem();
     if (!item)
         return;
-    if (!m_frame->m_bEditMode || !m_bFolderMode) {
+    if (!m_frame->IsEditMode() || !m_bFolderMode) {
         item->setExpanded(!item->isExpanded());
         return;
     }
@@ -180,7 +189,7 @@ void CLeftView::OnEditFolder() {
 }
 
 void CLeftView::OnReadCatalog() {
-    if (!m_frame->m_bEditMode || !m_bFolderMode)
+    if (!m_frame->IsEditMode() || !m_bFolderMode)
         return;
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder)
@@ -189,7 +198,7 @@ void CLeftView::OnReadCatalog() {
     DirectoryReader::Result result;
     {
         const BusyCursor busy;
-        result = DirectoryReader(doc->m_catalog).Read(*folder);
+        result = DirectoryReader(doc->GetCatalog()).Read(*folder);
         if (!result.listed)
             return;
         doc->CatalogChanged(0);
@@ -213,11 +222,11 @@ void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
 }
 
 void CLeftView::OnDeleteFolder() {
-    if (!m_frame->m_bEditMode || !m_bFolderMode)
+    if (!m_frame->IsEditMode() || !m_bFolderMode)
         return;
     CNemraDoc* doc = GetDocument();
     CatalogFolder* folder = ItemFolder(currentItem());
-    if (!folder || folder == &doc->m_catalog || !folder->parent)
+    if (!folder || folder == &doc->GetCatalog() || !folder->parent)
         return;
     const QString text =
         QStringLiteral("Действительно удалить каталог\n") +
@@ -225,7 +234,7 @@ void CLeftView::OnDeleteFolder() {
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     CatalogFolder* parent = folder->parent;
-    doc->m_catalog.DeleteFolder(folder);  // the whole branch, with its files
+    doc->GetCatalog().DeleteFolder(folder);  // the whole branch, with its files
     doc->CatalogChanged(0);
     SelectFolder(parent);
     m_frame->FillFileList(FolderItem(parent));

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameRootAfterLibrary, NamesTheRootInCodePage1251) {
     TempDir dir;
     const std::string previous = WorkingDirectory();
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     const std::string here = WorkingDirectory();
     Catalog catalog;
     catalog.name = "D:\\STORED";

@@ -104,7 +104,7 @@ private slots:
             QMenu* edit = frame->findChild<QMenu*>("menuEdit");
             emit edit->aboutToShow();
             QVERIFY(frame->MenuAction(ID_FILE_SAVE_AS)->isEnabled());
-            QVERIFY(!frame->findChild<QAction*>("action32874")->isEnabled());
+            QVERIFY(!frame->MenuAction(ID_INSERT)->isEnabled());
         }
         QCOMPARE(frame->IsEditMode(), editing);
     }

@@ -339,44 +339,44 @@ bool RarHeaderReader::FindArchive(ArchiveSource& source, std::uint64_t& offset, 
 }
 
 RarHeaderReader::RarHeaderReader(ArchiveSource& source, std::uint64_t offset, Format format)
-    : source_(source),
-      base_(offset),
-      size_(offset <= source.Size() ? source.Size() - offset : 0),
-      format_(format) {
-    const std::uint64_t marker = format_ == Format::Rar4 ? sizeof kMarker4 : sizeof kMarker5;
-    if (size_ < marker) {
-        done_ = true;
+    : m_source(source),
+      m_base(offset),
+      m_size(offset <= source.Size() ? source.Size() - offset : 0),
+      m_format(format) {
+    const std::uint64_t marker = m_format == Format::Rar4 ? sizeof kMarker4 : sizeof kMarker5;
+    if (m_size < marker) {
+        m_done = true;
         return;
     }
-    pos_ = marker;
+    m_pos = marker;
     MainHeader main;
-    const bool holds = format_ == Format::Rar4
-                           ? Rar4MainHeaderAt(source_, base_ + pos_, &main, nullptr)
-                           : Rar5MainHeaderAt(source_, base_ + pos_, &main, nullptr);
+    const bool holds = m_format == Format::Rar4
+                           ? Rar4MainHeaderAt(m_source, m_base + m_pos, &main, nullptr)
+                           : Rar5MainHeaderAt(m_source, m_base + m_pos, &main, nullptr);
     if (!holds) {
-        done_ = true;
+        m_done = true;
         return;
     }
-    solid_ = main.solid;
-    headersEncrypted_ = main.encrypted;
-    pos_ += main.size;
+    m_solid = main.solid;
+    m_headersEncrypted = main.encrypted;
+    m_pos += main.size;
 }
 
 int RarHeaderReader::Next(RarEntryHeader& entry) {
-    if (done_)
+    if (m_done)
         return kRarEndArchive;
-    const int result = format_ == Format::Rar4 ? NextRar4(entry) : NextRar5(entry);
+    const int result = m_format == Format::Rar4 ? NextRar4(entry) : NextRar5(entry);
     if (result != kRarSuccess)
-        done_ = true;
+        m_done = true;
     return result;
 }
 
 int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
     while (true) {
-        if (pos_ == size_)
+        if (m_pos == m_size)
             return kRarEndArchive;  // archives need not have an end block
-        const std::uint64_t left = size_ - pos_;
-        const unsigned char* block = source_.Read(base_ + pos_, 7);
+        const std::uint64_t left = m_size - m_pos;
+        const unsigned char* block = m_source.Read(m_base + m_pos, 7);
         if (block == nullptr)
             return kRarBadData;
         std::uint16_t crc = 0, flags = 0, headSize = 0;
@@ -391,7 +391,7 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
             return kRarEndArchive;
         if (type < kMainHead || type > kEndHead)
             return kRarBadData;
-        block = source_.Read(base_ + pos_, headSize);
+        block = m_source.Read(m_base + m_pos, headSize);
         if (block == nullptr)
             return kRarBadData;
         ByteReader c(block, headSize);
@@ -409,7 +409,7 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
             // declared size simply ends the walk below.
             if (dataSize > left - headSize)
                 return kRarBadData;
-            pos_ += headSize + dataSize;
+            m_pos += headSize + dataSize;
             continue;
         }
 
@@ -452,23 +452,23 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
         entry.crc = fileCrc;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
-        entry.headerOffset = pos_;
+        entry.headerOffset = m_pos;
         entry.headerSize = headSize;
         entry.dataComplete = dataSize <= left - headSize;
-        pos_ = entry.dataComplete ? pos_ + headSize + dataSize : size_;
+        m_pos = entry.dataComplete ? m_pos + headSize + dataSize : m_size;
         if (!entry.dataComplete)
-            done_ = true;  // nothing can follow data that is cut off
+            m_done = true;  // nothing can follow data that is cut off
         return kRarSuccess;
     }
 }
 
 int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
     while (true) {
-        if (pos_ == size_)
+        if (m_pos == m_size)
             return kRarEndArchive;
         ByteReader body;
         std::size_t total = 0;
-        if (!Rar5HeaderAt(source_, base_ + pos_, body, total))
+        if (!Rar5HeaderAt(m_source, m_base + m_pos, body, total))
             return kRarBadData;
         std::uint64_t type = 0, flags = 0, extraSize = 0, dataSize = 0;
         if (!ReadVint(body, type) || !ReadVint(body, flags))
@@ -481,11 +481,11 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
             return kRarEndArchive;
         if (type == kRar5Encryption)
             return kRarBadData;
-        const std::uint64_t after = size_ - pos_ - total;
+        const std::uint64_t after = m_size - m_pos - total;
         if (type != kRar5File) {
             if (dataSize > after)
                 return kRarBadData;
-            pos_ += total + dataSize;
+            m_pos += total + dataSize;
             continue;
         }
         if (extraSize > body.Remaining())
@@ -542,12 +542,12 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
         entry.crc = fileCrc;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
-        entry.headerOffset = pos_;
+        entry.headerOffset = m_pos;
         entry.headerSize = total;
         entry.dataComplete = dataSize <= after;
-        pos_ = entry.dataComplete ? pos_ + total + dataSize : size_;
+        m_pos = entry.dataComplete ? m_pos + total + dataSize : m_size;
         if (!entry.dataComplete)
-            done_ = true;
+            m_done = true;
         return kRarSuccess;
     }
 }

@@ -70,7 +70,7 @@ check_package() {
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt (nor GLib's gio) in core and nemra-cli, and core's layers in order"
+echo "== layers: no Qt or gio in core and nemra-cli, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
     -- src/core src/cli; then
     echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
@@ -86,6 +86,14 @@ upward=$(core_includes text 'catalog|tree|list|open'; core_includes catalog 'tre
 if [ -n "$upward" ]; then
     echo "$upward"
     echo "core includes across its layers: the lines above do" >&2
+    exit 1
+fi
+# Both floors are include roots: one header path must name one file.
+twice=$(comm -12 <(cd src/core && git ls-files --cached --others --exclude-standard '*.h' | sort) \
+    <(cd src/gui && git ls-files --cached --others --exclude-standard '*.h' | sort))
+if [ -n "$twice" ]; then
+    echo "$twice"
+    echo "these headers exist in src/core and in src/gui alike: rename one" >&2
     exit 1
 fi
 

@@ -17,7 +17,6 @@
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "res/StringTable.h"
-#include "text/Encoding.h"
 #include "text/NativePath.h"
 
 namespace nemra {

@@ -38,7 +38,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return ShownDescription(file->description);
         case Qt::DecorationRole:
             if (index.column() == 0) {
-                const QIcon icon = StripIcon(m_images, FileImage(*file));
+                const QIcon& icon = StripIcon(m_images, FileImage(*file));
                 if (!icon.isNull())
                     return icon;
             }

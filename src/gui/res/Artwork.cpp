@@ -23,9 +23,10 @@ std::vector<QIcon> ImageStripIcons() {
     return icons;
 }
 
-QIcon StripIcon(const std::vector<QIcon>& strip, StripImage image) {
+const QIcon& StripIcon(const std::vector<QIcon>& strip, StripImage image) {
+    static const QIcon none;
     const auto cell = static_cast<std::size_t>(image);
-    return cell < strip.size() ? strip[cell] : QIcon();
+    return cell < strip.size() ? strip[cell] : none;
 }
 
 QIcon ProgramIcon() {

@@ -15,7 +15,7 @@ QPixmap LoadBitmap(int id);
 // The nine 16 × 16 cells of the image strip, white transparent; empty when it cannot load.
 std::vector<QIcon> ImageStripIcons();
 // The cell of such a strip; a null icon when the strip does not have it.
-QIcon StripIcon(const std::vector<QIcon>& strip, StripImage image);
+const QIcon& StripIcon(const std::vector<QIcon>& strip, StripImage image);
 
 QIcon ProgramIcon();
 

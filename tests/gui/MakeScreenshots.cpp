@@ -15,9 +15,9 @@
 #include "app/CNemraApp.h"
 #include "catalog/CNemraDoc.h"
 #include "frame/CMainFrame.h"
+#include "frame/SearchBar.h"
 #include "framework/CommandIds.h"
 #include "list/CNemraView.h"
-#include "list/FileListModel.h"
 #include "open/DocumentTarget.h"
 #include "tree/CLeftView.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
     });
     QTimer::singleShot(1500, frame, [&] {
         Save(frame, out + QStringLiteral("/main-window.png"));
-        frame->m_searchBox->setEditText(search);
+        frame->GetSearchBar()->SearchBox()->setEditText(search);
         frame->SendCommand(nemra::ID_SEARCH);
     });
     QTimer::singleShot(2500, frame, [&] {
@@ -92,15 +92,12 @@ int main(int argc, char* argv[]) {
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.
         nemra::CNemraView* list = frame->GetRightPane();
-        for (nemra::CatalogFolder* folder : frame->GetDocument()->m_catalog.folders) {
-            for (const nemra::CatalogFile& file : folder->files) {
-                if (nemra::IsArchiveName(file.name))
+        for (nemra::CatalogFolder* folder : frame->GetDocument()->GetCatalog().folders) {
+            for (std::size_t i = 0; i < folder->files.size(); ++i) {
+                if (nemra::IsArchiveName(folder->files[i].name))
                     continue;
                 frame->GetLeftPane()->SelectFolder(folder);
-                const nemra::FileListModel* model = list->Model();
-                for (int row = 0; row < model->rowCount(); ++row)
-                    if (model->Row(row)->File() == &file)
-                        list->SelectRow(row);
+                list->SelectFile(folder, i);
                 break;
             }
             if (list->SelectedRow() >= 0)

@@ -16,16 +16,19 @@ class CNemraDoc : public Document {
 public:
     explicit CNemraDoc(QObject* parent = nullptr);
 
-    Catalog m_catalog;
-    bool m_bFillingTree = false;  // written and read only by the folder tree
-    QString m_strFrameTitle;      // second line of the root's description
+    // The catalog the document owns; the views and the editing commands work on it.
+    Catalog& GetCatalog() { return m_catalog; }
+    const Catalog& GetCatalog() const { return m_catalog; }
+    // The second line of the root's description (MakeTitle), for the frame's caption.
+    const QString& GetFrameTitle() const { return m_strFrameTitle; }
 
     // The -library= switch: the directory every catalog's root is named after. Empty (the
     // default): each opened catalog's root is named after the directory that holds its file.
     void SetLibraryOption(const QString& dir) { m_libraryOption = dir; }
     // The library directory of the open catalog (native spelling).
     const QString& LibraryDir() const { return m_libraryDir; }
-    void SetMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
+    // The frame whose mode the editing commands of the document follow.
+    void SetMainFrame(const CMainFrame* frame) { m_mainFrame = frame; }
 
     // The default catalog: the executable's base name with ".nm", relative to the working
     // directory.
@@ -41,21 +44,29 @@ public:
     // document is modified and the views are updated with `hint`.
     void CatalogChanged(int hint);
 
-    // Command 32876: replaces the category table by the one read from a text file, but only
-    // when every line of the file was accepted.
+    // ID_READ_CATEGORIES: replaces the category table by the one read from a text file, but
+    // only when every line of the file was accepted.
     void OnReadCategories();
 
     QString FileFilter() const override;
     QString DefaultExtension() const override;
+
+signals:
+    // A catalog was opened; the views are updated right after, with hint 0.
+    void CatalogOpened();
+    // The category table was replaced.
+    void CategoriesReplaced();
 
 protected:
     std::optional<QString> ReadDocument(const QString& path) override;
     std::optional<QString> WriteDocument(const QString& path) override;
 
 private:
+    Catalog m_catalog;
+    QString m_strFrameTitle;
     QString m_libraryOption;
     QString m_libraryDir;
-    CMainFrame* m_mainFrame = nullptr;
+    const CMainFrame* m_mainFrame = nullptr;
 };
 
 }  // namespace nemra

@@ -23,7 +23,6 @@
 #include "framework/CommandRoute.h"
 #include "framework/ShellOpen.h"
 #include "list/CNemraView.h"
-#include "list/FileListModel.h"
 #include "list/NextMatch.h"
 #include "list/NoMatchMessage.h"
 #include "list/SearchQuery.h"
@@ -105,6 +104,9 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    connect(m_document, &CNemraDoc::CatalogOpened, this, &CMainFrame::ClearComplexes);
+    // The check box's state taken again: a tree that shows complexes shows the new table.
+    connect(m_document, &CNemraDoc::CategoriesReplaced, this, &CMainFrame::OnComplexes);
     SetActiveView(m_leftView);
     OnUpdateFrameTitle();
 }
@@ -294,20 +296,12 @@ void CMainFrame::FillFileList(QTreeWidgetItem* item) {
 }
 
 bool CMainFrame::TakeSearchTextEdited() {
-    const bool edited = m_wndSearchBar->m_bTextEdited;
-    m_wndSearchBar->m_bTextEdited = false;
-    return edited;
-}
-
-void CMainFrame::SetFrameTitle(const QString& title) {
-    if (!title.isEmpty())
-        m_strTitle = title;
-    OnUpdateFrameTitle();
+    return m_wndSearchBar->TakeTextEdited();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
-    if (!m_document->m_strFrameTitle.isEmpty())
-        m_strTitle = m_document->m_strFrameTitle;
+    if (!m_document->GetFrameTitle().isEmpty())
+        m_strTitle = m_document->GetFrameTitle();
     setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_strTitle));
 }
 
@@ -371,7 +365,9 @@ void CMainFrame::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
-    m_rightView->SearchCatalog(text);
+    if (const std::optional<std::size_t> found = m_rightView->SearchCatalog(text);
+        found && *found == 0)
+        ReportNoMatch(text);
 }
 
 void CMainFrame::OnFindNext() {
@@ -382,11 +378,11 @@ void CMainFrame::OnFindNext() {
     SearchQuery query;
     query.Parse(lowered);
 
-    Catalog& catalog = m_document->m_catalog;
+    Catalog& catalog = m_document->GetCatalog();
     CatalogFile* selectedFile = nullptr;
     CatalogFolder* start = m_rightView->GetSelectedFile(selectedFile);
     if (!start)
-        start = CLeftView::ItemFolder(m_leftView->currentItem());
+        start = m_leftView->CurrentFolder();
     if (!start)
         start = &catalog;
     std::optional<std::string_view> selectedName;
@@ -403,28 +399,19 @@ void CMainFrame::OnFindNext() {
         ReportNoMatch(lowered);
         return;
     }
-    QTreeWidgetItem* item = CLeftView::FolderItem(match.folder);
-    if (!item)
+    // Selecting the folder fills the list; when it was current already, fill it here.
+    if (m_leftView->CurrentFolder() == match.folder) {
+        FillFileList(m_leftView->currentItem());
+        m_leftView->scrollToItem(m_leftView->currentItem());
+    } else if (!m_leftView->SelectFolder(match.folder)) {
         return;
-    // Selecting the item fills the list; when it was current already, fill it here.
-    if (m_leftView->currentItem() == item)
-        FillFileList(item);
-    else
-        m_leftView->SelectFolder(match.folder);
-    m_leftView->scrollToItem(item);
+    }
 
     if (!match.file) {
         m_leftView->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const FileListModel* model = m_rightView->Model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const FileRef* ref = model->Row(row);
-        if (ref->folder == match.folder && ref->File() == match.file) {
-            m_rightView->SelectRow(row);
-            break;
-        }
-    }
+    m_rightView->SelectFile(match.folder, match.fileIndex);
     m_rightView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -435,8 +422,7 @@ void CMainFrame::OnCombine() {
         return;
     m_bHoldFileList = true;
     m_leftView->SelectFolder(folder);
-    if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
-        item->setExpanded(true);
+    m_leftView->ExpandFolder(folder);
     m_bHoldFileList = false;
 }
 

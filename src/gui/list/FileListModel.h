@@ -26,6 +26,8 @@ public:
     // given order is the name order of RowOrderByName.
     void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
     const FileRef* Row(int row) const;
+    // The row that shows folder->files[index] (as the file stands now), -1 when none does.
+    int RowOf(const CatalogFolder* folder, std::size_t index) const;
 
     // The view's type-ahead (the next row whose shown name begins with the typed text, from
     // `start` on, wrapping) finds its rows by halving while the rows are in name order, so a
@@ -35,10 +37,6 @@ public:
 
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
-
-    // The image of a file's row: 8 missing, 7 undescribed, 6 a shown name ending in "doc",
-    // else 4.
-    static int ImageIndex(const CatalogFile& file, std::string_view shownName);
 
 private:
     std::vector<QIcon> m_images;

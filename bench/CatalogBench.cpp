@@ -1,11 +1,13 @@
 // Opening and saving generated catalogs of 10 000 to 1 000 000 files, against the baseline of
 // reading the same file's bytes into memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,9 +71,56 @@ void BM_RawRead(benchmark::State& state) {
     Finish(state, s);
 }
 
+// A line "Vm...:  N kB" of /proc/self/status, in bytes.
+double StatusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::stod(line.substr(key.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+double HeapBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// How much memory loading the sample adds, as multiples of the file's size: resident at its
+// peak while loading and held after it, and heap bytes in use after it. Freed heap pages go
+// back to the system first and the peak mark is reset, so only this load counts; still, a
+// small load may reuse pages the heap kept, and then only the heap figure tells its size.
+// Measured once per sample.
+void CountLoadMemory(benchmark::State& state, const Sample& s) {
+    struct Memory {
+        double held = 0;
+        double peak = 0;
+        double heap = 0;
+    };
+    static std::map<const Sample*, Memory> measured;
+    const auto [it, first] = measured.try_emplace(&s);
+    if (first) {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusBytes("VmRSS");
+        const double heapBefore = HeapBytes();
+        Catalog catalog;
+        nemra::LoadCatalog(s.path, catalog);
+        it->second.held = StatusBytes("VmRSS") - before;
+        it->second.peak = StatusBytes("VmHWM") - before;
+        it->second.heap = HeapBytes() - heapBefore;
+    }
+    const auto file = static_cast<double>(s.bytes);
+    state.counters["held_vs_file"] = it->second.held / file;
+    state.counters["peak_vs_file"] = it->second.peak / file;
+    state.counters["heap_vs_file"] = it->second.heap / file;
+}
+
 // Read + parse + link, as opening a catalog does. Freeing the catalog is not timed.
 void BM_LoadCatalog(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
+    CountLoadMemory(state, s);
     for (auto _ : state) {
         auto catalog = std::make_unique<Catalog>();
         nemra::LoadCatalog(s.path, *catalog);

@@ -1,7 +1,7 @@
 // The window's roads on generated catalogs of 10 000, 100 000 and 1 000 000 files, offscreen:
-// opening a catalog until the window shows it, refilling the tree, a search that lists every
-// file (search, sort, rows and column widths) against the core search alone, and selecting
-// a folder in the tree.
+// opening a catalog until the window shows it against loading it alone, refilling the tree, a
+// search that lists every file (search, sort, rows and column widths) against the core search
+// alone, and selecting a folder in the tree.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -61,6 +61,22 @@ struct Window {
         QCoreApplication::processEvents();
     }
 };
+
+// Loading the same file into a catalog, the floor of opening it in the window. Freeing the
+// catalog is not timed (as in the catalog benchmark); an open until shown also frees its
+// document.
+void BM_LoadCatalog(benchmark::State& state) {
+    const std::string path = CatalogPath(static_cast<std::size_t>(state.range(0))).toStdString();
+    for (auto _ : state) {
+        auto catalog = std::make_unique<Catalog>();
+        LoadCatalog(path, *catalog);
+        benchmark::DoNotOptimize(catalog->folders.data());
+        state.PauseTiming();
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 void BM_OpenUntilShown(benchmark::State& state) {
     const auto files = static_cast<std::size_t>(state.range(0));
@@ -163,6 +179,7 @@ void BM_ExpandEveryFolder(benchmark::State& state) {
 }  // namespace
 
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LoadCatalog) NEMRA_SIZES;
 BENCHMARK(BM_OpenUntilShown) NEMRA_SIZES;
 BENCHMARK(BM_FillTree) NEMRA_SIZES;
 BENCHMARK(BM_CoreSearchEveryFile) NEMRA_SIZES;

@@ -48,7 +48,7 @@ Sample& SampleOf(std::int64_t files) {
     if (!s) {
         s = std::make_unique<Sample>();
         nemra::GenerateCatalog(s->catalog, static_cast<std::size_t>(files), 2026);
-        s->catalog.name = "/media/cdrom";
+        s->catalog.SetName("/media/cdrom");
         s->path = BenchDirectory() + "/bench" + std::to_string(files) + ".nm";
         nemra::SaveCatalog(s->catalog, s->path);
         s->bytes = std::filesystem::file_size(s->path);

@@ -107,7 +107,7 @@ void ReadIntoNewCatalog(benchmark::State& state, const std::string& directory, s
     for (auto _ : state) {
         state.PauseTiming();
         auto catalog = std::make_unique<nemra::Catalog>();
-        catalog->name = root;
+        catalog->SetName(root);
         nemra::CatalogFolder* folder = catalog->FindOrCreateFolder(root + "\\" + directory);
         state.ResumeTiming();
         const auto result = nemra::DirectoryReader(*catalog).Read(*folder);
@@ -134,7 +134,7 @@ void BM_ReadNewSubdirectories(benchmark::State& state) {
 void BM_ReadAgainUnchanged(benchmark::State& state) {
     const std::string root = Directories().Root().string();
     nemra::Catalog catalog;
-    catalog.name = root;
+    catalog.SetName(root);
     nemra::CatalogFolder* folder = catalog.FindOrCreateFolder(root + "\\" + Directories().Files());
     nemra::DirectoryReader reader(catalog);
     reader.Read(*folder);

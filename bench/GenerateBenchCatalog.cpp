@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         const unsigned seed = argc == 5 ? static_cast<unsigned>(std::stoul(argv[4])) : 2026;
         nemra::Catalog catalog;
         nemra::GenerateCatalog(catalog, files, seed);
-        catalog.name = "/media/cdrom";
+        catalog.SetName("/media/cdrom");
         nemra::SaveCatalog(catalog, argv[2]);
 
         std::string texts;

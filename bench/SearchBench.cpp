@@ -28,21 +28,30 @@ struct Library {
     std::string rawTexts;      // the same before lower-casing
 };
 
+// Sets the texts and flags of `to`, held by `holder`, to those of `from`.
+void CopyEntry(CatalogFolder& holder, CatalogEntry& to, const CatalogEntry& from) {
+    holder.SetName(to, from.Name());
+    holder.SetDescription(to, from.Description());
+    holder.SetComplexes(to, from.Complexes());
+    to.flags = from.flags;
+}
+
+void CopyFolder(const CatalogFolder& from, CatalogFolder& to) {
+    CopyEntry(to, to, from);
+    to.depth = from.depth;
+    to.files.reserve(from.files.size());
+    for (const CatalogFile& file : from.files)
+        CopyEntry(to, to.AddFile(file.Name()), file);
+}
+
 // Copies `from` into the empty `to` folder by folder in catalog order, as loading a catalog
 // file builds it (a million files need more folders than a catalog file can hold, so the
 // copy stands in for a save and a load).
 void CopyInCatalogOrder(const Catalog& from, Catalog& to) {
-    to.name = from.name;
-    to.description = from.description;
-    to.files = from.files;
+    CopyFolder(from, to);
     to.folders.push_back(&to);
-    for (std::size_t i = 1; i < from.folders.size(); ++i) {
-        const CatalogFolder& source = *from.folders[i];
-        CatalogFolder* copy = to.AddUnlinkedFolder();
-        static_cast<CatalogEntry&>(*copy) = source;
-        copy->depth = source.depth;
-        copy->files = source.files;
-    }
+    for (std::size_t i = 1; i < from.folders.size(); ++i)
+        CopyFolder(*from.folders[i], *to.AddUnlinkedFolder());
     if (!to.LinkFolders())
         std::abort();
 }
@@ -169,8 +178,8 @@ void BM_FindNextToLastFolder(benchmark::State& state) {
     Library& library = LibraryOf(static_cast<std::size_t>(state.range(0)));
     CatalogFolder* last = library.catalog.folders.back();
     // Only the last folder itself holds the word (a folder name keeps all but four characters).
-    const std::string saved = last->name;
-    last->name = "zqzqzq" + last->name;
+    const std::string saved(last->Name());
+    last->SetName("zqzqzq" + saved);
     const SearchQuery query = ParseQuery("zqzqzq");
     bool missed = false;
     TimeAgainstBaseline(state, library, [&] {
@@ -178,7 +187,7 @@ void BM_FindNextToLastFolder(benchmark::State& state) {
         missed |= match.folder != last;
         benchmark::DoNotOptimize(match);
     });
-    last->name = saved;
+    last->SetName(saved);
     if (missed)
         state.SkipWithError("the scan missed the last folder");
 }

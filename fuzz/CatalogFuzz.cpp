@@ -49,7 +49,8 @@ void CheckLinked(const Catalog& catalog) {
 bool ExceedsLimits(const Catalog& catalog) {
     constexpr std::size_t limit = nemra::kCatalogFieldLimit;
     const auto tooLong = [](const nemra::CatalogEntry& e) {
-        return e.name.size() > limit || e.description.size() > limit || e.complexes.size() > limit;
+        return e.Name().size() > limit || e.Description().size() > limit ||
+               e.Complexes().size() > limit;
     };
     if (catalog.folders.size() > limit || catalog.categories.size() > limit)
         return true;
@@ -80,10 +81,13 @@ CatalogFolder* Deepest(Catalog& catalog) {
     return deepest;
 }
 
-void Describe(nemra::CatalogEntry& e, std::uint8_t arg) {
+// Describes `e`, which is `holder` or one of its files.
+void Describe(CatalogFolder& holder, nemra::CatalogEntry& e, std::uint8_t arg) {
     // 255 passes the format's limit; everything else fits.
-    e.description.assign(arg == 255 ? nemra::kCatalogFieldLimit + 1 : arg, 'd');
-    e.complexes.push_back(static_cast<nemra::ComplexId>(arg - 128));
+    holder.SetDescription(e, std::string(arg == 255 ? nemra::kCatalogFieldLimit + 1 : arg, 'd'));
+    std::vector<nemra::ComplexId> complexes = e.Complexes().ToVector();
+    complexes.push_back(static_cast<nemra::ComplexId>(arg - 128));
+    holder.SetComplexes(e, complexes);
     e.SetMissing((arg & 1) != 0);
 }
 
@@ -95,14 +99,14 @@ void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string
     CatalogFolder* chosen = catalog.folders[arg % n];
     switch (op % 8) {
         case 0:
-            Describe(*chosen, arg);
+            Describe(*chosen, *chosen, arg);
             break;
         case 1:
             if (!chosen->files.empty())
-                Describe(chosen->files[arg % chosen->files.size()], arg);
+                Describe(*chosen, chosen->files[arg % chosen->files.size()], arg);
             break;
         case 2:
-            chosen->files.emplace_back("f" + std::to_string(arg));
+            chosen->AddFile("f" + std::to_string(arg));
             nemra::SortFiles(chosen->files);
             break;
         case 3:
@@ -128,7 +132,7 @@ void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string
             break;
         }
         default:
-            catalog.name = "/lib/" + std::string(std::size_t{arg} * 16, 'x');
+            catalog.SetName("/lib/" + std::string(std::size_t{arg} * 16, 'x'));
             break;
     }
 }
@@ -176,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             size - 1 - 2 * edits);
 
     Catalog catalog;
-    catalog.name = "before";
+    catalog.SetName("before");
     catalog.FindOrCreateFolder("kept");
     catalog.RebuildFolders();
     if (input.empty()) {
@@ -190,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             nemra::ReadCatalog(catalog, input, "fuzz.nm");
         } catch (const nemra::CatalogFormatError& e) {
             FuzzCheck(e.Cause() == nemra::CatalogFormatError::badIndex);
-            FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
-                      catalog.children.size() == 1 && catalog.children[0]->name == "kept");
+            FuzzCheck(catalog.Name() == "before" && catalog.folders.size() == 2 &&
+                      catalog.children.size() == 1 && catalog.children[0]->Name() == "kept");
             FuzzCheck(pieces.empty());
             return 0;
         }
@@ -203,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const CatalogFolder* f : catalog.folders) {
         sorted = sorted &&
                  std::is_sorted(f->files.begin(), f->files.end(), [](const auto& a, const auto& b) {
-                     return nemra::NameLess(a.name, b.name);
+                     return nemra::NameLess(a.Name(), b.Name());
                  });
     }
     for (std::size_t i = 0; i < edits; ++i)

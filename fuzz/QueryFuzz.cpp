@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "catalog/CatalogFile.h"
+#include "catalog/CatalogFolder.h"
 #include "list/CatalogMatcher.h"
 #include "list/EntryMatches.h"
 #include "list/MatchText.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-std::vector<nemra::CatalogFile> Entries(std::string_view text) {
-    std::vector<nemra::CatalogFile> entries;
+// The entries of `text` as the files of `folder`.
+void AddEntries(nemra::CatalogFolder& folder, std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -32,13 +32,11 @@ std::vector<nemra::CatalogFile> Entries(std::string_view text) {
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
         const std::size_t tab = line.find('\t');
-        nemra::CatalogFile file{std::string(line.substr(0, tab))};
+        nemra::CatalogFile& file = folder.AddFile(line.substr(0, tab));
         if (tab != std::string_view::npos)
-            file.description = std::string(line.substr(tab + 1));
-        entries.push_back(std::move(file));
+            folder.SetDescription(file, line.substr(tab + 1));
         start = end + 1;
     }
-    return entries;
 }
 
 void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::CatalogFile>& entries) {
@@ -106,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPostfix(loweredQuery, query);
     const std::string lowered = nemra::ToLowerCp1251(text);
     (void)query.Matches(lowered);
-    const std::vector<nemra::CatalogFile> entries = Entries(text);
+    nemra::CatalogFolder folder;
+    AddEntries(folder, text);
+    const std::vector<nemra::CatalogFile>& entries = folder.files;
     CheckMatcher(query, entries);
 
     // The query taken as a postfix of any kinds, as no parser would make it.

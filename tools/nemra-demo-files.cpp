@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
@@ -19,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // RTF with the Cyrillic text as \'xx escapes of code page 1251.
-std::string Rtf(const std::string& title1251, const std::string& body1251) {
-    auto escape = [](const std::string& text) {
+std::string Rtf(std::string_view title1251, std::string_view body1251) {
+    auto escape = [](std::string_view text) {
         std::string out;
         for (unsigned char c : text) {
             if (c == '\n') {
@@ -47,9 +48,8 @@ std::string Rtf(const std::string& title1251, const std::string& body1251) {
            escape(nemra::Utf8ToCp1251("Демонстрационный документ.")) + "\\par\n}\n";
 }
 
-std::string BaseName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+std::string BaseName(std::string_view name) {
+    return std::string(name.substr(0, name.rfind('.')));
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -76,23 +76,23 @@ int main(int argc, char** argv) {
     for (nemra::CatalogFolder* folder : catalog.folders) {
         std::string relative;
         for (const nemra::CatalogFolder* f = folder; f->parent; f = f->parent)
-            relative = f->name + (relative.empty() ? "" : "\\" + relative);
+            relative = std::string(f->Name()) + (relative.empty() ? "" : "\\" + relative);
         const fs::path dir = library / nemra::CatalogPathToNative(relative);
         std::error_code error;
         fs::create_directories(dir, error);
         for (const nemra::CatalogFile& file : folder->files) {
             if (file.IsMissing())
                 continue;
-            const fs::path path = dir / nemra::Cp1251ToUtf8(file.name);
-            const std::string document = Rtf(file.name, file.description);
+            const fs::path path = dir / nemra::Cp1251ToUtf8(file.Name());
+            const std::string document = Rtf(file.Name(), file.Description());
             bool ok = true;
-            if (nemra::EndsWithNoCase(file.name, ".rar") ||
-                nemra::EndsWithNoCase(file.name, ".exe")) {
+            if (nemra::EndsWithNoCase(file.Name(), ".rar") ||
+                nemra::EndsWithNoCase(file.Name(), ".exe")) {
                 nemra::RarWriter rar;
-                const std::string inner = nemra::Cp1251ToUtf8(BaseName(file.name)) + ".DOC";
+                const std::string inner = nemra::Cp1251ToUtf8(BaseName(file.Name())) + ".DOC";
                 rar.AddFile("readme.txt", "Demo archive of the Nemra library.\r\n");
                 rar.AddFile(inner, document);
-                if (nemra::EndsWithNoCase(file.name, ".exe"))
+                if (nemra::EndsWithNoCase(file.Name(), ".exe"))
                     rar.SetStub(nemra::RarWriter::SfxStub(0x200));
                 ok = rar.WriteTo(path.string());
             } else {

@@ -90,18 +90,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     nemra::Catalog catalog;
-    catalog.description = W(kRootDescription);
+    catalog.SetDescription(W(kRootDescription));
     for (const DemoFolder& f : kFolders) {
         nemra::CatalogFolder* folder = catalog.FindOrCreateFolder(W(f.path));
-        folder->description = W(f.description);
-        folder->complexes = f.complexes;
+        folder->SetDescription(W(f.description));
+        folder->SetComplexes(f.complexes);
     }
     for (const DemoFile& f : kFiles) {
-        nemra::CatalogFile file(W(f.name));
-        file.description = W(f.description);
-        file.complexes = f.complexes;
+        nemra::CatalogFolder* folder = catalog.FindOrCreateFolder(W(f.folder));
+        nemra::CatalogFile& file = folder->AddFile(W(f.name));
+        folder->SetDescription(file, W(f.description));
+        folder->SetComplexes(file, f.complexes);
         file.SetMissing(f.missing);
-        catalog.FindOrCreateFolder(W(f.folder))->files.push_back(std::move(file));
     }
     for (const auto& [number, text] : kCategories)
         catalog.categories.push_back({number, W(text)});

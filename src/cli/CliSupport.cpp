@@ -55,7 +55,7 @@ CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::str
     for (std::size_t i = 0; i < count && folder; ++i) {
         CatalogFolder* next = nullptr;
         for (const auto& child : folder->children) {
-            if (EqualsNoCase(child->name, names[i])) {
+            if (EqualsNoCase(child->Name(), names[i])) {
                 next = child.get();
                 break;
             }

@@ -26,7 +26,7 @@ bool FindFile(CatalogFolder& root, const std::string& path, const CatalogFolder*
     if (!holder)
         return false;
     for (const CatalogFile& f : holder->files) {
-        if (EqualsNoCase(f.name, names.back())) {
+        if (EqualsNoCase(f.Name(), names.back())) {
             folder = holder;
             file = &f;
             return true;

@@ -1,6 +1,7 @@
 #include "cli/SearchCommand.h"
 
 #include <string>
+#include <string_view>
 
 #include "catalog/Catalog.h"
 #include "cli/CliSupport.h"
@@ -13,10 +14,10 @@ namespace nemra::cli {
 namespace {
 
 // The names of the folders below the root, then the file's name, joined by "/".
-std::string LibraryPath(const CatalogFolder& folder, const std::string& fileName) {
-    std::string path = fileName;
+std::string LibraryPath(const CatalogFolder& folder, std::string_view fileName) {
+    std::string path(fileName);
     for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent) {
-        path = f->name + "/" + path;
+        path = std::string(f->Name()) + "/" + path;
     }
     return Printable1251(path);
 }
@@ -38,7 +39,7 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     for (const FileRef& match : result->matches) {
-        context.out << LibraryPath(*match.folder, match.File()->name) << '\n';
+        context.out << LibraryPath(*match.folder, match.File()->Name()) << '\n';
     }
     context.out << Cp1251ToUtf8(result->title) << '\n';
     if (result->matches.empty())

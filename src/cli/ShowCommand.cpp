@@ -16,10 +16,10 @@ struct Counts {
 };
 
 void PrintMarks(std::ostream& out, const CatalogEntry& e) {
-    if (!e.complexes.empty()) {
+    if (!e.Complexes().empty()) {
         out << "  [complexes ";
-        for (std::size_t i = 0; i < e.complexes.size(); ++i) {
-            out << (i ? ", " : "") << e.complexes[i];
+        for (std::size_t i = 0; i < e.Complexes().size(); ++i) {
+            out << (i ? ", " : "") << e.Complexes()[i];
         }
         out << ']';
     }
@@ -34,15 +34,15 @@ void PrintMarks(std::ostream& out, const CatalogEntry& e) {
 }
 
 // Each line of a description on a line of its own, marked with "| ".
-void PrintDescription(std::ostream& out, const std::string& description, std::size_t indent) {
+void PrintDescription(std::ostream& out, std::string_view description, std::size_t indent) {
     std::size_t start = 0;
     while (start < description.size()) {
         std::size_t end = description.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = description.size();
-        std::string line = description.substr(start, end - start);
+        std::string_view line = description.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         out << std::string(indent, ' ') << "| " << Printable1251(line) << '\n';
         start = end + 1;
     }
@@ -52,15 +52,15 @@ void PrintFolder(std::ostream& out, const CatalogFolder& folder, std::size_t ind
                  Counts& counts) {
     ++counts.folders;
     // A trailing "/" marks a folder; a root named "/" already has one.
-    out << std::string(indent, ' ') << Printable1251(folder.name)
-        << (folder.name == "/" ? "" : "/");
+    out << std::string(indent, ' ') << Printable1251(folder.Name())
+        << (folder.Name() == "/" ? "" : "/");
     PrintMarks(out, folder);
-    PrintDescription(out, folder.description, indent + 2);
+    PrintDescription(out, folder.Description(), indent + 2);
     for (const CatalogFile& file : folder.files) {
         ++counts.files;
-        out << std::string(indent + 2, ' ') << Printable1251(file.name);
+        out << std::string(indent + 2, ' ') << Printable1251(file.Name());
         PrintMarks(out, file);
-        PrintDescription(out, file.description, indent + 4);
+        PrintDescription(out, file.Description(), indent + 4);
     }
     for (const auto& child : folder.children)
         PrintFolder(out, *child, indent + 2, counts);

@@ -24,15 +24,15 @@ class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
         Catalog c;
-        c.name = "stored-root";
+        c.SetName("stored-root");
         CatalogFolder* norm = c.FindOrCreateFolder(W("Нормы"));
-        norm->description = W("Строительные нормы\r\nи правила");
-        norm->complexes = {12};
-        CatalogFile b(W("СНиП 2.01.07-85.rar"));
-        b.description = "Doc";
-        b.complexes = {12, 301};
+        norm->SetDescription(W("Строительные нормы\r\nи правила"));
+        norm->SetComplexes(std::vector<ComplexId>{12});
+        norm->AddFile("z.doc");
+        CatalogFile& b = norm->AddFile(W("СНиП 2.01.07-85.rar"));
+        norm->SetDescription(b, "Doc");
+        norm->SetComplexes(b, std::vector<ComplexId>{12, 301});
         b.SetMissing(true);
-        norm->files = {CatalogFile("z.doc"), b};
         c.FindOrCreateFolder(W("Нормы\\Часть 1"));
         c.categories = {{12, W("12 Кровли")}};
         c.RebuildFolders();
@@ -83,7 +83,7 @@ TEST_F(Cli, SaveNamesTheRootAfterTheLibraryAndWritesListings) {
     ASSERT_EQ(Run({"save", catalog, dir.File("out.nm")}), kExitOk) << err.str();
     Catalog saved;
     LoadCatalog(dir.File("out.nm"), saved);
-    EXPECT_EQ(saved.name, W(dir.Path().c_str()));
+    EXPECT_EQ(saved.Name(), W(dir.Path().c_str()));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out.txt")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out.rtf")));
     EXPECT_EQ(TempDir::Read(catalog), original);
@@ -156,11 +156,9 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
 // a line break in a name must not forge a line of output.
 TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
     Catalog c;
-    c.name = "root";
+    c.SetName("root");
     CatalogFolder* f = c.FindOrCreateFolder("a\033[2Jb");
-    CatalogFile file("new\nline.doc");
-    file.description = "x\033]0;PWNED\007";
-    f->files = {file};
+    f->SetDescription(f->AddFile("new\nline.doc"), "x\033]0;PWNED\007");
     c.categories = {{1, "1 \x9b"}};  // code page 1251's byte 0x9B is a letter, not a CSI
     c.RebuildFolders();
     SaveCatalog(static_cast<const Catalog&>(c), dir.File("odd.nm"));

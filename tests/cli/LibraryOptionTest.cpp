@@ -26,7 +26,7 @@ protected:
         std::filesystem::create_directories(disc + "/A");
         std::ofstream(disc + "/A/x.doc") << "x";
         Catalog c;
-        c.FindOrCreateFolder("A")->files.emplace_back("x.doc");
+        c.FindOrCreateFolder("A")->AddFile("x.doc");
         c.RebuildFolders();
         SaveCatalog(static_cast<const Catalog&>(c), disc + "/nemra.nm");
         previous = WorkingDirectory();

@@ -31,9 +31,9 @@ protected:
         Catalog c;
         CatalogFolder* norm = c.FindOrCreateFolder(Utf8ToCp1251("Нормы"));
         for (const char* name : {"snip.rar", "rtf.rar", "bad.exe"}) {
-            norm->files.emplace_back(name);
+            norm->AddFile(name);
         }
-        c.FindOrCreateFolder(Utf8ToCp1251("Нормы\\Часть 1"))->files.emplace_back("x.doc");
+        c.FindOrCreateFolder(Utf8ToCp1251("Нормы\\Часть 1"))->AddFile("x.doc");
         c.RebuildFolders();
         catalog = scratch.Root() + "/cat.nm";
         SaveCatalog(static_cast<const Catalog&>(c), catalog);
@@ -80,7 +80,7 @@ TEST_F(OpenCommandTest, NameThatCodePage1251CannotHoldNamesNoFile) {
     std::ofstream(library + "/НОРМЫ/a?.doc") << "x";
     Catalog c;
     LoadCatalog(catalog, c);
-    c.FindOrCreateFolder(Utf8ToCp1251("Нормы"))->files.emplace_back("a?.doc");
+    c.FindOrCreateFolder(Utf8ToCp1251("Нормы"))->AddFile("a?.doc");
     SaveCatalog(static_cast<const Catalog&>(c), catalog);
 
     // "✓" has no 1251 byte: its stand-in "?" must not make it another file's name.
@@ -97,8 +97,8 @@ TEST_F(OpenCommandTest, ControlCharactersInNamesPrintEscaped) {
     Catalog c;
     LoadCatalog(catalog, c);
     CatalogFolder* norm = c.FindOrCreateFolder(Utf8ToCp1251("Нормы"));
-    norm->files.emplace_back("x\033]0;T\007.doc");
-    norm->files.emplace_back("bad\nrar arc=0.exe");
+    norm->AddFile("x\033]0;T\007.doc");
+    norm->AddFile("bad\nrar arc=0.exe");
     SaveCatalog(static_cast<const Catalog&>(c), catalog);
 
     EXPECT_EQ(Run({"Нормы/x\033]0;T\007.doc"}), kExitOk);
@@ -128,7 +128,7 @@ TEST_F(OpenCommandTest, LaunchHandsThePathToXdgOpenAsOneArgument) {
     std::ofstream(library + "/НОРМЫ/Часть 1/it's; $(x) & y.doc") << "x";
     Catalog c;
     LoadCatalog(catalog, c);
-    c.FindOrCreateFolder(Utf8ToCp1251("Нормы\\Часть 1"))->files.emplace_back("it's; $(x) & y.doc");
+    c.FindOrCreateFolder(Utf8ToCp1251("Нормы\\Часть 1"))->AddFile("it's; $(x) & y.doc");
     SaveCatalog(static_cast<const Catalog&>(c), catalog);
 
     const char* oldPath = std::getenv("PATH");

@@ -49,11 +49,11 @@ protected:
         for (const CatalogFolder* f : c.folders) {
             std::string line = f == &c ? "." : "";
             for (const CatalogFolder* p = f; p->parent; p = p->parent) {
-                line = Cp1251ToUtf8(p->name) + (line.empty() ? "" : "/") + line;
+                line = Cp1251ToUtf8(p->Name()) + (line.empty() ? "" : "/") + line;
             }
             line += ":";
             for (const CatalogFile& file : f->files)
-                line += " " + Cp1251ToUtf8(file.name);
+                line += " " + Cp1251ToUtf8(file.Name());
             lines.push_back(line);
         }
         return lines;

@@ -23,21 +23,14 @@ protected:
     void SetUp() override {
         Catalog c;
         c.RebuildFolders();
-        CatalogFile rootFile(W("Общее.doc"));
-        rootFile.description = W("Кровля: общие положения");
         CatalogFolder* norm = c.FindOrCreateFolder(W("Нормы"));
-        norm->description = W("кровля");  // folders are not searched
-        CatalogFile snip(W("СНиП 2.01.07-85.rar"));
-        snip.description = W("Нагрузки и воздействия");
-        CatalogFile roof(W("Кровли.doc"));
-        roof.description = W("КРОВЛЯ из рулонных материалов");
-        norm->files = {snip, roof};
+        norm->SetDescription(W("кровля"));  // folders are not searched
+        norm->SetDescription(norm->AddFile(W("СНиП 2.01.07-85.rar")), W("Нагрузки и воздействия"));
+        norm->SetDescription(norm->AddFile(W("Кровли.doc")), W("КРОВЛЯ из рулонных материалов"));
         CatalogFolder* part = c.FindOrCreateFolder(W("Нормы\\Часть 1"));
-        CatalogFile part1("p1.doc");
-        part1.description = W("кровля, стены");
-        part->files = {part1};
+        part->SetDescription(part->AddFile("p1.doc"), W("кровля, стены"));
         c.RebuildFolders();
-        c.files = {rootFile};
+        c.SetDescription(c.AddFile(W("Общее.doc")), W("Кровля: общие положения"));
         catalog = dir.File("cat.nm");
         SaveCatalog(static_cast<const Catalog&>(c), catalog);
     }

@@ -54,14 +54,13 @@ const std::string kExample =
         "01 00 00 00 01 00 0C 00 00 00 08 00 31 32 20 52 6F 6F 66 73");
 
 void BuildExample(Catalog& c) {
-    c.name = "D:\\CAT";
+    c.SetName("D:\\CAT");
     CatalogFolder* norm = c.FindOrCreateFolder("NORM");
-    norm->complexes = {12};
-    CatalogFile file("a.rar");
-    file.description = "Doc";
-    file.complexes = {12, 301};
+    norm->SetComplexes(std::vector<ComplexId>{12});
+    CatalogFile& file = norm->AddFile("a.rar");
+    norm->SetDescription(file, "Doc");
+    norm->SetComplexes(file, std::vector<ComplexId>{12, 301});
     file.SetMissing(true);
-    norm->files.push_back(file);
     c.categories.push_back({12, "12 Roofs"});
     c.RebuildFolders();
 }
@@ -80,18 +79,18 @@ TEST(CatalogFormat, WorkedExampleBothWays) {
 
     Catalog read;
     ReadCatalog(read, kExample, "x.nm");
-    EXPECT_EQ(read.name, "D:\\CAT");
+    EXPECT_EQ(read.Name(), "D:\\CAT");
     ASSERT_EQ(read.folders.size(), 2u);
     ASSERT_EQ(read.children.size(), 1u);
     const CatalogFolder& norm = *read.children[0];
     EXPECT_EQ(read.folders[1], &norm);
     EXPECT_EQ(norm.parent, &read);
-    EXPECT_EQ(norm.name, "NORM");
+    EXPECT_EQ(norm.Name(), "NORM");
     EXPECT_EQ(norm.depth, 1);
-    EXPECT_EQ(norm.complexes, std::vector<ComplexId>{12});
+    EXPECT_EQ(norm.Complexes(), std::vector<ComplexId>{12});
     ASSERT_EQ(norm.files.size(), 1u);
-    EXPECT_EQ(norm.files[0].description, "Doc");
-    EXPECT_EQ(norm.files[0].complexes, (std::vector<ComplexId>{12, 301}));
+    EXPECT_EQ(norm.files[0].Description(), "Doc");
+    EXPECT_EQ(norm.files[0].Complexes(), (std::vector<ComplexId>{12, 301}));
     EXPECT_TRUE(norm.files[0].IsMissing());
     EXPECT_EQ(read.categories, (CategoryTable{{12, "12 Roofs"}}));
     EXPECT_EQ(Image(read), kExample);
@@ -99,7 +98,7 @@ TEST(CatalogFormat, WorkedExampleBothWays) {
 
 TEST(CatalogFormat, RootAloneAndEmptyFolderList) {
     Catalog c;
-    c.name = "LIB";
+    c.SetName("LIB");
     // With `folders` empty the root is written alone, so the file can be read back.
     EXPECT_EQ(Image(c), Hex("01 00 03 00 4C 49 42 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     EXPECT_EQ(Image(c).size(), 18u + 3u);
@@ -116,13 +115,13 @@ TEST(CatalogFormat, RoundTripsAGeneratedCatalog) {
     for (size_t i = 0; i < read.folders.size(); ++i) {
         const CatalogFolder& a = *generated.folders[i];
         const CatalogFolder& b = *read.folders[i];
-        EXPECT_EQ(a.name, b.name);
-        EXPECT_EQ(a.description, b.description);
-        EXPECT_EQ(a.complexes, b.complexes);
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.Description(), b.Description());
+        EXPECT_EQ(a.Complexes(), b.Complexes());
         EXPECT_EQ(a.flags, b.flags);
         EXPECT_EQ(a.depth, b.depth);
         ASSERT_EQ(a.files.size(), b.files.size());
-        EXPECT_EQ((a.parent ? a.parent->name : ""), (b.parent ? b.parent->name : ""));
+        EXPECT_EQ((a.parent ? a.parent->Name() : ""), (b.parent ? b.parent->Name() : ""));
     }
     EXPECT_EQ(read.categories, generated.categories);
     EXPECT_EQ(Image(read), image);
@@ -130,7 +129,9 @@ TEST(CatalogFormat, RoundTripsAGeneratedCatalog) {
 
 TEST(CatalogFormat, WritesFilesInNameOrderWithoutReordering) {
     Catalog c;
-    c.FindOrCreateFolder("F")->files = {CatalogFile("b"), CatalogFile("a")};
+    CatalogFolder* f = c.FindOrCreateFolder("F");
+    f->AddFile("b");
+    f->AddFile("a");
     c.RebuildFolders();
     const std::string image = Image(c);
     EXPECT_NE(image.find("\x01\x00"
@@ -138,10 +139,10 @@ TEST(CatalogFormat, WritesFilesInNameOrderWithoutReordering) {
                          "b",
                          0, 1),
               std::string::npos);
-    EXPECT_EQ(c.children[0]->files[0].name, "b");
+    EXPECT_EQ(c.children[0]->files[0].Name(), "b");
     Catalog read;
     ReadCatalog(read, image, "");
-    EXPECT_EQ(read.children[0]->files[0].name, "a");
+    EXPECT_EQ(read.children[0]->files[0].Name(), "a");
 }
 
 TEST(CatalogFormat, EveryPrefixIsRefusedAndChangesNothing) {
@@ -150,7 +151,7 @@ TEST(CatalogFormat, EveryPrefixIsRefusedAndChangesNothing) {
     for (const std::string& image : {kExample, Image(generated)}) {
         for (size_t n = 0; n < image.size(); ++n) {
             Catalog target;
-            target.name = "kept";
+            target.SetName("kept");
             target.FindOrCreateFolder("old");
             target.RebuildFolders();
             try {
@@ -161,9 +162,9 @@ TEST(CatalogFormat, EveryPrefixIsRefusedAndChangesNothing) {
                 EXPECT_EQ(e.Cause(), 5);
                 EXPECT_STREQ(e.what(), "Unexpected file format.");
             }
-            EXPECT_EQ(target.name, "kept");
+            EXPECT_EQ(target.Name(), "kept");
             ASSERT_EQ(target.folders.size(), 2u);
-            EXPECT_EQ(target.children[0]->name, "old");
+            EXPECT_EQ(target.children[0]->Name(), "old");
         }
     }
 }
@@ -202,19 +203,19 @@ TEST(CatalogFormat, MalformedAndOddImages) {
     }
     Catalog flags;
     ReadCatalog(flags, cases[6].image, "");
-    EXPECT_TRUE(flags.complexes.empty());
+    EXPECT_TRUE(flags.Complexes().empty());
     EXPECT_EQ(flags.flags, 1);
 }
 
 TEST(CatalogFormat, ExactBlockSizeFile) {
     Catalog c;
-    c.description.assign(8192 - 18, 'x');
+    c.SetDescription(std::string(8192 - 18, 'x'));
     TempDir dir;
     SaveCatalog(c, dir.File("block.nm"));
     ASSERT_EQ(std::filesystem::file_size(dir.File("block.nm")), 8192u);
     Catalog read;
     LoadCatalog(dir.File("block.nm"), read);
-    EXPECT_EQ(read.description, c.description);
+    EXPECT_EQ(read.Description(), c.Description());
 }
 
 TEST(CatalogBuffer, FailedReadsConsumeNothing) {
@@ -255,7 +256,7 @@ CatalogBuffer::Source Pieces(std::string image, std::size_t piece) {
 TEST(CatalogFormat, ReadsAnImageInPieces) {
     Catalog generated;
     GenerateCatalog(generated, 300, 7);
-    generated.folders[1]->description.assign(32767, 'd');  // a field longer than a piece
+    generated.folders[1]->SetDescription(std::string(32767, 'd'));  // a field longer than a piece
     const std::string image = Image(generated);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
         CatalogBuffer in(Pieces(image, piece));
@@ -312,13 +313,16 @@ TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
     };
     const std::vector<Case> cases = {
         {"long description",
-         [](Catalog& c) { c.folders[1]->files[0].description.assign(32768, 'd'); },
+         [](Catalog& c) {
+             c.folders[1]->SetDescription(c.folders[1]->files[0], std::string(32768, 'd'));
+         },
          "the file \"D:/CAT/NORM/a.rar\""},
-        {"long folder name", [](Catalog& c) { c.folders[1]->name.assign(32768, 'n'); },
+        {"long folder name", [](Catalog& c) { c.folders[1]->SetName(std::string(32768, 'n')); },
          "name length of the folder"},
         {"too many files", [](Catalog& c) { c.folders[1]->files.resize(32768); },
          "number of files of the folder \"D:/CAT/NORM\""},
-        {"too many complexes", [](Catalog& c) { c.complexes.resize(32768); }, "the root folder"},
+        {"too many complexes", [](Catalog& c) { c.SetComplexes(std::vector<ComplexId>(32768)); },
+         "the root folder"},
         {"long category", [](Catalog& c) { c.categories[0].text.assign(40000, 'c'); },
          "category 12"},
     };
@@ -339,10 +343,10 @@ TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
     }
     Catalog fits;
     BuildExample(fits);
-    fits.folders[1]->files[0].description.assign(32767, 'd');
+    fits.folders[1]->SetDescription(fits.folders[1]->files[0], std::string(32767, 'd'));
     Catalog read;
     ReadCatalog(read, Image(fits), "");
-    EXPECT_EQ(read.folders[1]->files[0].description.size(), 32767u);
+    EXPECT_EQ(read.folders[1]->files[0].Description().size(), 32767u);
 }
 
 // Reading links at most 256 levels below the root, so a deeper tree (read from a deep
@@ -350,7 +354,7 @@ TEST(CatalogFormat, RefusesWhatTheFormatCannotHold) {
 TEST(CatalogFormat, RefusesATreeTooDeepToReadBack) {
     for (const int levels : {256, 257}) {
         Catalog catalog;
-        catalog.name = "R";
+        catalog.SetName("R");
         std::string path;
         for (int i = 0; i < levels; ++i)
             path += (i == 0 ? "" : "\\") + std::string("d");
@@ -442,7 +446,7 @@ TEST(CatalogFormat, RefusesDepthsTheReaderCannotLink) {
     };
     for (const auto& c : cases) {
         Catalog catalog;
-        catalog.name = "R";
+        catalog.SetName("R");
         catalog.FindOrCreateFolder("A\\B");
         catalog.RebuildFolders();
         catalog.folders[2]->depth = static_cast<std::int32_t>(c.secondLevel);
@@ -579,7 +583,7 @@ TEST_F(CatalogStorage, EmptyFileOpensAsTheRootAlone) {
     EXPECT_TRUE(c.children.empty());
     EXPECT_TRUE(c.categories.empty());
     ASSERT_EQ(c.folders, std::vector<CatalogFolder*>{&c});
-    c.name = "L";
+    c.SetName("L");
     SaveCatalog(c, dir.File("empty.nm"));
     EXPECT_EQ(TempDir::Read(dir.File("empty.nm")),
               Hex("01 00 01 00 4C 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
@@ -600,9 +604,11 @@ TEST_F(CatalogStorage, ListingNeverReplacesTheCatalogItWasWrittenFor) {
 TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
     Catalog c;
     BuildExample(c);
-    c.folders[1]->files.insert(c.folders[1]->files.begin(), CatalogFile("z.rar"));
+    CatalogFile z;
+    c.folders[1]->SetName(z, "z.rar");
+    c.folders[1]->files.insert(c.folders[1]->files.begin(), z);
     SaveCatalog(c, dir.File("cat.nm"));
-    EXPECT_EQ(c.folders[1]->files[0].name, "a.rar");  // sorted in place
+    EXPECT_EQ(c.folders[1]->files[0].Name(), "a.rar");  // sorted in place
     EXPECT_TRUE(std::filesystem::exists(dir.File("cat.txt")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("cat.rtf")));
     Catalog read;
@@ -654,7 +660,7 @@ TEST_F(CatalogStorage, FailedSaveLeavesTheOldFile) {
     EXPECT_THROW(SaveCatalog(c, dir.File("missing/cat.nm")), FileError);
     // Refused by the format's limits: nothing is written at all.
     BuildExample(c);
-    c.description.assign(40000, 'x');
+    c.SetDescription(std::string(40000, 'x'));
     EXPECT_THROW(SaveCatalog(c, path), CatalogLimitError);
     EXPECT_EQ(TempDir::Read(path), kExample);
     EXPECT_FALSE(std::filesystem::exists(dir.File("cat.txt")));

@@ -27,8 +27,8 @@ struct LimitCase {
 // The root and A, with the files A/a.doc and A/b.doc.
 void Sample(Catalog& catalog) {
     CatalogFolder* a = catalog.FindOrCreateFolder("A");
-    a->files.emplace_back("b.doc");
-    a->files.emplace_back("a.doc");
+    a->AddFile("b.doc");
+    a->AddFile("a.doc");
     catalog.RebuildFolders();
 }
 
@@ -45,10 +45,10 @@ TEST_P(CatalogLimitsTest, FindsWhatTheWriterRefuses) {
     EXPECT_EQ(breach->size, c.size);
     const std::string folder = !breach->folder           ? ""
                                : !breach->folder->parent ? "/"
-                                                         : breach->folder->name;
+                                                         : std::string(breach->folder->Name());
     EXPECT_EQ(folder, c.folder);
     // Names may be long; their beginning tells them apart.
-    EXPECT_EQ(breach->file ? breach->file->name.substr(0, 5) : "", c.file);
+    EXPECT_EQ(breach->file ? breach->file->Name().substr(0, 5) : std::string_view(), c.file);
     // The writer refuses with the same rule, in the message of the breach.
     CatalogBuffer image;
     try {
@@ -60,25 +60,37 @@ TEST_P(CatalogLimitsTest, FindsWhatTheWriterRefuses) {
     EXPECT_TRUE(image.data.empty());
 }
 
+CatalogFolder& FolderA(Catalog& c) {
+    return *c.FindOrCreateFolder("A");
+}
+
 CatalogFile& FileA(Catalog& c) {
-    return c.FindOrCreateFolder("A")->files[1];  // a.doc
+    return FolderA(c).files[1];  // a.doc
+}
+
+void DescribeFileA(Catalog& c, std::size_t length) {
+    FolderA(c).SetDescription(FileA(c), std::string(length, 'x'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogLimitsTest,
     ::testing::Values(
-        LimitCase{"root_description", [](Catalog& c) { c.description.assign(kOver, 'x'); },
+        LimitCase{"root_description", [](Catalog& c) { c.SetDescription(std::string(kOver, 'x')); },
                   Quantity::DescriptionLength, "/", "", kOver},
-        LimitCase{"file_description", [](Catalog& c) { FileA(c).description.assign(kOver, 'x'); },
+        LimitCase{"file_description", [](Catalog& c) { DescribeFileA(c, kOver); },
                   Quantity::DescriptionLength, "A", "a.doc", kOver},
         LimitCase{"files_in_name_order",
                   [](Catalog& c) {
-                      for (CatalogFile& file : c.FindOrCreateFolder("A")->files)
-                          file.name.append(kCatalogFieldLimit, 'x');
+                      for (CatalogFile& file : FolderA(c).files) {
+                          FolderA(c).SetName(file, std::string(file.Name()) +
+                                                       std::string(kCatalogFieldLimit, 'x'));
+                      }
                   },
                   Quantity::NameLength, "A", "a.doc", kCatalogFieldLimit + 5},
-        LimitCase{"complexes", [](Catalog& c) { FileA(c).complexes.assign(kOver, 1); },
-                  Quantity::Complexes, "A", "a.doc", kOver},
+        LimitCase{
+            "complexes",
+            [](Catalog& c) { FolderA(c).SetComplexes(FileA(c), std::vector<ComplexId>(kOver, 1)); },
+            Quantity::Complexes, "A", "a.doc", kOver},
         LimitCase{"files", [](Catalog& c) { c.FindOrCreateFolder("A")->files.resize(kOver); },
                   Quantity::Files, "A", "", kOver},
         LimitCase{"categories", [](Catalog& c) { c.categories.resize(kOver); },
@@ -96,10 +108,10 @@ TEST(CatalogLimits, MessagesNameTheEntryByItsNativePath) {
         std::function<void(Catalog&)> build;
         const char* message;
     } cases[] = {
-        {[](Catalog& c) { FileA(c).description.assign(kOver, 'x'); },
+        {[](Catalog& c) { DescribeFileA(c, kOver); },
          "Cannot save: the description length of the file \"/lib/A/a.doc\" is 32768; a catalog "
          "file holds at most 32767."},
-        {[](Catalog& c) { c.complexes.assign(40000, 1); },
+        {[](Catalog& c) { c.SetComplexes(std::vector<ComplexId>(40000, 1)); },
          "Cannot save: the number of complexes of the root folder is 40000; a catalog file "
          "holds at most 32767."},
         {[](Catalog& c) { c.FindOrCreateFolder("A")->files.resize(kOver); },
@@ -113,7 +125,7 @@ TEST(CatalogLimits, MessagesNameTheEntryByItsNativePath) {
     };
     for (const auto& c : cases) {
         Catalog catalog;
-        catalog.name = "/lib";
+        catalog.SetName("/lib");
         Sample(catalog);
         c.build(catalog);
         const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog);
@@ -125,7 +137,7 @@ TEST(CatalogLimits, MessagesNameTheEntryByItsNativePath) {
 TEST(CatalogLimits, CatalogThatFitsHasNoBreach) {
     Catalog catalog;
     Sample(catalog);
-    FileA(catalog).description.assign(kCatalogFieldLimit, 'x');
+    DescribeFileA(catalog, kCatalogFieldLimit);
     EXPECT_FALSE(FindLimitBreach(catalog));
 }
 

@@ -18,22 +18,24 @@ std::string Golden(const char* name) {
     return TempDir::Read(std::string(NEMRA_TEST_DATA_DIR) + "/" + name);
 }
 
-CatalogFile File(const char* name, const char* description, std::vector<ComplexId> complexes) {
-    CatalogFile f(W(name));
-    f.description = W(description);
-    f.complexes = std::move(complexes);
-    return f;
+void AddFile(CatalogFolder& folder, const char* name, const char* description,
+             const std::vector<ComplexId>& complexes) {
+    CatalogFile& f = folder.AddFile(W(name));
+    folder.SetDescription(f, W(description));
+    folder.SetComplexes(f, complexes);
 }
 
 // Two folders with files and one without; files deliberately out of name order.
 void BuildFixture(Catalog& c) {
-    c.name = "D:\\LIB";
+    c.SetName("D:\\LIB");
     CatalogFolder* norm = c.FindOrCreateFolder("NORM");
-    norm->description = W("Нормы");
-    norm->files = {File("Сборник.rar", "Doc", {12, -3}), File("Setup.EXE", "Line1\r\nLine2", {}),
-                   File("(A).rar", "", {7}), File("Нормы 2.01-85 (Нагрузки).rar", "{x}\\y", {})};
-    c.FindOrCreateFolder("NORM\\Part1")->description = "(old)";
-    c.FindOrCreateFolder("Z")->files = {File("readme.exe  ", "Описание", {1})};
+    norm->SetDescription(W("Нормы"));
+    AddFile(*norm, "Сборник.rar", "Doc", {12, -3});
+    AddFile(*norm, "Setup.EXE", "Line1\r\nLine2", {});
+    AddFile(*norm, "(A).rar", "", {7});
+    AddFile(*norm, "Нормы 2.01-85 (Нагрузки).rar", "{x}\\y", {});
+    c.FindOrCreateFolder("NORM\\Part1")->SetDescription("(old)");
+    AddFile(*c.FindOrCreateFolder("Z"), "readme.exe  ", "Описание", {1});
     c.RebuildFolders();
 }
 
@@ -62,8 +64,8 @@ TEST(CatalogListing, RtfListingGoldenBytes) {
 
 TEST(CatalogListing, FoldersWithoutFiles) {
     Catalog c;
-    c.name = "/media/cdrom";
-    c.FindOrCreateFolder("A")->description = "x";
+    c.SetName("/media/cdrom");
+    c.FindOrCreateFolder("A")->SetDescription("x");
     c.FindOrCreateFolder("A\\B");
     c.RebuildFolders();
     const std::string heading = Cp1251ToCp866(W(" Содержимое каталога: "));
@@ -116,7 +118,7 @@ TEST(CatalogListing, RelativePathsForUnusualRootNames) {
     // The root's part of the path is cut whatever its name: empty, or ending in "\\".
     for (const char* root : {"", "E:\\", "/"}) {
         Catalog c;
-        c.name = root;
+        c.SetName(root);
         c.FindOrCreateFolder("NORM\\P");
         c.RebuildFolders();
         EXPECT_NE(TextListing(c).find(": NORM\\P\r\n"), std::string::npos) << root;

@@ -18,7 +18,7 @@ std::string W(const char* utf8) {
 std::vector<std::string> ChildNames(const CatalogFolder& f) {
     std::vector<std::string> names;
     for (const auto& c : f.children)
-        names.push_back(c->name);
+        names.emplace_back(c->Name());
     return names;
 }
 
@@ -28,7 +28,7 @@ const CatalogFolder* Child(const CatalogFolder& from, std::vector<std::string> p
     for (const auto& n : path) {
         const CatalogFolder* next = nullptr;
         for (const auto& c : f->children) {
-            if (c->name == n)
+            if (c->Name() == n)
                 next = c.get();
         }
         if (!next)
@@ -75,7 +75,7 @@ TEST(FindOrCreateFolder, Paths) {
     };
     for (const auto& c : cases) {
         Catalog catalog;
-        catalog.name = W(c.rootName);
+        catalog.SetName(W(c.rootName));
         CatalogFolder* last = nullptr;
         for (const char* p : c.calls) {
             last = catalog.FindOrCreateFolder(W(p));
@@ -100,8 +100,8 @@ TEST(FindOrCreateFolder, InsertingIntoLoadedOrderSortsTheChildren) {
     Catalog catalog;
     for (int depth : {1, 1})
         catalog.AddUnlinkedFolder()->depth = depth;
-    catalog.folders[1]->name = "b";
-    catalog.folders[2]->name = "a";
+    catalog.folders[1]->SetName("b");
+    catalog.folders[2]->SetName("a");
     ASSERT_TRUE(catalog.LinkFolders());
     ASSERT_EQ(ChildNames(catalog), (std::vector<std::string>{"b", "a"}));
     catalog.FindOrCreateFolder("c");
@@ -139,13 +139,13 @@ TEST(FindOrCreateChildren, GivesWhatOneCallPerNameGives) {
             names.push_back(W(name));
         std::vector<std::string> oneResults;
         for (const std::string& name : names)
-            oneResults.push_back(one.FindOrCreateChild(name)->name);
+            oneResults.emplace_back(one.FindOrCreateChild(name)->Name());
         const std::vector<CatalogFolder*> found =
             batch.FindOrCreateChildren(std::vector<std::string_view>(names.begin(), names.end()));
         std::vector<std::string> results;
         for (const CatalogFolder* f : found) {
             EXPECT_EQ(f->parent, &batch) << c.label;
-            results.push_back(f->name);
+            results.emplace_back(f->Name());
         }
         std::vector<std::string> expected;
         for (const char* name : c.results)
@@ -165,14 +165,43 @@ TEST(FindOrCreateChildren, GivesWhatOneCallPerNameGives) {
     }
 }
 
+// A setter may be handed a view of any text of the folder, the entry's own included: storage
+// that let go of the old text before copying the new one would copy freed bytes.
+TEST(EntryTexts, SettersTakeViewsOfTheFoldersOwnTexts) {
+    CatalogFolder folder("Folder");
+    CatalogFile& file = folder.AddFile("a.doc");
+    EXPECT_EQ(file.Name(), "a.doc");
+    EXPECT_TRUE(file.Description().empty());
+    EXPECT_TRUE(file.Complexes().empty());
+    EXPECT_EQ(file.flags, 0);
+
+    folder.SetDescription(file, "first line\r\nsecond line of the file");
+    folder.SetComplexes(file, std::vector<ComplexId>{3, 15, 301});
+    folder.SetDescription(file, file.Description().substr(12));
+    folder.SetName(file, file.Name().substr(0, 1));
+    folder.SetComplexes(file, ComplexView(file.Complexes().data() + 1, 2));
+    EXPECT_EQ(file.Description(), "second line of the file");
+    EXPECT_EQ(file.Name(), "a");
+    EXPECT_EQ(file.Complexes(), (std::vector<ComplexId>{15, 301}));
+
+    // Across entries of the folder, the folder itself included.
+    folder.SetDescription(folder.Name());
+    folder.SetName(file, folder.Description());
+    folder.SetComplexes(file.Complexes());
+    EXPECT_EQ(folder.Description(), "Folder");
+    EXPECT_EQ(file.Name(), "Folder");
+    EXPECT_EQ(folder.Complexes(), file.Complexes());
+    EXPECT_NE(folder.Complexes().data(), file.Complexes().data());
+}
+
 TEST(NameOrder, SortFilesIsCaseSensitiveByteOrder) {
-    std::vector<CatalogFile> files;
+    CatalogFolder folder;
     for (const char* n : {"b", "A", "Б", "a", "я", "ab", "Ё", "10"})
-        files.emplace_back(W(n));
-    SortFiles(files);
+        folder.AddFile(W(n));
+    SortFiles(folder.files);
     std::vector<std::string> names;
-    for (const auto& f : files)
-        names.push_back(f.name);
+    for (const auto& f : folder.files)
+        names.emplace_back(f.Name());
     std::vector<std::string> expected;
     for (const char* n : {"10", "A", "a", "ab", "b", "Ё", "Б", "я"})
         expected.push_back(W(n));
@@ -182,7 +211,7 @@ TEST(NameOrder, SortFilesIsCaseSensitiveByteOrder) {
 std::vector<std::string> FileNames(const CatalogFolder& f) {
     std::vector<std::string> names;
     for (const CatalogFile& file : f.files)
-        names.push_back(file.name);
+        names.emplace_back(file.Name());
     return names;
 }
 
@@ -205,13 +234,14 @@ TEST(InsertFile, LeavesTheFilesInNameOrder) {
     for (const Case& c : cases) {
         CatalogFolder folder("F");
         for (const std::string& name : c.before)
-            folder.files.emplace_back(name);
-        CatalogFile file(c.inserted);
-        file.description = "new";
+            folder.AddFile(name);
+        CatalogFile file;
+        folder.SetName(file, c.inserted);
+        folder.SetDescription(file, "new");
         folder.InsertFile(std::move(file));
         EXPECT_EQ(FileNames(folder), c.after) << c.label;
         EXPECT_EQ(std::count_if(folder.files.begin(), folder.files.end(),
-                                [](const CatalogFile& f) { return f.description == "new"; }),
+                                [](const CatalogFile& f) { return f.Description() == "new"; }),
                   1)
             << c.label;
     }
@@ -221,8 +251,8 @@ TEST(EraseFile, RemovesOnlyARecordOfItsOwnFolder) {
     CatalogFolder folder("F");
     CatalogFolder other("G");
     for (const char* name : {"X", "X.EXE", "y.doc"})
-        folder.files.emplace_back(name);
-    other.files.emplace_back("X");
+        folder.AddFile(name);
+    other.AddFile("X");
 
     EXPECT_FALSE(folder.EraseFile(&other.files[0]));
     EXPECT_FALSE(folder.EraseFile(nullptr));
@@ -238,13 +268,13 @@ TEST(EraseFile, RemovesOnlyARecordOfItsOwnFolder) {
 
 TEST(GetFullPath, JoinsNamesWithOneSeparator) {
     Catalog catalog;
-    catalog.name = "D:\\LIB";
+    catalog.SetName("D:\\LIB");
     CatalogFolder* part = catalog.FindOrCreateFolder("NORM\\Part1");
     EXPECT_EQ(catalog.GetFullPath(), "D:\\LIB\\");
     EXPECT_EQ(part->GetFullPath(), "D:\\LIB\\NORM\\Part1\\");
-    catalog.name = "E:\\";  // already ends with a separator: no second one
+    catalog.SetName("E:\\");  // already ends with a separator: no second one
     EXPECT_EQ(part->GetFullPath(), "E:\\NORM\\Part1\\");
-    catalog.name.clear();  // an empty name adds nothing
+    catalog.SetName("");  // an empty name adds nothing
     EXPECT_EQ(part->GetFullPath(), "NORM\\Part1\\");
     EXPECT_EQ(CatalogFolder::GetFullPath(nullptr), "(null)");
 }
@@ -300,11 +330,11 @@ TEST(LinkFolders, DepthSequences) {
 
 TEST(CatalogModel, DeletingASubtreeRebuildsTheList) {
     Catalog catalog;
-    catalog.name = "L";
-    catalog.FindOrCreateFolder("A\\B\\C")->files.emplace_back("c.rar");
+    catalog.SetName("L");
+    catalog.FindOrCreateFolder("A\\B\\C")->AddFile("c.rar");
     catalog.FindOrCreateFolder("A\\D");
     catalog.FindOrCreateFolder("E");
-    catalog.files.emplace_back("stray.doc");
+    catalog.AddFile("stray.doc");
     catalog.RebuildFolders();
     ASSERT_EQ(catalog.folders.size(), 6u);
     EXPECT_TRUE(catalog.files.empty());  // the root never keeps files after a change
@@ -314,7 +344,7 @@ TEST(CatalogModel, DeletingASubtreeRebuildsTheList) {
     std::vector<std::string> names;
     std::vector<int> depths;
     for (const CatalogFolder* f : catalog.folders) {
-        names.push_back(f->name);
+        names.emplace_back(f->Name());
         depths.push_back(f->depth);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"L", "A", "D", "E"}));
@@ -331,7 +361,7 @@ TEST(CatalogModel, SwapMovesTheWholeTree) {
     Catalog a;
     GenerateCatalog(a, 200, 7);
     Catalog b;
-    b.name = "other";
+    b.SetName("other");
     const size_t folderCount = a.folders.size();
     a.Swap(b);
     EXPECT_TRUE(a.children.empty());
@@ -339,7 +369,7 @@ TEST(CatalogModel, SwapMovesTheWholeTree) {
     EXPECT_EQ(b.folders.front(), &b);
     for (const auto& child : b.children)
         EXPECT_EQ(child->parent, &b);
-    EXPECT_EQ(a.name, "other");
+    EXPECT_EQ(a.Name(), "other");
 }
 
 TEST(CatalogGenerator, IsDeterministicAndShapedLikeALoadedCatalog) {
@@ -352,10 +382,10 @@ TEST(CatalogGenerator, IsDeterministicAndShapedLikeALoadedCatalog) {
     ASSERT_EQ(a.folders.size(), b.folders.size());
     for (size_t i = 0; i < a.folders.size(); ++i) {
         const CatalogFolder* f = a.folders[i];
-        EXPECT_EQ(f->name, b.folders[i]->name);
+        EXPECT_EQ(f->Name(), b.folders[i]->Name());
         ASSERT_EQ(f->files.size(), b.folders[i]->files.size());
         for (size_t k = 0; k < f->files.size(); ++k) {
-            EXPECT_EQ(f->files[k].description, b.folders[i]->files[k].description);
+            EXPECT_EQ(f->files[k].Description(), b.folders[i]->files[k].Description());
         }
         if (i > 0) {
             EXPECT_EQ(f->depth, f->parent->depth + 1);

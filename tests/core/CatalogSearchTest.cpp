@@ -25,9 +25,9 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
-CatalogFile File(const char* name, const char* description = "") {
-    CatalogFile f{W(name)};
-    f.description = W(description);
+CatalogFile& AddFile(CatalogFolder& folder, const char* name, const char* description = "") {
+    CatalogFile& f = folder.AddFile(W(name));
+    folder.SetDescription(f, W(description));
     return f;
 }
 
@@ -48,17 +48,19 @@ TEST(MatchText, DropsTheLastFourCharactersOfTheName) {
         {"", "", " "},
         {"SNIP.HTML", "a\r\nb", "SNIP. a\r\nb"},
     };
+    CatalogFolder folder;
     for (const auto& c : cases) {
-        EXPECT_EQ(MatchText(File(c.name, c.description)), W(c.text)) << c.name;
+        EXPECT_EQ(MatchText(AddFile(folder, c.name, c.description)), W(c.text)) << c.name;
     }
     // The extension is not searched; the rest of the name is.
-    const CatalogFile norma = File("NORMA2.RAR", "Нормы");
+    const CatalogFile& norma = AddFile(folder, "NORMA2.RAR", "Нормы");
     EXPECT_FALSE(EntryMatches(Query("rar"), norma));
     EXPECT_TRUE(EntryMatches(Query("norma2"), norma));
     EXPECT_TRUE(EntryMatches(Query("НОРМЫ"), norma));
     // A name of four characters leaves a single blank for letters to miss.
-    EXPECT_FALSE(EntryMatches(Query("abcd"), File("ABCD")));
-    EXPECT_TRUE(EntryMatches(Query("\" \""), File("ABCD")));
+    const CatalogFile& abcd = AddFile(folder, "ABCD");
+    EXPECT_FALSE(EntryMatches(Query("abcd"), abcd));
+    EXPECT_TRUE(EntryMatches(Query("\" \""), abcd));
 }
 
 // The matcher must give EntryMatches' answer for every entry of a batch: words crossing from
@@ -115,11 +117,12 @@ TEST(CatalogMatcher, AgreesWithEntryMatches) {
             text += pieces[random() % pieces.size()];
         return text;
     };
-    std::vector<CatalogFile> files(3000);
-    for (CatalogFile& f : files) {
-        f.name = makeText(4);
-        f.description = makeText(6);
+    CatalogFolder folder;
+    for (int i = 0; i < 3000; ++i) {
+        CatalogFile& f = folder.AddFile(makeText(4));
+        folder.SetDescription(f, makeText(6));
     }
+    const std::vector<CatalogFile>& files = folder.files;
     for (const std::string& q : queries) {
         SearchQuery query;
         query.Parse(ToLowerCp1251(q));
@@ -152,20 +155,19 @@ TEST(CatalogMatcher, AgreesWithEntryMatches) {
 class SmallCatalog : public ::testing::Test {
 protected:
     void SetUp() override {
-        catalog.name = "/lib";
-        catalog.RebuildFolders();
-        catalog.files = {File("R1.DOC", "кровля корень"), File("R2.DOC", "прочее")};
+        catalog.SetName("/lib");
         a = catalog.FindOrCreateFolder("A");
         b = catalog.FindOrCreateFolder("A\\B");
         c = catalog.FindOrCreateFolder("C");
         e = catalog.FindOrCreateFolder("C\\E");
-        e->description = W("пустая папка");
-        a->files = {File("A1.DOC", "Кровля 1"), File("A2.DOC", "стены")};
-        b->files = {File("B1.DOC", "КРОВЛЯ 2")};
-        c->files = {File("C1.DOC", "стены и кровля")};
-        std::vector<CatalogFile> rootFiles = catalog.files;
-        catalog.RebuildFolders();  // gives up the root's files
-        catalog.files = rootFiles;
+        e->SetDescription(W("пустая папка"));
+        AddFile(*a, "A1.DOC", "Кровля 1");
+        AddFile(*a, "A2.DOC", "стены");
+        AddFile(*b, "B1.DOC", "КРОВЛЯ 2");
+        AddFile(*c, "C1.DOC", "стены и кровля");
+        catalog.RebuildFolders();  // gives up the root's files: they come after it
+        AddFile(catalog, "R1.DOC", "кровля корень");
+        AddFile(catalog, "R2.DOC", "прочее");
         ASSERT_EQ(catalog.folders.size(), 5u);
         ASSERT_EQ(catalog.folders[1], a);
         ASSERT_EQ(catalog.folders[2], b);
@@ -174,7 +176,7 @@ protected:
     std::vector<std::string> Names(const CatalogSearchResult& result) {
         std::vector<std::string> names;
         for (const FileRef& ref : result.matches)
-            names.push_back(Cp1251ToUtf8(ref.File()->name));
+            names.push_back(Cp1251ToUtf8(ref.File()->Name()));
         return names;
     }
 
@@ -202,16 +204,16 @@ TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
     EXPECT_FALSE(SearchCatalog(catalog, std::string_view()));
 }
 
-// Nothing derived from names or descriptions outlives a call: every change made directly to
-// the model, in place or not, is seen by the next search and the next-name scan.
+// Nothing derived from names or descriptions outlives a call: every change made to the model,
+// a text of the same length included, is seen by the next search and the next-name scan.
 TEST_F(SmallCatalog, AnswersFollowEveryChangeOfTheModel) {
     const SearchQuery query = Query("кровля");
     EXPECT_EQ(SearchCatalog(catalog, query).matches.size(), 4u);
 
-    a->files[0].description[0] = 'X';  // "Xровля": same length, same buffer
-    b->files[0].name = W("КРОВЛЯ.DOC");
-    b->files[0].description.clear();
-    c->files.push_back(File("C2.DOC", "кровля ещё"));
+    a->SetDescription(a->files[0], W("Xровля 1"));  // the same length
+    b->SetName(b->files[0], W("КРОВЛЯ.DOC"));
+    b->SetDescription(b->files[0], "");
+    AddFile(*c, "C2.DOC", "кровля ещё");
     catalog.files.erase(catalog.files.begin());
     const auto after = SearchCatalog(catalog, query);
     EXPECT_EQ(Names(after), (std::vector<std::string>{"КРОВЛЯ.DOC", "C1.DOC", "C2.DOC"}));
@@ -219,7 +221,7 @@ TEST_F(SmallCatalog, AnswersFollowEveryChangeOfTheModel) {
 
     const NextMatch next = FindNextMatch(catalog, query, nullptr, std::nullopt, false);
     EXPECT_EQ(next.folder, b);
-    a->name = W("КРОВЛЯ");  // a folder's name without its last four characters: "КР"
+    a->SetName(W("КРОВЛЯ"));  // a folder's name without its last four characters: "КР"
     EXPECT_EQ(FindNextMatch(catalog, Query("кр"), nullptr, std::nullopt, false).folder, a);
     EXPECT_EQ(FindNextMatch(catalog, Query("кр"), nullptr, std::nullopt, false).file, nullptr);
 }
@@ -260,7 +262,7 @@ TEST_F(SmallCatalog, NextMatchStartsWhereTheSelectionIs) {
             EXPECT_EQ(m.file, nullptr) << t.what;
         } else {
             ASSERT_NE(m.file, nullptr) << t.what;
-            EXPECT_EQ(m.file->name, t.fileName) << t.what;
+            EXPECT_EQ(m.file->Name(), t.fileName) << t.what;
             EXPECT_EQ(&m.folder->files[m.fileIndex], m.file) << t.what;
         }
     }
@@ -282,9 +284,10 @@ TEST_F(SmallCatalog, RepeatedNextMatchStepsThroughCatalogOrder) {
         const NextMatch m = FindNextMatch(catalog, query, folder, selected, false);
         if (!m.Found())
             break;
-        seen.push_back(m.file ? m.file->name : "[" + m.folder->name + "]");
+        seen.push_back(m.file ? std::string(m.file->Name())
+                              : "[" + std::string(m.folder->Name()) + "]");
         folder = m.folder;
-        file = m.file ? std::optional<std::string>(m.file->name) : std::nullopt;
+        file = m.file ? std::optional<std::string>(m.file->Name()) : std::nullopt;
     }
     // A1.DOC has "1" in its name; B1.DOC too; folders only match "1" in none.
     EXPECT_EQ(seen, (std::vector<std::string>{"A1.DOC", "A2.DOC", "B1.DOC", "C1.DOC"}));
@@ -328,7 +331,7 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
             steps.push_back(m.file ? static_cast<const CatalogEntry*>(m.file) : m.folder);
             std::optional<std::string_view> file;
             if (m.file)
-                file = m.file->name;
+                file = m.file->Name();
             m = FindNextMatch(catalog, query, m.folder, file, false);
         }
         EXPECT_EQ(steps, stepsExpected) << q;
@@ -381,19 +384,23 @@ TEST(NoMatchMessage, HintsAtTheTextBeforeTheLastMinus) {
 
 TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {
     CatalogFolder folder("F");
-    folder.files = {File("B.DOC", "b"), File("D.DOC", "d"), File("D.DOC", "second d")};
+    AddFile(folder, "B.DOC", "b");
+    AddFile(folder, "D.DOC", "d");
+    AddFile(folder, "D.DOC", "second d");
     const FileRef b(&folder, 0);
     const FileRef secondD(&folder, 2);
 
-    folder.files.insert(folder.files.begin(), File("A.DOC"));  // may reallocate
+    CatalogFile first;
+    folder.SetName(first, "A.DOC");
+    folder.files.insert(folder.files.begin(), first);  // may reallocate
     ASSERT_NE(b.File(), nullptr);
-    EXPECT_EQ(b.File()->description, "b");
+    EXPECT_EQ(b.File()->Description(), "b");
     EXPECT_EQ(b.FileIndex(), 1u);
 
     SortFiles(folder.files);
     EXPECT_EQ(b.File(), &folder.files[1]);
     ASSERT_NE(secondD.File(), nullptr);  // still a D.DOC, though its place moved
-    EXPECT_EQ(secondD.File()->name, "D.DOC");
+    EXPECT_EQ(secondD.File()->Name(), "D.DOC");
 
     folder.files.erase(folder.files.begin() + 1);
     EXPECT_EQ(b.File(), nullptr);
@@ -403,14 +410,15 @@ TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {
 
 TEST(FileRef, SortsByNameIgnoringCase) {
     CatalogFolder folder("F");
-    folder.files = {File("b.rar"), File("A.DOC"), File("Б.doc"), File("a")};
+    for (const char* name : {"b.rar", "A.DOC", "Б.doc", "a"})
+        AddFile(folder, name);
     std::vector<FileRef> refs;
     for (std::size_t i = 0; i < folder.files.size(); ++i)
         refs.emplace_back(&folder, i);
     SortByName(refs);
     std::vector<std::string> names;
     for (const FileRef& r : refs)
-        names.push_back(Cp1251ToUtf8(r.File()->name));
+        names.push_back(Cp1251ToUtf8(r.File()->Name()));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "A.DOC", "b.rar", "Б.doc"}));
 }
 

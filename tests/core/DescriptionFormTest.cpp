@@ -57,21 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatComplexes, JoinsWithCommaAndBlank) {
     EXPECT_EQ(FormatComplexes({}), "");
-    EXPECT_EQ(FormatComplexes({3, -4, 15}), "3, -4, 15");
+    const std::vector<ComplexId> ids = {3, -4, 15};
+    EXPECT_EQ(FormatComplexes(ids), "3, -4, 15");
     std::vector<ComplexId> back;
-    EXPECT_TRUE(ReadComplexes(FormatComplexes({3, -4, 15}), back));
+    EXPECT_TRUE(ReadComplexes(FormatComplexes(ids), back));
     EXPECT_EQ(back, std::vector<ComplexId>({3, -4, 15}));
 }
 
 class DescriptionFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        catalog.name = "/lib";
+        catalog.SetName("/lib");
         folder = catalog.FindOrCreateFolder("/lib\\NORM\\" + Utf8ToCp1251("Своды"));
-        folder->files.emplace_back("B.RAR");
-        folder->files.emplace_back(Utf8ToCp1251("Ёлка.doc"));
-        folder->files[0].description = "old\r\nlines";
-        folder->files[0].complexes = {3, 15};
+        folder->AddFile("B.RAR");
+        folder->AddFile(Utf8ToCp1251("Ёлка.doc"));
+        folder->SetDescription(folder->files[0], "old\r\nlines");
+        folder->SetComplexes(folder->files[0], std::vector<ComplexId>{3, 15});
     }
     static DescriptionForm::Input InputFrom(const DescriptionForm& form) {
         return {form.FileName(), true, form.ComplexesText(), form.DescriptionText(),
@@ -111,9 +112,9 @@ TEST_F(DescriptionFormTest, NewFileIsMarkedMissingAtOnceAndNamedOnSave) {
     input.description = "first\nsecond";
     input.missing = false;
     EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
-    EXPECT_EQ(file.name, "A.RAR");
-    EXPECT_EQ(file.complexes, std::vector<ComplexId>({7}));
-    EXPECT_EQ(file.description, "first\r\nsecond");
+    EXPECT_EQ(file.Name(), "A.RAR");
+    EXPECT_EQ(file.Complexes(), std::vector<ComplexId>({7}));
+    EXPECT_EQ(file.Description(), "first\r\nsecond");
     EXPECT_FALSE(file.IsMissing());
 }
 
@@ -141,9 +142,9 @@ TEST_F(DescriptionFormTest, RefusedNamesWriteNothing) {
         input.complexes = "5";
         input.description = "text";
         EXPECT_EQ(form.Save(input), DescriptionForm::Field::FileName) << c.what;
-        EXPECT_TRUE(file.name.empty()) << c.what;
-        EXPECT_TRUE(file.complexes.empty()) << c.what;
-        EXPECT_TRUE(file.description.empty()) << c.what;
+        EXPECT_TRUE(file.Name().empty()) << c.what;
+        EXPECT_TRUE(file.Complexes().empty()) << c.what;
+        EXPECT_TRUE(file.Description().empty()) << c.what;
         EXPECT_TRUE(file.IsMissing()) << c.what;
     }
 }
@@ -157,13 +158,13 @@ TEST_F(DescriptionFormTest, BadComplexesKeepTheNameButNothingAfterIt) {
     input.description = "text";
     input.missing = false;
     EXPECT_EQ(form.Save(input), DescriptionForm::Field::Complexes);
-    EXPECT_EQ(file.name, "C.RAR");
-    EXPECT_TRUE(file.description.empty());
+    EXPECT_EQ(file.Name(), "C.RAR");
+    EXPECT_TRUE(file.Description().empty());
     EXPECT_TRUE(file.IsMissing());
 
     input.complexes = "3, 15";
     EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
-    EXPECT_EQ(file.complexes, std::vector<ComplexId>({3, 15}));
+    EXPECT_EQ(file.Complexes(), std::vector<ComplexId>({3, 15}));
 }
 
 // The limit counts the bytes the catalog stores: each line break typed is "\r\n" there.
@@ -187,7 +188,7 @@ TEST_F(DescriptionFormTest, RefusesADescriptionOrComplexesTheFileCannotHold) {
     };
     for (const Case& c : cases) {
         CatalogFile& file = folder->files[1];
-        file.description = "kept";
+        folder->SetDescription(file, "kept");
         file.SetMissing(false);
         DescriptionForm form(*folder, file);
         auto input = InputFrom(form);
@@ -196,22 +197,22 @@ TEST_F(DescriptionFormTest, RefusesADescriptionOrComplexesTheFileCannotHold) {
         input.missing = true;
         EXPECT_EQ(form.Save(input), c.field) << c.what;
         const bool saved = c.field == DescriptionForm::Field::None;
-        EXPECT_EQ(file.description.size(), saved ? 32767u : 4u) << c.what;
+        EXPECT_EQ(file.Description().size(), saved ? 32767u : 4u) << c.what;
         EXPECT_EQ(file.IsMissing(), saved) << c.what;
     }
 }
 
 TEST_F(DescriptionFormTest, ExistingEntriesKeepNameAndUntouchedBytes) {
     CatalogFile& file = folder->files[0];
-    file.description = "mixed\nbreaks\r\nhere";
+    folder->SetDescription(file, "mixed\nbreaks\r\nhere");
     file.flags = 0x8000;  // a bit the program does not use
     DescriptionForm form(*folder, file);
     auto input = InputFrom(form);
     input.fileName = "ignored";  // the name of an existing file is not edited
     input.missing = true;
     EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
-    EXPECT_EQ(file.name, "B.RAR");
-    EXPECT_EQ(file.description, "mixed\nbreaks\r\nhere");
+    EXPECT_EQ(file.Name(), "B.RAR");
+    EXPECT_EQ(file.Description(), "mixed\nbreaks\r\nhere");
     EXPECT_EQ(file.flags, 0x8001);
 
     DescriptionForm folderForm(*folder, *folder);
@@ -221,9 +222,9 @@ TEST_F(DescriptionFormTest, ExistingEntriesKeepNameAndUntouchedBytes) {
     folderInput.description = "Folder";
     folderInput.missing = true;
     EXPECT_EQ(folderForm.Save(folderInput), DescriptionForm::Field::None);
-    EXPECT_EQ(Cp1251ToUtf8(folder->name), "Своды");
-    EXPECT_EQ(folder->description, "Folder");
-    EXPECT_EQ(folder->complexes, std::vector<ComplexId>({12}));
+    EXPECT_EQ(Cp1251ToUtf8(folder->Name()), "Своды");
+    EXPECT_EQ(folder->Description(), "Folder");
+    EXPECT_EQ(folder->Complexes(), std::vector<ComplexId>({12}));
     EXPECT_TRUE(folder->IsMissing());
 }
 

@@ -28,7 +28,7 @@ protected:
     void MoveLibraryTo(const fs::path& library) {
         m_dir = library;
         fs::create_directories(m_dir);
-        catalog.name = Utf8ToCp1251(m_dir.string());
+        catalog.SetName(Utf8ToCp1251(m_dir.string()));
         catalog.RebuildFolders();
     }
 
@@ -44,24 +44,25 @@ protected:
     static std::vector<std::string> FileNames(const CatalogFolder& folder) {
         std::vector<std::string> names;
         for (const auto& f : folder.files)
-            names.push_back(Cp1251ToUtf8(f.name));
+            names.push_back(Cp1251ToUtf8(f.Name()));
         return names;
     }
     static std::vector<std::string> ChildNames(const CatalogFolder& folder) {
         std::vector<std::string> names;
         for (const auto& c : folder.children)
-            names.push_back(Cp1251ToUtf8(c->name));
+            names.push_back(Cp1251ToUtf8(c->Name()));
         return names;
     }
     static const CatalogFile* File(const CatalogFolder& folder, const std::string& utf8) {
         for (const auto& f : folder.files) {
-            if (f.name == Utf8ToCp1251(utf8))
+            if (f.Name() == Utf8ToCp1251(utf8))
                 return &f;
         }
         return nullptr;
     }
     CatalogFolder& Folder(const std::string& catalogPath) {
-        return *catalog.FindOrCreateFolder(catalog.name + "\\" + Utf8ToCp1251(catalogPath));
+        return *catalog.FindOrCreateFolder(std::string(catalog.Name()) + "\\" +
+                                           Utf8ToCp1251(catalogPath));
     }
 
     Catalog catalog;
@@ -99,7 +100,7 @@ TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {
     EXPECT_EQ(ChildNames(norm), std::vector<std::string>({"NORM", "Part1", "Part2"}));
     for (const auto& f : norm.files) {
         EXPECT_EQ(f.flags, 0);
-        EXPECT_TRUE(f.description.empty());
+        EXPECT_TRUE(f.Description().empty());
     }
     // One level only.
     EXPECT_TRUE(norm.children[2]->files.empty());
@@ -125,8 +126,8 @@ TEST_F(DirectoryReaderTest, ChangesOnDiskMarkButNeverLoseRecords) {
     ASSERT_TRUE(reader.Read(norm).listed);
     ASSERT_TRUE(reader.Read(Folder("NORM\\Gone")).listed);
     for (auto& f : norm.files) {
-        f.description = "described " + f.name;
-        f.complexes = {3, 15};
+        norm.SetDescription(f, "described " + std::string(f.Name()));
+        norm.SetComplexes(f, std::vector<ComplexId>{3, 15});
     }
 
     fs::rename(Dir() / "NORM/a.doc", Dir() / "NORM/A.Doc");  // letter case only
@@ -140,11 +141,11 @@ TEST_F(DirectoryReaderTest, ChangesOnDiskMarkButNeverLoseRecords) {
     EXPECT_EQ(FileNames(norm), std::vector<std::string>({"a.doc", "b.doc", "c.doc"}));
     const CatalogFile* a = File(norm, "a.doc");
     EXPECT_FALSE(a->IsMissing());
-    EXPECT_EQ(a->description, "described a.doc");
+    EXPECT_EQ(a->Description(), "described a.doc");
     const CatalogFile* c = File(norm, "c.doc");
     EXPECT_TRUE(c->IsMissing());
-    EXPECT_EQ(c->description, "described c.doc");
-    EXPECT_EQ(c->complexes, std::vector<ComplexId>({3, 15}));
+    EXPECT_EQ(c->Description(), "described c.doc");
+    EXPECT_EQ(c->Complexes(), std::vector<ComplexId>({3, 15}));
     EXPECT_FALSE(File(norm, "b.doc")->IsMissing());
 
     CatalogFolder& gone = Folder("NORM\\Gone");
@@ -166,8 +167,8 @@ TEST_F(DirectoryReaderTest, ListIsPutInNameOrderOnlyWhenFilesAreAdded) {
     MakeFile("U/z.doc");
     MakeFile("U/a.doc");
     CatalogFolder& u = Folder("U");
-    u.files.emplace_back("z.doc");  // as a loaded catalog may hold them
-    u.files.emplace_back("a.doc");
+    u.AddFile("z.doc");  // as a loaded catalog may hold them
+    u.AddFile("a.doc");
     DirectoryReader reader(catalog);
     reader.Read(u);
     EXPECT_EQ(FileNames(u), std::vector<std::string>({"z.doc", "a.doc"}));
@@ -214,7 +215,7 @@ TEST_F(DirectoryReaderTest, NamesTheCatalogCannotHoldAreSkippedAndReported) {
     // Of two names that differ only in letter case, the later one is reported.
     const bool twiceKept = File(d, "Twice.doc") != nullptr;
     EXPECT_EQ(skipped.count(twiceKept ? "TWICE.doc" : "Twice.doc"), 1u);
-    EXPECT_EQ(skipped.count(d.children[0]->name == "Sub" ? "SUB" : "Sub"), 1u);
+    EXPECT_EQ(skipped.count(d.children[0]->Name() == "Sub" ? "SUB" : "Sub"), 1u);
 }
 
 // Every folder of the catalog with its files, as "path: file file" (the path below the root),
@@ -226,7 +227,7 @@ std::vector<std::string> Outline(Catalog& catalog) {
     for (const CatalogFolder* f : catalog.folders) {
         std::string line = Cp1251ToUtf8(f->GetFullPath().substr(rootLength)) + ":";
         for (const CatalogFile& file : f->files)
-            line += " " + Cp1251ToUtf8(file.name);
+            line += " " + Cp1251ToUtf8(file.Name());
         lines.push_back(line);
     }
     return lines;
@@ -281,8 +282,8 @@ TEST_F(DirectoryReaderTest, FolderNamesThatAreNoPathComponentAreNeverRead) {
     DirectoryReader reader(catalog);
     for (const auto& child : catalog.children) {
         const auto result = reader.Read(*child);
-        EXPECT_FALSE(result.listed) << child->name;
-        EXPECT_EQ(result.error, EINVAL) << child->name;
+        EXPECT_FALSE(result.listed) << child->Name();
+        EXPECT_EQ(result.error, EINVAL) << child->Name();
     }
     const auto result = reader.ReadRecursive(catalog);
     ASSERT_TRUE(result.listed);
@@ -319,7 +320,7 @@ TEST_F(DirectoryReaderTest, RecursiveReadCataloguesAWholeTree) {
     catalog.RebuildFolders();
     std::vector<std::string> paths;
     for (const CatalogFolder* f : catalog.folders) {
-        paths.push_back(Cp1251ToUtf8(f->GetFullPath().substr(catalog.name.size())) + " " +
+        paths.push_back(Cp1251ToUtf8(f->GetFullPath().substr(catalog.Name().size())) + " " +
                         std::to_string(f->files.size()) + " " + std::to_string(f->depth));
     }
     EXPECT_EQ(paths, std::vector<std::string>({"\\ 0 0", "\\A\\ 1 1", "\\A\\B\\ 1 2",

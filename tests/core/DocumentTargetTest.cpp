@@ -29,7 +29,7 @@ protected:
         library = scratch.Root() + "/lib";
         std::filesystem::create_directories(library + "/PART1/SEC2");
         std::filesystem::create_directories(library + "/НОРМЫ");
-        catalog.name = Utf8ToCp1251(library);
+        catalog.SetName(Utf8ToCp1251(library));
     }
     CatalogFolder* Folder(const char* path) {
         return catalog.FindOrCreateFolder(Utf8ToCp1251(path));
@@ -42,11 +42,12 @@ protected:
 
 TEST_F(DocumentRoad, PathIsTheFolderPathAndTheNameResolvedIgnoringCase) {
     std::ofstream(library + "/НОРМЫ/СНИП.DOC") << "x";
-    EXPECT_EQ(DocumentPath(*Folder("PART1\\SEC2"), CatalogFile("x.doc")),
-              library + "/PART1/SEC2/x.doc");
-    EXPECT_EQ(DocumentPath(*Folder("нормы"), CatalogFile(Utf8ToCp1251("снип.doc"))),
+    CatalogFolder* sec2 = Folder("PART1\\SEC2");
+    EXPECT_EQ(DocumentPath(*sec2, sec2->AddFile("x.doc")), library + "/PART1/SEC2/x.doc");
+    CatalogFolder* norm = Folder("нормы");
+    EXPECT_EQ(DocumentPath(*norm, norm->AddFile(Utf8ToCp1251("снип.doc"))),
               library + "/НОРМЫ/СНИП.DOC");
-    EXPECT_EQ(DocumentPath(catalog, CatalogFile("top.doc")), library + "/top.doc");
+    EXPECT_EQ(DocumentPath(catalog, catalog.AddFile("top.doc")), library + "/top.doc");
 }
 
 TEST(DocumentPath, KeepsTheBackslashesOfTheLibrarysOwnName) {
@@ -56,23 +57,25 @@ TEST(DocumentPath, KeepsTheBackslashesOfTheLibrarysOwnName) {
         std::filesystem::create_directories(library + "/НОРМЫ");
         std::ofstream(library + "/НОРМЫ/СНИП.DOC") << "x";
         Catalog catalog;
-        catalog.name = Utf8ToCp1251(library);
+        catalog.SetName(Utf8ToCp1251(library));
         CatalogFolder* norm = catalog.FindOrCreateChild(Utf8ToCp1251("нормы"));
-        EXPECT_EQ(DocumentPath(*norm, CatalogFile(Utf8ToCp1251("снип.doc"))),
+        EXPECT_EQ(DocumentPath(*norm, norm->AddFile(Utf8ToCp1251("снип.doc"))),
                   library + "/НОРМЫ/СНИП.DOC");
-        EXPECT_EQ(DocumentPath(catalog, CatalogFile("top.doc")), library + "/top.doc");
+        EXPECT_EQ(DocumentPath(catalog, catalog.AddFile("top.doc")), library + "/top.doc");
     }
 }
 
 TEST_F(DocumentRoad, NamesThatAreNoPathComponentGiveNothing) {
+    CatalogFolder* part1 = Folder("PART1");
     for (const char* name : {"..", ".", "a/b", "..\\x.doc", ""}) {
-        EXPECT_EQ(DocumentPath(*Folder("PART1"), CatalogFile(name)), "") << name;
+        EXPECT_EQ(DocumentPath(*part1, part1->AddFile(name)), "") << name;
     }
     CatalogFolder* root = &catalog;
     root->children.push_back(std::make_unique<CatalogFolder>("..", root));
-    EXPECT_EQ(DocumentPath(*root->children.back(), CatalogFile("x.doc")), "");
+    CatalogFolder& up = *root->children.back();
+    EXPECT_EQ(DocumentPath(up, up.AddFile("x.doc")), "");
     TempDirectory temp;
-    const ExtractResult target = DocumentTarget(*Folder("PART1"), CatalogFile("../up.rar"), temp);
+    const ExtractResult target = DocumentTarget(*part1, part1->AddFile("../up.rar"), temp);
     EXPECT_EQ(target.document, "");
     EXPECT_EQ(target.message, "");
 }
@@ -86,20 +89,20 @@ TEST_F(DocumentRoad, ArchivesAreUnpackedOtherFilesOpenedAsTheyAre) {
     TempDirectory temp;
     CatalogFolder* part1 = Folder("PART1");
 
-    const ExtractResult rar = DocumentTarget(*part1, CatalogFile("rules.RaR"), temp);
+    const ExtractResult rar = DocumentTarget(*part1, part1->AddFile("rules.RaR"), temp);
     EXPECT_EQ(rar.document, temp.Path() + "ПРАВИЛА.DOC");
     EXPECT_EQ(ScratchDir::Read(rar.document), "rules");
-    const ExtractResult exe = DocumentTarget(*part1, CatalogFile("setup.Exe"), temp);
+    const ExtractResult exe = DocumentTarget(*part1, part1->AddFile("setup.Exe"), temp);
     EXPECT_EQ(exe.document, temp.Path() + "a.doc");
 
     // Not archives: handed on as they are, whether they exist or not.
     for (const char* name : {"ab", "x.doc", "x.exe.txt"}) {
-        const ExtractResult plain = DocumentTarget(*part1, CatalogFile(name), temp);
+        const ExtractResult plain = DocumentTarget(*part1, part1->AddFile(name), temp);
         EXPECT_EQ(plain.document, library + "/PART1/" + name);
         EXPECT_EQ(plain.message, "");
     }
 
-    const ExtractResult missing = DocumentTarget(*part1, CatalogFile("gone.rar"), temp);
+    const ExtractResult missing = DocumentTarget(*part1, part1->AddFile("gone.rar"), temp);
     EXPECT_EQ(missing.document, "");
     EXPECT_EQ(missing.message, library + "/PART1/gone.rar\n" + temp.Path() + "\nrar arc=15");
 }

@@ -116,17 +116,17 @@ TEST_F(SafeSave, FollowsSymbolicLinks) {
 TEST_F(SafeSave, CatalogSavedThroughALinkKeepsTheLink) {
     fs::create_directory(dir.File("release"));
     Catalog c;
-    c.name = "L";
-    c.FindOrCreateFolder("A")->files.emplace_back("a.doc");
+    c.SetName("L");
+    c.FindOrCreateFolder("A")->AddFile("a.doc");
     c.RebuildFolders();
     SaveCatalog(c, dir.File("release/r7.nm"));
     fs::create_symlink("release/r7.nm", dir.File("cat.nm"));
-    c.description = "changed";
+    c.SetDescription("changed");
     SaveCatalog(c, dir.File("cat.nm"));
     ASSERT_TRUE(fs::is_symlink(dir.File("cat.nm")));
     Catalog read;
     LoadCatalog(dir.File("release/r7.nm"), read);
-    EXPECT_EQ(read.description, "changed");
+    EXPECT_EQ(read.Description(), "changed");
     EXPECT_EQ(Names(dir.Path()),
               (std::set<std::string>{"cat.nm", "cat.txt", "cat.rtf", "release"}));
     EXPECT_EQ(Names(dir.File("release")), (std::set<std::string>{"r7.nm", "r7.txt", "r7.rtf"}));

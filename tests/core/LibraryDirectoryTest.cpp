@@ -49,11 +49,11 @@ TEST(NameRootAfterLibrary, NamesTheRootInCodePage1251) {
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     const std::string here = WorkingDirectory();
     Catalog catalog;
-    catalog.name = "D:\\STORED";
+    catalog.SetName("D:\\STORED");
     EXPECT_EQ(NameRootAfterLibrary(catalog, "Диск/nemra.nm", ""), here + "/Диск");
-    EXPECT_EQ(catalog.name, Utf8ToCp1251(here + "/Диск"));
+    EXPECT_EQ(catalog.Name(), Utf8ToCp1251(here + "/Диск"));
     EXPECT_EQ(NameRootAfterLibrary(catalog, "Диск/nemra.nm", "/media/cdrom/"), "/media/cdrom");
-    EXPECT_EQ(catalog.name, "/media/cdrom");
+    EXPECT_EQ(catalog.Name(), "/media/cdrom");
     EXPECT_EQ(::chdir(previous.c_str()), 0);
 }
 

@@ -13,35 +13,46 @@
 namespace nemra {
 namespace {
 
-CatalogFile File(const char* name, const char* description, bool missing = false,
-                 std::vector<ComplexId> complexes = {}) {
-    CatalogFile file(name);
-    file.description = description;
-    file.SetMissing(missing);
-    file.complexes = std::move(complexes);
+struct FileSpec {
+    const char* name;
+    const char* description;
+    bool missing = false;
+    std::vector<ComplexId> complexes = {};
+};
+
+CatalogFile& AddFile(CatalogFolder& folder, const FileSpec& spec) {
+    CatalogFile& file = folder.AddFile(spec.name);
+    folder.SetDescription(file, spec.description);
+    folder.SetComplexes(file, spec.complexes);
+    file.SetMissing(spec.missing);
     return file;
+}
+
+void AddFiles(CatalogFolder& folder, const std::vector<FileSpec>& specs) {
+    for (const FileSpec& spec : specs)
+        AddFile(folder, spec);
 }
 
 TEST(FolderImage, AQuestionMarkForAnUndescribedOrMissingFileOfItsOwn) {
     struct Case {
         const char* label;
-        std::vector<CatalogFile> files;
+        std::vector<FileSpec> files;
         StripImage image;
     };
     const std::vector<Case> cases = {
         {"no files", {}, StripImage::ClosedFolder},
-        {"all described", {File("a", "x"), File("b", "y")}, StripImage::ClosedFolder},
-        {"one undescribed", {File("a", "x"), File("b", "")}, StripImage::QuestionMark},
-        {"one missing", {File("a", "x", true)}, StripImage::QuestionMark},
+        {"all described", {{"a", "x"}, {"b", "y"}}, StripImage::ClosedFolder},
+        {"one undescribed", {{"a", "x"}, {"b", ""}}, StripImage::QuestionMark},
+        {"one missing", {{"a", "x", true}}, StripImage::QuestionMark},
     };
     for (const Case& c : cases) {
         CatalogFolder folder("F");
-        folder.files = c.files;
+        AddFiles(folder, c.files);
         EXPECT_EQ(FolderImage(folder), c.image) << c.label;
     }
     // Only its own files count, not those of its subfolders.
     CatalogFolder parent("P");
-    parent.FindOrCreateChild("C")->files = {File("c", "")};
+    AddFile(*parent.FindOrCreateChild("C"), {"c", ""});
     EXPECT_EQ(FolderImage(parent), StripImage::ClosedFolder);
 }
 
@@ -57,41 +68,41 @@ TEST(CategoryImage, OpenFoldersForTheGroupsOneToNine) {
 
 TEST(FileImage, MissingThenUndescribedThenDocumentsByTheirShownName) {
     struct Case {
-        CatalogFile file;
+        FileSpec file;
         StripImage image;
     };
     const std::vector<Case> cases = {
-        {File("a.doc", "", true), StripImage::Missing},
-        {File("a.doc", "x", true), StripImage::Missing},
-        {File("a.doc", ""), StripImage::QuestionMark},
-        {File("x.doc", "x"), StripImage::TextPage},
-        {File("X.DOC", "x"), StripImage::TextPage},
-        {File("X.DOC.EXE", "x"), StripImage::TextPage},  // shown as X.DOC
-        {File("doc", "x"), StripImage::PageW},
-        {File(".doc", "x"), StripImage::PageW},  // five characters at least
-        {File("x.doc.rar", "x"), StripImage::PageW},
-        {File("NORMA.EXE", "x"), StripImage::PageW},
+        {{"a.doc", "", true}, StripImage::Missing},
+        {{"a.doc", "x", true}, StripImage::Missing},
+        {{"a.doc", ""}, StripImage::QuestionMark},
+        {{"x.doc", "x"}, StripImage::TextPage},
+        {{"X.DOC", "x"}, StripImage::TextPage},
+        {{"X.DOC.EXE", "x"}, StripImage::TextPage},  // shown as X.DOC
+        {{"doc", "x"}, StripImage::PageW},
+        {{".doc", "x"}, StripImage::PageW},  // five characters at least
+        {{"x.doc.rar", "x"}, StripImage::PageW},
+        {{"NORMA.EXE", "x"}, StripImage::PageW},
     };
+    CatalogFolder folder;
     for (const Case& c : cases)
-        EXPECT_EQ(FileImage(c.file), c.image) << c.file.name;
+        EXPECT_EQ(FileImage(AddFile(folder, c.file)), c.image) << c.file.name;
 }
 
 std::vector<std::string> Names(const std::vector<FileRef>& refs) {
     std::vector<std::string> names;
     for (const FileRef& ref : refs)
-        names.push_back(ref.folder->name + "/" + ref.File()->name);
+        names.push_back(std::string(ref.folder->Name()) + "/" + std::string(ref.File()->Name()));
     return names;
 }
 
 TEST(FilesOfComplex, EveryFileThatBelongsInCatalogOrder) {
     Catalog catalog;
-    catalog.name = "R";
-    catalog.FindOrCreateFolder("B")->files = {File("b2", "", false, {12}),
-                                              File("b1", "", false, {3})};
-    catalog.FindOrCreateFolder("A")->files = {File("a1", "", false, {3, 12}), File("a2", "")};
+    catalog.SetName("R");
+    AddFiles(*catalog.FindOrCreateFolder("B"), {{"b2", "", false, {12}}, {"b1", "", false, {3}}});
+    AddFiles(*catalog.FindOrCreateFolder("A"), {{"a1", "", false, {3, 12}}, {"a2", ""}});
     catalog.RebuildFolders();
     // A root that kept files (as a catalog file may hold them) is walked first.
-    catalog.files = {File("r", "", false, {12})};
+    AddFile(catalog, {"r", "", false, {12}});
 
     const struct {
         int number;

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> Names(const std::vector<FileRef>& refs) {
     std::vector<std::string> names;
     for (const FileRef& ref : refs)
-        names.push_back(Cp1251ToUtf8(ref.File()->name));
+        names.push_back(Cp1251ToUtf8(ref.File()->Name()));
     return names;
 }
 
@@ -21,7 +21,7 @@ TEST(RowOrderTest, OrdersLikeTheFileList) {
     CatalogFolder folder;
     for (const char* name : {"b.rar", "ЯКОРЬ.doc", "X.DOC.EXE", "x.doc", "A.DOC", "акт", "Акт.doc",
                              "_z", "Ёлка", "ель"})
-        folder.files.emplace_back(Utf8ToCp1251(name));
+        folder.AddFile(Utf8ToCp1251(name));
     std::vector<FileRef> refs;
     for (std::size_t i = 0; i < folder.files.size(); ++i)
         refs.emplace_back(&folder, i);
@@ -45,7 +45,7 @@ TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
     SortRowsByName(refs);
     ASSERT_EQ(refs.size(), expected.size());
     for (std::size_t i = 0; i < refs.size(); ++i)
-        ASSERT_EQ(ToLowerCp1251(refs[i].File()->name), ToLowerCp1251(expected[i].File()->name))
+        ASSERT_EQ(ToLowerCp1251(refs[i].File()->Name()), ToLowerCp1251(expected[i].File()->Name()))
             << i;
 }
 

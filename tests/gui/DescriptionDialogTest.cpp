@@ -41,12 +41,12 @@ private:
 
 void DescriptionDialogTest::init() {
     m_catalog = std::make_unique<Catalog>();
-    m_catalog->name = "/lib";
+    m_catalog->SetName("/lib");
     m_folder = m_catalog->FindOrCreateFolder("/lib\\NORM\\" + W("Своды"));
-    m_folder->files.emplace_back("B.RAR");
-    m_folder->files.emplace_back(W("Ёлка.doc"));
-    m_folder->files[0].description = "old\r\nlines";
-    m_folder->files[0].complexes = {3, 15};
+    m_folder->AddFile("B.RAR");
+    m_folder->AddFile(W("Ёлка.doc"));
+    m_folder->SetDescription(m_folder->files[0], "old\r\nlines");
+    m_folder->SetComplexes(m_folder->files[0], std::vector<ComplexId>{3, 15});
 }
 
 void DescriptionDialogTest::cleanup() {
@@ -101,7 +101,7 @@ void DescriptionDialogTest::existingFileAndFolderShowTheirTexts() {
         QVERIFY(!m_folder->files[0].IsMissing());
     }
     {
-        m_catalog->description = "<b>root</b>";  // catalog text is never rich text
+        m_catalog->SetDescription("<b>root</b>");  // catalog text is never rich text
         DescriptionDialog dialog(nullptr, *m_catalog, *m_catalog);
         Show(dialog);
         for (const char* hidden :
@@ -170,11 +170,11 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
     auto* field = Child<QLineEdit>(dialog, failing.toLatin1().constData());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->selectedText(), field->text());
-    QVERIFY(file.description.empty());
-    QVERIFY(file.complexes.empty());
+    QVERIFY(file.Description().empty());
+    QVERIFY(file.Complexes().empty());
     QVERIFY(file.IsMissing());
     // A name that passed its checks stays written when the complexes fail after it.
-    QCOMPARE(QString::fromStdString(file.name),
+    QCOMPARE(QString::fromStdString(std::string(file.Name())),
              failing == "fileNameEdit" ? QString() : QStringLiteral("A.RAR"));
     QCOMPARE(m_folder->files.size(), size_t(2));
 }
@@ -183,7 +183,7 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
 // dialog shows how much of the limit it takes (line breaks count as the two bytes stored).
 void DescriptionDialogTest::descriptionOverTheLimit() {
     CatalogFile& file = m_folder->files[1];
-    file.description = "kept";
+    m_folder->SetDescription(file, "kept");
     DescriptionDialog dialog(nullptr, *m_folder, file);
     Show(dialog);
     auto* description = Child<QPlainTextEdit>(dialog, "descriptionEdit");
@@ -198,13 +198,13 @@ void DescriptionDialogTest::descriptionOverTheLimit() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), description);
     QCOMPARE(description->textCursor().selectedText().size(), 32767);
-    QCOMPARE(file.description, std::string("kept"));
+    QCOMPARE(file.Description(), std::string("kept"));
 
     QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(description, Qt::Key_Backspace);
     QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(file.description, std::string(32766, 'x'));
+    QCOMPARE(file.Description(), std::string(32766, 'x'));
 }
 
 void DescriptionDialogTest::okWritesWhatWasTyped() {
@@ -225,9 +225,9 @@ void DescriptionDialogTest::okWritesWhatWasTyped() {
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
-    QCOMPARE(file.name, std::string("A.RAR"));
-    QCOMPARE(file.description, W("Первая\r\nвторая"));
-    QCOMPARE(file.complexes, std::vector<ComplexId>({7, -12}));
+    QCOMPARE(file.Name(), std::string("A.RAR"));
+    QCOMPARE(file.Description(), W("Первая\r\nвторая"));
+    QCOMPARE(file.Complexes(), std::vector<ComplexId>({7, -12}));
     QVERIFY(!file.IsMissing());
 
     // Shown again the same way; ticking the mark sets it.
@@ -240,7 +240,7 @@ void DescriptionDialogTest::okWritesWhatWasTyped() {
     QTest::mouseClick(Child<QPushButton>(again, "okButton"), Qt::LeftButton);
     QCOMPARE(again.result(), int(QDialog::Accepted));
     QVERIFY(file.IsMissing());
-    QCOMPARE(file.description, W("Первая\r\nвторая"));
+    QCOMPARE(file.Description(), W("Первая\r\nвторая"));
 }
 
 void DescriptionDialogTest::cancelWritesNothing_data() {
@@ -271,9 +271,9 @@ void DescriptionDialogTest::cancelWritesNothing() {
         }
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(file->name, before.name);
-        QCOMPARE(file->description, before.description);
-        QCOMPARE(file->complexes, before.complexes);
+        QCOMPARE(file->Name(), before.Name());
+        QCOMPARE(file->Description(), before.Description());
+        QCOMPARE(file->Complexes(), before.Complexes());
         // Only the mark a new file gets at construction stays.
         QCOMPARE(file->IsMissing(), file == &fresh);
     }

@@ -47,8 +47,12 @@ std::string ReadBytes(const std::string& path) {
 // Everything a catalog holds, one line per entry, for comparing before and after.
 void DumpFolder(const CatalogFolder& folder, std::string& out) {
     auto entry = [&out](const CatalogEntry& e, const std::string& indent) {
-        out += indent + e.name + " |" + e.description + "| " + std::to_string(e.flags);
-        for (ComplexId id : e.complexes)
+        out += indent;
+        out += e.Name();
+        out += " |";
+        out += e.Description();
+        out += "| " + std::to_string(e.flags);
+        for (ComplexId id : e.Complexes())
             out += " " + std::to_string(id);
         out += "\n";
     };
@@ -116,7 +120,7 @@ private:
     CLeftView* Tree() const { return Frame()->GetLeftPane(); }
     CNemraView* List() const { return Frame()->GetRightPane(); }
     CatalogFolder* Folder(const char* utf8Path) {
-        return Cat().FindOrCreateFolder(Cat().name + "\\" + W(utf8Path));
+        return Cat().FindOrCreateFolder(std::string(Cat().Name()) + "\\" + W(utf8Path));
     }
 
     // A modal dialog that closed may leave no window active; focus moves only in an active one.
@@ -240,7 +244,7 @@ void EditingTest::viewingModeChangesNothing() {
     fs::create_directories(P("NORM/New"));
     Catalog c;
     CatalogFolder* norm = c.FindOrCreateFolder("NORM");
-    norm->files = {CatalogFile("a.doc"), CatalogFile("b.doc")};
+    AddFiles(*norm, {"a.doc", "b.doc"});
     c.categories = {{1, "1 A"}};
     c.RebuildFolders();
     Start(c, false);
@@ -289,7 +293,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     QCOMPARE(Cat().children.size(), size_t(2));
     QVERIFY(Cat().files.empty());
     CatalogFolder* norm = Cat().children[0].get();
-    QCOMPARE(norm->name, std::string("NORM"));
+    QCOMPARE(norm->Name(), std::string("NORM"));
 
     SelectFolder(norm);
     Menu(ID_READ_CATALOG);
@@ -302,7 +306,7 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     // Twice in a row: nothing new, nothing marked.
     for (CatalogFile& f : norm->files)
-        f.description = "described";
+        norm->SetDescription(f, "described");
     Menu(ID_READ_CATALOG);
     QCOMPARE(norm->files.size(), size_t(2));
     for (const CatalogFile& f : norm->files)
@@ -316,11 +320,11 @@ void EditingTest::readFolderFollowsTheDisc() {
     MakeFile("NORM/b.doc");
     Menu(ID_READ_CATALOG);
     QCOMPARE(RowNames(), QStringList({"a.doc", "b.doc", "c.doc"}));
-    QCOMPARE(norm->files[0].description, std::string("described"));
+    QCOMPARE(norm->files[0].Description(), std::string("described"));
     QVERIFY(!norm->files[0].IsMissing());
-    QVERIFY(norm->files[1].description.empty());
+    QVERIFY(norm->files[1].Description().empty());
     QVERIFY(norm->files[2].IsMissing());
-    QCOMPARE(norm->files[2].description, std::string("described"));
+    QCOMPARE(norm->files[2].Description(), std::string("described"));
     QVERIFY(norm->children[0]->IsMissing());
     QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[7]));
     QVERIFY(m_gui->messages.empty());
@@ -359,9 +363,9 @@ void EditingTest::readReportsSkippedNames() {
 
 void EditingTest::deleteBranch() {
     Catalog c;
-    c.FindOrCreateFolder(W("А\\Б\\В"))->files = {CatalogFile("deep.doc")};
-    c.FindOrCreateFolder(W("А"))->files = {CatalogFile("a.doc")};
-    c.FindOrCreateFolder("Z")->files = {CatalogFile("z.doc")};
+    AddFiles(*c.FindOrCreateFolder(W("А\\Б\\В")), {"deep.doc"});
+    AddFiles(*c.FindOrCreateFolder(W("А")), {"a.doc"});
+    AddFiles(*c.FindOrCreateFolder("Z"), {"z.doc"});
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -402,7 +406,7 @@ void EditingTest::deleteBranch() {
 
 void EditingTest::describeFolder() {
     Catalog c;
-    c.FindOrCreateFolder("NORM")->files = {CatalogFile("a.doc")};
+    AddFiles(*c.FindOrCreateFolder("NORM"), {"a.doc"});
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -417,7 +421,7 @@ void EditingTest::describeFolder() {
                            PressCancel(d);
                        }));
     QVERIFY(!Doc()->IsModified());
-    QVERIFY(norm->description.empty());
+    QVERIFY(norm->Description().empty());
 
     QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
                        [](DescriptionDialog& d) {
@@ -426,7 +430,7 @@ void EditingTest::describeFolder() {
                            PressOk(d);
                        }));
     QCOMPARE(m_dialogParent, static_cast<QWidget*>(Tree()));
-    QCOMPARE(norm->description, W("Нормы"));
+    QCOMPARE(norm->Description(), W("Нормы"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->Model()->Title(), QStringLiteral("Нормы"));
     QCOMPARE(item, CLeftView::FolderItem(norm));  // the tree was not refilled
@@ -437,13 +441,13 @@ void EditingTest::describeFolder() {
 void EditingTest::insertWhileSearchResultShown() {
     Catalog c;
     CatalogFolder* norm = c.FindOrCreateFolder("NORM");
-    norm->files = {CatalogFile("B.RAR"), CatalogFile("C.RAR")};
+    AddFiles(*norm, {"B.RAR", "C.RAR"});
     for (CatalogFile& f : norm->files)
-        f.description = "described";
+        norm->SetDescription(f, "described");
     CatalogFolder* other = c.FindOrCreateFolder("OTHER");
-    other->files = {CatalogFile("m1.doc"), CatalogFile("m2.doc")};
+    AddFiles(*other, {"m1.doc", "m2.doc"});
     for (CatalogFile& f : other->files)
-        f.description = W("кровля");
+        other->SetDescription(f, W("кровля"));
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -464,7 +468,7 @@ void EditingTest::insertWhileSearchResultShown() {
     QCOMPARE(m_dialogParent, static_cast<QWidget*>(List()));
     CatalogFolder* target = Folder("NORM");
     QCOMPARE(target->files.size(), size_t(3));
-    QCOMPARE(target->files[0].name, std::string("A.RAR"));
+    QCOMPARE(target->files[0].Name(), std::string("A.RAR"));
     QVERIFY(target->files[0].IsMissing());
     QCOMPARE(RowNames(), QStringList({"A.RAR", "B.RAR", "C.RAR"}));
     QCOMPARE(List()->SelectedRow(), 1);  // the same place, not the new file
@@ -473,7 +477,7 @@ void EditingTest::insertWhileSearchResultShown() {
 
 void EditingTest::insertRefusedWithComplexesAndOnCancel() {
     Catalog c;
-    c.FindOrCreateFolder("NORM")->files = {CatalogFile("B.RAR")};
+    AddFiles(*c.FindOrCreateFolder("NORM"), {"B.RAR"});
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -491,9 +495,8 @@ void EditingTest::insertRefusedWithComplexesAndOnCancel() {
 
 void EditingTest::deleteFiles() {
     Catalog c;
-    c.FindOrCreateFolder("ONE")->files = {CatalogFile("only.doc")};
-    c.FindOrCreateFolder("THREE")->files = {CatalogFile("a.doc"), CatalogFile("b.doc"),
-                                            CatalogFile("c.doc")};
+    AddFiles(*c.FindOrCreateFolder("ONE"), {"only.doc"});
+    AddFiles(*c.FindOrCreateFolder("THREE"), {"a.doc", "b.doc", "c.doc"});
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -539,8 +542,7 @@ void EditingTest::keysWaitingWhileAsked_data() {
 void EditingTest::keysWaitingWhileAsked() {
     QFETCH(bool, inTree);
     Catalog c;
-    c.FindOrCreateFolder("THREE")->files = {CatalogFile("a.doc"), CatalogFile("b.doc"),
-                                            CatalogFile("c.doc")};
+    AddFiles(*c.FindOrCreateFolder("THREE"), {"a.doc", "b.doc", "c.doc"});
     c.FindOrCreateFolder("THREE\\Q");
     c.FindOrCreateFolder("THREE\\R");
     c.RebuildFolders();
@@ -570,10 +572,10 @@ void EditingTest::keysWaitingWhileAsked() {
 
     QCOMPARE(asked, 1);
     const CatalogFolder* three = Cat().folders.at(1);
-    QCOMPARE(three->name, std::string("THREE"));
+    QCOMPARE(three->Name(), std::string("THREE"));
     if (inTree) {
         QCOMPARE(three->children.size(), size_t(1));
-        QCOMPARE(three->children[0]->name, std::string("R"));
+        QCOMPARE(three->children[0]->Name(), std::string("R"));
         QCOMPARE(three->files.size(), size_t(3));
     } else {
         QCOMPARE(RowNames(), QStringList({"b.doc", "c.doc"}));
@@ -584,9 +586,9 @@ void EditingTest::keysWaitingWhileAsked() {
 void EditingTest::deleteWhileComplexesShown() {
     Catalog c;
     CatalogFolder* norm = c.FindOrCreateFolder("NORM");
-    norm->files = {CatalogFile("a.doc"), CatalogFile("b.doc"), CatalogFile("c.doc")};
-    norm->files[0].complexes = {3};
-    norm->files[1].complexes = {3};
+    AddFiles(*norm, {"a.doc", "b.doc", "c.doc"});
+    norm->SetComplexes(norm->files[0], std::vector<ComplexId>{3});
+    norm->SetComplexes(norm->files[1], std::vector<ComplexId>{3});
     c.categories = {{1, "1 X"}, {3, "3 Y"}};
     c.RebuildFolders();
     Start(c, true);
@@ -662,8 +664,7 @@ void EditingTest::editFileFromList() {
     Catalog c;
     CatalogFolder* many = c.FindOrCreateFolder("MANY");
     for (int i = 0; i < 200; ++i)
-        many->files.emplace_back(
-            QStringLiteral("f%1.doc").arg(i, 3, 10, QLatin1Char('0')).toStdString());
+        many->AddFile(QStringLiteral("f%1.doc").arg(i, 3, 10, QLatin1Char('0')).toStdString());
     c.RebuildFolders();
     Start(c, true);
     FocusTree();
@@ -683,7 +684,7 @@ void EditingTest::editFileFromList() {
                            PressOk(d);
                        }));
     QCOMPARE(m_dialogParent, static_cast<QWidget*>(Frame()));
-    QCOMPARE(Folder("MANY")->files[static_cast<size_t>(row)].description, W("Описан"));
+    QCOMPARE(Folder("MANY")->files[static_cast<size_t>(row)].Description(), W("Описан"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->SelectedRow(), row);
     QCOMPARE(List()->verticalScrollBar()->value(), scroll);
@@ -749,7 +750,7 @@ void EditingTest::editSaveReopenRoundTrip() {
     // The file and both listings are what the core writes for the catalog read back.
     Catalog reread;
     LoadCatalog(saved.toStdString(), reread);
-    reread.name = Cat().name;
+    reread.SetName(Cat().Name());
     const std::string again = P("again.nm");
     SaveCatalog(reread, again);
     for (const char* ext : {".nm", ".txt", ".rtf"}) {

@@ -164,37 +164,52 @@ QString GuiFixture::ListTitle() const {
 
 namespace {
 
-CatalogFile File(const char* name, const char* description, std::vector<ComplexId> complexes = {},
-                 bool missing = false) {
-    CatalogFile file(W(name));
-    file.description = W(description);
-    file.complexes = std::move(complexes);
-    file.SetMissing(missing);
-    return file;
+struct SampleFile {
+    const char* name;
+    const char* description;
+    std::vector<ComplexId> complexes = {};
+    bool missing = false;
+};
+
+void AddSampleFiles(CatalogFolder& folder, const std::vector<SampleFile>& files) {
+    for (const SampleFile& f : files) {
+        CatalogFile& file = folder.AddFile(W(f.name));
+        folder.SetDescription(file, W(f.description));
+        folder.SetComplexes(file, f.complexes);
+        file.SetMissing(f.missing);
+    }
 }
 
 }  // namespace
 
+void AddFiles(CatalogFolder& folder, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names)
+        folder.AddFile(name);
+}
+
 void BuildSampleCatalog(Catalog& catalog) {
-    catalog.description = W("Выпуск 3\nНормативы\n");
+    catalog.SetDescription(W("Выпуск 3\nНормативы\n"));
     CatalogFolder* a = catalog.FindOrCreateFolder("A");
-    a->description = W("Папка А");
-    a->files = {File("A.DOC", "кровля первая", {3, 12}), File("b.rar", "вторая кровля", {1, 2}),
-                File("X", "икс"), File("X.EXE", "икс архив", {12})};
-    CatalogFolder* sub = catalog.FindOrCreateFolder("A\\Sub");
-    sub->files = {File("c.doc", "")};
-    CatalogFolder* b = catalog.FindOrCreateFolder("B");
-    b->files = {File("NORMA.EXE", "норма"), File("NORMA.RAR", "норма"),
-                File("doc", "d"),           File("m.doc", "", {}, true),
-                File("x.doc", "кровля"),    File("X.DOC.EXE", "архив")};
+    a->SetDescription(W("Папка А"));
+    AddSampleFiles(*a, {{"A.DOC", "кровля первая", {3, 12}},
+                        {"b.rar", "вторая кровля", {1, 2}},
+                        {"X", "икс"},
+                        {"X.EXE", "икс архив", {12}}});
+    AddSampleFiles(*catalog.FindOrCreateFolder("A\\Sub"), {{"c.doc", ""}});
+    AddSampleFiles(*catalog.FindOrCreateFolder("B"), {{"NORMA.EXE", "норма"},
+                                                      {"NORMA.RAR", "норма"},
+                                                      {"doc", "d"},
+                                                      {"m.doc", "", {}, true},
+                                                      {"x.doc", "кровля"},
+                                                      {"X.DOC.EXE", "архив"}});
     CatalogFolder* c = catalog.FindOrCreateFolder("C");
-    c->description = W("раздел кровля");
-    c->files = {File("z.txt", "прочее", {5})};
+    c->SetDescription(W("раздел кровля"));
+    AddSampleFiles(*c, {{"z.txt", "прочее", {5}}});
     catalog.categories = {{15, W("15 Отдельно")},    {3, W("3 Группа")},       {31, W("31 Внутри")},
                           {0, W("0 Без комплекса")}, {12, W("12 Двенадцать")}, {1, W("1 Первый")}};
     catalog.RebuildFolders();
     // After the rebuild, which takes the root's files away.
-    catalog.files.push_back(File("Корень.doc", "корневой документ кровля", {1}));
+    AddSampleFiles(catalog, {{"Корень.doc", "корневой документ кровля", {1}}});
 }
 
 }  // namespace nemra

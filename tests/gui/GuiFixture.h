@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CNemraApp.h"
@@ -87,6 +89,9 @@ private:
     QString m_dirPath;
     std::unique_ptr<CNemraApp> m_app;
 };
+
+// Appends files with these names (code page 1251 bytes) and no description to `folder`.
+void AddFiles(CatalogFolder& folder, std::initializer_list<std::string_view> names);
 
 // The root (description "Выпуск 3\nНормативы\n", one file) and five folders:
 //   A       "Папка А": A.DOC, b.rar, X, X.EXE (all described)

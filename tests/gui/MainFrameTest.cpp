@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, caption);
         Catalog catalog;
         BuildSampleCatalog(catalog);
-        catalog.description = W(description.toUtf8().constData());
+        catalog.SetDescription(W(description.toUtf8().constData()));
         QVERIFY(f->Start({f->WriteCatalog(catalog)}));
         QCOMPARE(f->Frame()->windowHandle()->title(), caption);
     }
@@ -232,8 +232,7 @@ private slots:
         Catalog catalog;
         catalog.FindOrCreateFolder("A");
         CatalogFolder* folder = catalog.FindOrCreateFolder(std::string("E\x1b[31m\nx"));
-        folder->files.emplace_back(std::string("a\x1b]0;t\x07.doc"));
-        folder->files[0].description = "two\r\nlines\x1b";
+        folder->SetDescription(folder->AddFile("a\x1b]0;t\x07.doc"), "two\r\nlines\x1b");
         catalog.RebuildFolders();
         QVERIFY(f->Start({f->WriteCatalog(catalog)}));
         const QString shown = QString::fromUtf8("E\u241b[31m\u240ax");
@@ -472,10 +471,9 @@ private slots:
         CatalogFolder* folder = catalog.FindOrCreateFolder("F");
         const QString wideName = "WWWWWWWWWW.doc";
         const QString wideDescription = "ШШШШШШШШШШ";
-        folder->files = {CatalogFile(W("iiiiiiiiiiiiiiiiiiiiiiii.doc")),
-                         CatalogFile(W("WWWWWWWWWW.doc"))};
-        folder->files[0].description = W("iiiiiiiiiiiiiiiiiiiiiiii");
-        folder->files[1].description = W("ШШШШШШШШШШ");
+        folder->SetDescription(folder->AddFile(W("iiiiiiiiiiiiiiiiiiiiiiii.doc")),
+                               W("iiiiiiiiiiiiiiiiiiiiiiii"));
+        folder->SetDescription(folder->AddFile(W("WWWWWWWWWW.doc")), W("ШШШШШШШШШШ"));
         catalog.RebuildFolders();
         QVERIFY(f->Start({f->WriteCatalog(catalog)}));
         f->SelectFolder("F");
@@ -521,7 +519,7 @@ private slots:
             f->List()->SelectRow(f->RowOf("X", occurrence));
             CatalogFolder* folder = f->List()->GetSelectedFile(file);
             QVERIFY(folder && file);
-            QCOMPARE(QString::fromStdString(file->name),
+            QCOMPARE(QString::fromStdString(std::string(file->Name())),
                      occurrence == 0 ? QString("X") : QString("X.EXE"));
         }
     }

@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
         nemra::CNemraView* list = frame->GetRightPane();
         for (nemra::CatalogFolder* folder : frame->GetDocument()->GetCatalog().folders) {
             for (std::size_t i = 0; i < folder->files.size(); ++i) {
-                if (nemra::IsArchiveName(folder->files[i].name))
+                if (nemra::IsArchiveName(folder->files[i].Name()))
                     continue;
                 frame->GetLeftPane()->SelectFolder(folder);
                 list->SelectFile(folder, i);

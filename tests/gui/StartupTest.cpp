@@ -315,7 +315,8 @@ private slots:
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
         Catalog& catalog = f->Frame()->GetDocument()->GetCatalog();
-        catalog.FindOrCreateFolder("B")->files[0].description.assign(40000, 'x');
+        CatalogFolder* b = catalog.FindOrCreateFolder("B");
+        b->SetDescription(b->files[0], std::string(40000, 'x'));
         f->fileAnswers = {f->Path("copy.nm")};
         f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
         QCOMPARE(int(f->messages.size()), 1);

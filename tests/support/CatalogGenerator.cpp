@@ -126,8 +126,8 @@ void GenerateCatalog(Catalog& catalog, std::size_t fileCount, unsigned seed) {
     Generator g(seed);
     catalog.Clear();
     catalog.files.clear();
-    catalog.description = Utf8ToCp1251("Выпуск 3\nНормативные документы в строительстве\n");
-    catalog.complexes.clear();
+    catalog.SetDescription(Utf8ToCp1251("Выпуск 3\nНормативные документы в строительстве\n"));
+    catalog.SetComplexes(ComplexView());
     catalog.flags = 0;
 
     // Category table: groups 1..8 and a few members each (number = group * 100 + member).
@@ -145,15 +145,22 @@ void GenerateCatalog(Catalog& catalog, std::size_t fileCount, unsigned seed) {
         }
     }
 
-    auto describe = [&](CatalogEntry& e, std::uint32_t describedPercent) {
+    // Describes `e`, which is `holder` or one of its files.
+    std::string description;
+    std::vector<ComplexId> complexes;
+    auto describe = [&](CatalogFolder& holder, CatalogEntry& e, std::uint32_t describedPercent) {
+        description.clear();
         if (g.Chance(describedPercent)) {
-            e.description = g.Pick(sentences);
+            description = g.Pick(sentences);
             if (g.Chance(40))
-                e.description += "\r\n" + g.Pick(sentences);
+                description += "\r\n" + g.Pick(sentences);
         }
+        complexes.clear();
         const std::uint32_t n = g.Chance(60) ? g.Below(4) : 0;
         for (std::uint32_t k = 0; k < n; ++k)
-            e.complexes.push_back(g.Pick(complexIds));
+            complexes.push_back(g.Pick(complexIds));
+        holder.SetDescription(e, description);
+        holder.SetComplexes(e, complexes);
         if (g.Chance(5))
             e.SetMissing(true);
     };
@@ -175,7 +182,7 @@ void GenerateCatalog(Catalog& catalog, std::size_t fileCount, unsigned seed) {
         std::string childName = std::to_string(made.size()) + ". " + g.Pick(topics);
         CatalogFolder* child = parent->FindOrCreateChild(childName);
         child->depth = parent->depth + 1;
-        describe(*child, 50);
+        describe(*child, *child, 50);
         made.push_back(child);
     }
 
@@ -185,8 +192,7 @@ void GenerateCatalog(Catalog& catalog, std::size_t fileCount, unsigned seed) {
         std::string fileName = g.Pick(prefixes) + " " + std::to_string(1 + g.Below(9)) + "." +
                                std::to_string(i) + "-" + std::to_string(80 + g.Below(20)) + " " +
                                g.Pick(titles) + g.Pick(extensions);
-        folder->files.emplace_back(std::move(fileName));
-        describe(folder->files.back(), 70);
+        describe(*folder, folder->AddFile(fileName), 70);
     }
     catalog.RebuildFolders();
     for (CatalogFolder* f : catalog.folders)

@@ -89,9 +89,9 @@ void Catalog::Clear() {
 }
 
 void Catalog::Swap(Catalog& other) {
-    std::swap(name, other.name);
-    std::swap(description, other.description);
-    std::swap(complexes, other.complexes);
+    std::swap(m_name, other.m_name);
+    std::swap(m_description, other.m_description);
+    std::swap(m_complexes, other.m_complexes);
     std::swap(flags, other.flags);
     std::swap(files, other.files);
     std::swap(depth, other.depth);

@@ -32,7 +32,7 @@ void CatalogBuffer::PutString(std::string_view text) {
     PutBytes(text.data(), text.size());
 }
 
-void CatalogBuffer::PutInt16List(const std::vector<std::int16_t>& values) {
+void CatalogBuffer::PutInt16List(ComplexView values) {
     PutInt16LE(static_cast<std::uint16_t>(values.size()));
     for (const std::int16_t v : values)
         PutInt16LE(static_cast<std::uint16_t>(v));

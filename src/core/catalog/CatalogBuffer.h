@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/ComplexView.h"
 #include "text/ByteReader.h"
 
 namespace nemra {
@@ -42,7 +43,7 @@ public:
     // Length (its low 16 bits) then the bytes; callers check the limit before.
     void PutString(std::string_view text);
     // Count (its low 16 bits) then each value.
-    void PutInt16List(const std::vector<std::int16_t>& values);
+    void PutInt16List(ComplexView values);
 
     bool GetInt16LE(std::int16_t& value);
     bool GetUInt16LE(std::uint16_t& value);

@@ -7,8 +7,9 @@
 namespace nemra {
 
 void SortFiles(std::vector<CatalogFile>& files) {
-    std::sort(files.begin(), files.end(),
-              [](const CatalogFile& a, const CatalogFile& b) { return NameLess(a.name, b.name); });
+    std::sort(files.begin(), files.end(), [](const CatalogFile& a, const CatalogFile& b) {
+        return NameLess(a.Name(), b.Name());
+    });
 }
 
 std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>& files) {
@@ -17,7 +18,7 @@ std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>&
     for (const CatalogFile& f : files)
         ordered.push_back(&f);
     const auto less = [](const CatalogFile* a, const CatalogFile* b) {
-        return NameLess(a->name, b->name);
+        return NameLess(a->Name(), b->Name());
     };
     if (!std::is_sorted(ordered.begin(), ordered.end(), less)) {
         std::sort(ordered.begin(), ordered.end(), less);

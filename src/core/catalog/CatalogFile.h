@@ -1,17 +1,14 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "catalog/CatalogEntry.h"
 
 namespace nemra {
 
-// A document: its file name with extension, as found on the disc. Held by value in its folder.
-struct CatalogFile : CatalogEntry {
-    CatalogFile() = default;
-    explicit CatalogFile(std::string fileName) { name = std::move(fileName); }
-};
+// A document: its file name with extension, as found on the disc. Held by value in its folder,
+// which makes new ones (CatalogFolder::AddFile) and sets their texts.
+struct CatalogFile : CatalogEntry {};
 
 // Sorts a folder's files into name order (unsigned bytes; equal names in either order).
 void SortFiles(std::vector<CatalogFile>& files);

@@ -8,21 +8,40 @@
 
 namespace nemra {
 
-CatalogFolder::CatalogFolder(std::string folderName, CatalogFolder* parentFolder)
+CatalogFolder::CatalogFolder(std::string_view folderName, CatalogFolder* parentFolder)
     : parent(parentFolder) {
-    name = std::move(folderName);
+    m_name = folderName;
+}
+
+void CatalogFolder::SetName(CatalogEntry& entry, std::string_view text) {
+    entry.m_name = text;  // assign() copes with a view of the string itself
+}
+
+void CatalogFolder::SetDescription(CatalogEntry& entry, std::string_view text) {
+    entry.m_description = text;
+}
+
+void CatalogFolder::SetComplexes(CatalogEntry& entry, ComplexView complexes) {
+    // Copied first: the view may lie in the entry's own complexes.
+    entry.m_complexes = complexes.ToVector();
+}
+
+CatalogFile& CatalogFolder::AddFile(std::string_view fileName) {
+    CatalogFile& file = files.emplace_back();
+    file.m_name = fileName;
+    return file;
 }
 
 CatalogFolder* CatalogFolder::FindOrCreateChild(std::string_view childName) {
     for (const auto& child : children) {
-        if (EqualsNoCase(child->name, childName))
+        if (EqualsNoCase(child->Name(), childName))
             return child.get();
     }
-    auto created = std::make_unique<CatalogFolder>(std::string(childName), this);
+    auto created = std::make_unique<CatalogFolder>(childName, this);
     CatalogFolder* result = created.get();
     const auto less = [](const std::unique_ptr<CatalogFolder>& a,
                          const std::unique_ptr<CatalogFolder>& b) {
-        return NameLess(a->name, b->name);
+        return NameLess(a->Name(), b->Name());
     };
     // A loaded catalog keeps its stored order, which need not be name order: then the whole
     // list is sorted after appending. Otherwise inserting in place gives the same order.
@@ -43,17 +62,17 @@ std::vector<CatalogFolder*> CatalogFolder::FindOrCreateChildren(
     const size_t known = children.size();
     std::vector<std::unique_ptr<CatalogFolder>> created;
     const auto keyName = [&](size_t key) -> std::string_view {
-        return key < known ? children[key]->name : created[key - known]->name;
+        return key < known ? children[key]->Name() : created[key - known]->Name();
     };
     FoldedNameIndex index(known + names.size());
     for (size_t i = 0; i < known; ++i)
-        index.FindOrInsert(children[i]->name, i, keyName);
+        index.FindOrInsert(children[i]->Name(), i, keyName);
     std::vector<CatalogFolder*> result;
     result.reserve(names.size());
     for (const std::string_view childName : names) {
         const size_t key = index.FindOrInsert(childName, known + created.size(), keyName);
         if (key == FoldedNameIndex::kNone) {
-            created.push_back(std::make_unique<CatalogFolder>(std::string(childName), this));
+            created.push_back(std::make_unique<CatalogFolder>(childName, this));
             result.push_back(created.back().get());
         } else {
             result.push_back(key < known ? children[key].get() : created[key - known].get());
@@ -64,7 +83,7 @@ std::vector<CatalogFolder*> CatalogFolder::FindOrCreateChildren(
 
     const auto less = [](const std::unique_ptr<CatalogFolder>& a,
                          const std::unique_ptr<CatalogFolder>& b) {
-        return NameLess(a->name, b->name);
+        return NameLess(a->Name(), b->Name());
     };
     // As in FindOrCreateChild: children in name order stay so, with the new ones merged in; a
     // stored order that is not name order is replaced by it.
@@ -86,6 +105,7 @@ CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
     // A path that begins with this folder's name is a full path: its first component then
     // runs from the start up to the first separator after that name.
     size_t searchFrom = 0;
+    const std::string_view name = Name();
     if (path.size() >= name.size() && EqualsNoCase(path.substr(0, name.size()), name)) {
         searchFrom = name.size();
     }
@@ -107,7 +127,7 @@ CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
 
 void CatalogFolder::InsertFile(CatalogFile file) {
     const auto less = [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.name, b.name);
+        return NameLess(a.Name(), b.Name());
     };
     if (std::is_sorted(files.begin(), files.end(), less)) {
         files.insert(std::upper_bound(files.begin(), files.end(), file, less), std::move(file));
@@ -131,12 +151,12 @@ std::string CatalogFolder::GetFullPath() const {
     size_t size = 0;
     for (const CatalogFolder* f = this; f; f = f->parent) {
         chain.push_back(f);
-        size += f->name.size() + 1;
+        size += f->Name().size() + 1;
     }
     std::string result;
     result.reserve(size);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const std::string& n = (*it)->name;
+        const std::string_view n = (*it)->Name();
         result += n;
         if (!n.empty() && n.back() != '\\')
             result += '\\';

@@ -11,11 +11,12 @@
 
 namespace nemra {
 
-// A folder of the catalog tree. It owns its files and its subfolders.
+// A folder of the catalog tree. It owns its files and its subfolders, and the texts of itself
+// and of its files are changed through it (see CatalogEntry for how long a view of them lasts).
 class CatalogFolder : public CatalogEntry {
 public:
     CatalogFolder() = default;
-    explicit CatalogFolder(std::string folderName, CatalogFolder* parentFolder = nullptr);
+    explicit CatalogFolder(std::string_view folderName, CatalogFolder* parentFolder = nullptr);
     virtual ~CatalogFolder() = default;
 
     CatalogFolder(const CatalogFolder&) = delete;
@@ -28,6 +29,23 @@ public:
     // The folder's item in the window's folder tree; written only by the tree view and valid
     // only until the tree is refilled.
     void* treeItem = nullptr;
+
+    // The texts of `entry`, which is this folder, one of its `files`, or a file record that is
+    // to go into `files` (as the description dialog fills a new file before InsertFile adds
+    // it). The text is copied; it may be a view of any entry's text, the entry's own included.
+    // Nothing else changes: a renamed file keeps its place in `files`.
+    void SetName(CatalogEntry& entry, std::string_view text);
+    void SetDescription(CatalogEntry& entry, std::string_view text);
+    void SetComplexes(CatalogEntry& entry, ComplexView complexes);
+    // The same for the folder itself.
+    void SetName(std::string_view text) { SetName(*this, text); }
+    void SetDescription(std::string_view text) { SetDescription(*this, text); }
+    void SetComplexes(ComplexView complexes) { SetComplexes(*this, complexes); }
+
+    // A new file record named `fileName` with no description, complexes or flags, appended to
+    // `files` in stored order (as loading builds a folder; InsertFile keeps name order). The
+    // reference is valid until `files` next changes.
+    CatalogFile& AddFile(std::string_view fileName);
 
     // The folder that `path` ("\\"-separated) names below or at this folder, creating every
     // missing component as a new child. A path that starts with this folder's name (ignoring
@@ -44,8 +62,9 @@ public:
     // costs O(n log n), not a scan and an insertion each.
     std::vector<CatalogFolder*> FindOrCreateChildren(const std::vector<std::string_view>& names);
 
-    // Adds `file` so that the files are in name order afterwards: in its place when they are
-    // in name order already, else by sorting them all (a stored order need not be name order).
+    // Adds `file`, whose texts were set through this folder, so that the files are in name
+    // order afterwards: in its place when they are in name order already, else by sorting them
+    // all (a stored order need not be name order).
     void InsertFile(CatalogFile file);
     // Removes the file record that `file` points at; false, with nothing removed, when it is not
     // one of this folder's files.

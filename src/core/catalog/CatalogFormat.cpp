@@ -25,9 +25,9 @@ std::string FolderLabel(const CatalogFolder& folder) {
 }
 
 void PutEntry(CatalogBuffer& out, const CatalogEntry& e) {
-    out.PutString(e.name);
-    out.PutString(e.description);
-    out.PutInt16List(e.complexes);
+    out.PutString(e.Name());
+    out.PutString(e.Description());
+    out.PutInt16List(e.Complexes());
     out.PutInt16LE(e.flags);
 }
 
@@ -36,16 +36,26 @@ void Require(bool ok) {
         throw CatalogFormatError(std::string());  // the caller adds the file name
 }
 
-void GetEntry(CatalogBuffer& in, CatalogEntry& e) {
-    Require(in.GetString(e.name));
-    Require(in.GetString(e.description));
-    e.complexes.clear();
-    Require(in.GetInt16List(e.complexes));
+// The texts of one entry pass through `scratch`, whose buffers are used again entry after entry.
+struct EntryScratch {
+    std::string text;
+    std::vector<ComplexId> complexes;
+};
+
+void GetEntry(CatalogBuffer& in, CatalogFolder& folder, CatalogEntry& e, EntryScratch& scratch) {
+    Require(in.GetString(scratch.text));
+    folder.SetName(e, scratch.text);
+    Require(in.GetString(scratch.text));
+    folder.SetDescription(e, scratch.text);
+    scratch.complexes.clear();
+    Require(in.GetInt16List(scratch.complexes));
+    folder.SetComplexes(e, scratch.complexes);
     Require(in.GetUInt16LE(e.flags));
 }
 
 void Parse(CatalogBuffer& in, Catalog& catalog) {
-    catalog.name.clear();
+    catalog.SetName(std::string_view());
+    EntryScratch scratch;
     std::int16_t folderCount = 0;
     Require(in.GetInt16LE(folderCount));
     Require(folderCount >= 1);
@@ -57,7 +67,7 @@ void Parse(CatalogBuffer& in, Catalog& catalog) {
         } else {
             folder = catalog.AddUnlinkedFolder();
         }
-        GetEntry(in, *folder);
+        GetEntry(in, *folder, *folder, scratch);
         std::int16_t fileCount = 0;
         Require(in.GetInt16LE(fileCount));
         folder->files.clear();
@@ -67,8 +77,7 @@ void Parse(CatalogBuffer& in, Catalog& catalog) {
                 std::min<std::size_t>(static_cast<std::size_t>(fileCount), in.Remaining() / 8));
         }
         for (std::int16_t k = 0; k < fileCount; ++k) {
-            folder->files.emplace_back();
-            GetEntry(in, folder->files.back());
+            GetEntry(in, *folder, folder->AddFile(std::string_view()), scratch);
         }
         Require(in.GetInt32LE(folder->depth));
     }

@@ -26,11 +26,11 @@ std::optional<CatalogLimitBreach> Over(Quantity quantity, std::size_t size,
 std::optional<CatalogLimitBreach> EntryBreach(const CatalogEntry& entry,
                                               const CatalogFolder* folder,
                                               const CatalogFile* file) {
-    if (auto b = Over(Quantity::NameLength, entry.name.size(), folder, file))
+    if (auto b = Over(Quantity::NameLength, entry.Name().size(), folder, file))
         return b;
-    if (auto b = Over(Quantity::DescriptionLength, entry.description.size(), folder, file))
+    if (auto b = Over(Quantity::DescriptionLength, entry.Description().size(), folder, file))
         return b;
-    return Over(Quantity::Complexes, entry.complexes.size(), folder, file);
+    return Over(Quantity::Complexes, entry.Complexes().size(), folder, file);
 }
 
 // The first file of `folder` in name order that the file cannot hold. The files are put in
@@ -65,8 +65,9 @@ std::string FolderLabel(const CatalogFolder& folder) {
 std::string EntryLabel(const CatalogLimitBreach& breach) {
     if (!breach.file)
         return FolderLabel(*breach.folder);
-    return "the file \"" + CatalogPathToNative(breach.folder->GetFullPath() + breach.file->name) +
-           "\"";
+    std::string path = breach.folder->GetFullPath();
+    path += breach.file->Name();
+    return "the file \"" + CatalogPathToNative(path) + "\"";
 }
 
 }  // namespace

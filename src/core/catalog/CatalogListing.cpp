@@ -220,24 +220,28 @@ std::string TextListing(const Catalog& catalog, int* fileLines) {
     for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
         const CatalogFolder& folder = *catalog.folders[i];
         std::string line = heading + RelativePath(catalog, folder);
-        if (!folder.description.empty()) {
+        if (!folder.Description().empty()) {
             line += ' ';
-            if (folder.description.front() == '(') {
-                line += folder.description;
+            if (folder.Description().front() == '(') {
+                line += folder.Description();
             } else {
-                line += '(' + folder.description + ')';
+                line += '(';
+                line += folder.Description();
+                line += ')';
             }
         }
         line += "\n\n";
         AppendTextMode(text, Cp1251ToCp866(line));
         for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
-            line = ListingName(file->name) + ": [";
-            for (std::size_t k = 0; k < file->complexes.size(); ++k) {
+            line = ListingName(file->Name()) + ": [";
+            for (std::size_t k = 0; k < file->Complexes().size(); ++k) {
                 if (k != 0)
                     line += ", ";
-                line += std::to_string(file->complexes[k]);
+                line += std::to_string(file->Complexes()[k]);
             }
-            line += "] " + file->description + "\n";
+            line += "] ";
+            line += file->Description();
+            line += '\n';
             AppendTextMode(text, Cp1251ToCp866(line));
             ++count;
         }
@@ -254,7 +258,7 @@ std::string RtfListing(const Catalog& catalog) {
     std::size_t estimate = 4096;
     for (const CatalogFolder* folder : catalog.folders) {
         for (const CatalogFile& file : folder->files) {
-            estimate += 640 + 4 * (file.name.size() + file.description.size());
+            estimate += 640 + 4 * (file.Name().size() + file.Description().size());
         }
     }
     std::string rtf;
@@ -267,7 +271,7 @@ std::string RtfListing(const Catalog& catalog) {
         RtfParagraph(rtf, heading + " " + RelativePath(catalog, folder) + "\n");
         for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
             RtfRowBegin(rtf);
-            RtfRow(rtf, StripExe(file->name), file->description);
+            RtfRow(rtf, StripExe(file->Name()), file->Description());
         }
         rtf += "\\pard\\plain \r\n\\par\r\n\\fs20\r\n";
     }

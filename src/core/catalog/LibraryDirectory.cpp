@@ -36,7 +36,7 @@ std::string LibraryDirectory(const std::string& catalogPath, const std::string& 
 std::string NameRootAfterLibrary(Catalog& catalog, const std::string& catalogPath,
                                  const std::string& libraryOption) {
     std::string library = LibraryDirectory(catalogPath, libraryOption, WorkingDirectory());
-    catalog.name = Utf8ToCp1251(library);
+    catalog.SetName(Utf8ToCp1251(library));
     return library;
 }
 

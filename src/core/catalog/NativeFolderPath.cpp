@@ -10,9 +10,9 @@ namespace nemra {
 bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>& names) {
     names.clear();
     for (const CatalogFolder* f = &folder; f->parent != nullptr; f = f->parent) {
-        if (!IsPathComponent(f->name))
+        if (!IsPathComponent(f->Name()))
             return false;
-        names.push_back(Cp1251ToUtf8(f->name));
+        names.push_back(Cp1251ToUtf8(f->Name()));
     }
     std::reverse(names.begin(), names.end());
     return true;
@@ -26,7 +26,7 @@ std::optional<std::string> NativeFolderPath(const CatalogFolder& folder) {
     while (root->parent)
         root = root->parent;
     std::string path;
-    AppendNativeDirectory(path, Cp1251ToUtf8(root->name));
+    AppendNativeDirectory(path, Cp1251ToUtf8(root->Name()));
     for (const std::string& name : names)
         AppendNativeDirectory(path, name);
     return path;

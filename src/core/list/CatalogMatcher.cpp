@@ -33,7 +33,7 @@ CatalogMatcher::CatalogMatcher(const SearchQuery& query, std::size_t firstBatch)
 
 bool CatalogMatcher::Add(const CatalogEntry& entry) {
     const std::string_view name = MatchName(entry);
-    const std::string& description = entry.description;
+    const std::string_view description = entry.Description();
     const std::size_t length = name.size() + 1 + description.size();
     if (m_text.size() - m_size < length)
         m_text.resize(std::max({m_text.size() * 2, m_size + length, std::size_t{4096}}));

@@ -80,8 +80,8 @@ void CatalogWalk::Advance() {
         m_nearLive = Settle(m_near, false);
         if (m_nearLive) {
             const CatalogEntry* e = EntryAt(m_near);
-            PrefetchBytes(e->name.data(), e->name.size());
-            PrefetchBytes(e->description.data(), e->description.size());
+            PrefetchBytes(e->Name().data(), e->Name().size());
+            PrefetchBytes(e->Description().data(), e->Description().size());
         }
     }
 }

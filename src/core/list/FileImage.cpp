@@ -8,9 +8,9 @@ namespace nemra {
 StripImage FileImage(const CatalogFile& file) {
     if (file.IsMissing())
         return StripImage::Missing;
-    if (file.description.empty())
+    if (file.Description().empty())
         return StripImage::QuestionMark;
-    const std::string_view shown = StripExeView(file.name);
+    const std::string_view shown = StripExeView(file.Name());
     if (shown.size() > 4 && EndsWithNoCase(shown, "doc"))
         return StripImage::TextPage;
     return StripImage::PageW;

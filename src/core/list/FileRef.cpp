@@ -12,16 +12,16 @@ std::size_t FileRef::NameHash(std::string_view name) {
 }
 
 FileRef::FileRef(CatalogFolder* owner, std::size_t fileIndex)
-    : folder(owner), index(fileIndex), nameHash(NameHash(owner->files.at(fileIndex).name)) {}
+    : folder(owner), index(fileIndex), nameHash(NameHash(owner->files.at(fileIndex).Name())) {}
 
 std::size_t FileRef::FileIndex() const {
     if (!folder)
         return npos;
     const std::vector<CatalogFile>& files = folder->files;
-    if (index < files.size() && NameHash(files[index].name) == nameHash)
+    if (index < files.size() && NameHash(files[index].Name()) == nameHash)
         return index;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (NameHash(files[i].name) == nameHash)
+        if (NameHash(files[i].Name()) == nameHash)
             return i;
     }
     return npos;
@@ -36,7 +36,7 @@ void SortByName(std::vector<FileRef>& refs) {
     const auto nameOf = [](const FileRef& r) -> std::string_view {
         if (!r.folder || r.index >= r.folder->files.size())
             return std::string_view();
-        return r.folder->files[r.index].name;
+        return r.folder->files[r.index].Name();
     };
     std::sort(refs.begin(), refs.end(), [&](const FileRef& a, const FileRef& b) {
         return CompareNoCase(nameOf(a), nameOf(b)) < 0;

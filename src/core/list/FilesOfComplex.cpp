@@ -8,7 +8,7 @@ std::vector<FileRef> FilesOfComplex(const Catalog& catalog, int number) {
     std::vector<FileRef> refs;
     for (CatalogFolder* folder : catalog.folders) {
         for (std::size_t i = 0; i < folder->files.size(); ++i) {
-            const std::vector<ComplexId>& complexes = folder->files[i].complexes;
+            const ComplexView complexes = folder->files[i].Complexes();
             const bool take = number == 0 ? complexes.empty()
                                           : std::any_of(complexes.begin(), complexes.end(),
                                                         [number](ComplexId id) {

@@ -11,7 +11,7 @@ namespace nemra {
 // characters (the dot and a three-letter extension), the whole name when it is shorter than
 // four characters. NORMA2.RAR gives NORMA2; a name of exactly four characters gives "".
 inline std::string_view MatchName(const CatalogEntry& entry) {
-    const std::string_view name = entry.name;
+    const std::string_view name = entry.Name();
     return name.size() < 4 ? name : name.substr(0, name.size() - 4);
 }
 

@@ -27,7 +27,7 @@ Position StartPosition(const Catalog& catalog, const CatalogFolder* start,
     if (selectedFile) {
         const std::vector<CatalogFile>& files = start->files;
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (files[i].name == *selectedFile)
+            if (files[i].Name() == *selectedFile)
                 return {k, i + 1};
         }
     }

@@ -64,7 +64,7 @@ std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>&
     std::vector<RowKey> keys(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (const CatalogFile* file = files[i])
-            names[i] = file->name;
+            names[i] = file->Name();
         const std::string_view name = names[i];
         RowKey& key = keys[i];
         key.row = static_cast<std::uint32_t>(i);

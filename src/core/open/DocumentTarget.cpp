@@ -12,12 +12,12 @@ bool IsArchiveName(std::string_view name) {
 }
 
 std::string DocumentPath(const CatalogFolder& folder, const CatalogFile& file) {
-    if (!IsPathComponent(file.name))
+    if (!IsPathComponent(file.Name()))
         return {};
     const std::optional<std::string> directory = NativeFolderPath(folder);
     if (!directory)
         return {};
-    return ResolveNativePath(*directory + Cp1251ToUtf8(file.name));
+    return ResolveNativePath(*directory + Cp1251ToUtf8(file.Name()));
 }
 
 ExtractResult DocumentTarget(const CatalogFolder& folder, const CatalogFile& file,
@@ -26,7 +26,7 @@ ExtractResult DocumentTarget(const CatalogFolder& folder, const CatalogFile& fil
     std::string path = DocumentPath(folder, file);
     if (path.empty())
         return result;
-    if (IsArchiveName(file.name))
+    if (IsArchiveName(file.Name()))
         return ExtractArchive(path, temp);
     result.document = std::move(path);
     return result;

@@ -40,7 +40,7 @@ std::int32_t ReadLong(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-std::string FormatComplexes(const std::vector<ComplexId>& complexes) {
+std::string FormatComplexes(ComplexView complexes) {
     std::string text;
     for (const ComplexId id : complexes) {
         if (!text.empty())

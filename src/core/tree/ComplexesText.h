@@ -10,7 +10,7 @@
 namespace nemra {
 
 // Each number in signed decimal, in stored order, joined by ", "; empty for no complexes.
-std::string FormatComplexes(const std::vector<ComplexId>& complexes);
+std::string FormatComplexes(ComplexView complexes);
 
 // Reads a list of complex numbers as the maintainer types it: a number (white space and a
 // sign allowed before it), then any one character as separator, then the next number, until

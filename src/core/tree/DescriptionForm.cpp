@@ -54,7 +54,7 @@ std::string TrimTrailingSpace(std::string_view text) {
 
 bool IsFileNameUsed(const CatalogFolder& folder, std::string_view name) {
     for (const CatalogFile& file : folder.files) {
-        if (EqualsNoCase(file.name, name))
+        if (EqualsNoCase(file.Name(), name))
             return true;
     }
     return false;
@@ -62,10 +62,10 @@ bool IsFileNameUsed(const CatalogFolder& folder, std::string_view name) {
 
 DescriptionForm::DescriptionForm(CatalogFolder& folder, CatalogEntry& item)
     : m_pFolder(&folder), m_pItem(&item) {
-    m_strFileName = item.name;
-    m_strComplexes = FormatComplexes(item.complexes);
-    m_strDescription = ToEditorLineBreaks(item.description);
-    m_bNameEditable = !IsFolderMode() && item.name.empty();
+    m_strFileName = item.Name();
+    m_strComplexes = FormatComplexes(item.Complexes());
+    m_strDescription = ToEditorLineBreaks(item.Description());
+    m_bNameEditable = !IsFolderMode() && item.Name().empty();
     if (m_bNameEditable)
         item.SetMissing(true);
     m_bMissing = item.IsMissing();
@@ -86,7 +86,7 @@ DescriptionForm::Field DescriptionForm::Save(const Input& input) {
             IsFileNameUsed(*m_pFolder, name)) {
             return Field::FileName;
         }
-        m_pItem->name = name;
+        m_pFolder->SetName(*m_pItem, name);
     }
     std::vector<ComplexId> complexes;
     if (!ReadComplexes(input.complexes, complexes) || complexes.size() > kCatalogFieldLimit)
@@ -94,9 +94,9 @@ DescriptionForm::Field DescriptionForm::Save(const Input& input) {
     if (input.description != m_strDescription &&
         StoredDescriptionLength(input.description) > kCatalogFieldLimit)
         return Field::Description;
-    m_pItem->complexes = std::move(complexes);
+    m_pFolder->SetComplexes(*m_pItem, complexes);
     if (input.description != m_strDescription) {
-        m_pItem->description = ToStoredLineBreaks(input.description);
+        m_pFolder->SetDescription(*m_pItem, ToStoredLineBreaks(input.description));
     }
     m_pItem->SetMissing(input.missing);
     return Field::None;

@@ -179,12 +179,11 @@ void MatchEntries(CatalogFolder& folder, const Listing& listing, Matches& matche
     // in list order; the keys after them are the new names of this listing.
     const std::size_t known = folder.files.size();
     const auto keyName = [&](std::size_t key) -> std::string_view {
-        return key < known ? std::string_view(folder.files[key].name)
-                           : matches.newFiles[key - known];
+        return key < known ? folder.files[key].Name() : matches.newFiles[key - known];
     };
     FoldedNameIndex index(known + listing.entries.size());
     for (std::size_t i = 0; i < known; ++i)
-        index.FindOrInsert(folder.files[i].name, i, keyName);
+        index.FindOrInsert(folder.files[i].Name(), i, keyName);
     std::vector<bool> seen(known, false);
 
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
@@ -241,12 +240,12 @@ void AddNewFiles(CatalogFolder& folder, std::vector<std::string_view>& names) {
     const std::size_t known = folder.files.size();
     SortByName(names);
     const auto less = [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.name, b.name);
+        return NameLess(a.Name(), b.Name());
     };
     const bool wasInOrder = std::is_sorted(folder.files.begin(), folder.files.end(), less);
     folder.files.reserve(known + names.size());
     for (const std::string_view name : names)
-        folder.files.emplace_back(std::string(name));
+        folder.AddFile(name);
     if (!wasInOrder) {
         SortFiles(folder.files);
     } else if (known > 0) {
@@ -273,7 +272,7 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
             m_progress(directory, result.foldersRead);
     };
     if (const int error =
-            OpenAndList(Cp1251ToUtf8(m_catalog.name), folder, progress, visited, dir, listing);
+            OpenAndList(Cp1251ToUtf8(m_catalog.Name()), folder, progress, visited, dir, listing);
         error != 0) {
         // Only the first folder's failure is the read's; a directory already read is none.
         if (error != kAlreadyRead && result.foldersRead == 0 && !result.listed)

@@ -4,7 +4,7 @@ namespace nemra {
 
 StripImage FolderImage(const CatalogFolder& folder) {
     for (const CatalogFile& file : folder.files) {
-        if (file.description.empty() || file.IsMissing())
+        if (file.Description().empty() || file.IsMissing())
             return StripImage::QuestionMark;
     }
     return StripImage::ClosedFolder;

@@ -43,7 +43,7 @@ QString EntryLabel(const CatalogLimitBreach& breach, const char* folderCase, con
         return QStringLiteral(" корневого каталога");
     std::string path = CatalogPathToNative(folder->GetFullPath());
     if (breach.file)
-        path += CatalogPathToNative(breach.file->name);
+        path += CatalogPathToNative(breach.file->Name());
     else if (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return QStringLiteral(" %1 «%2»")
@@ -150,12 +150,11 @@ std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
 }
 
 QString CNemraDoc::MakeTitle() {
-    const std::string& description = m_catalog.description;
-    if (description.empty()) {
+    const std::string_view text = m_catalog.Description();
+    if (text.empty()) {
         m_strFrameTitle.clear();
         return LoadResString(IDS_DEFAULT_TITLE);
     }
-    const std::string_view text(description);
     const std::size_t first = text.find('\n');
     std::string_view title = text.substr(0, first);
     std::string_view second;

@@ -387,7 +387,7 @@ void CMainFrame::OnFindNext() {
         start = &catalog;
     std::optional<std::string_view> selectedName;
     if (selectedFile)
-        selectedName = selectedFile->name;
+        selectedName = selectedFile->Name();
     const bool edited = TakeSearchTextEdited();
 
     NextMatch match;

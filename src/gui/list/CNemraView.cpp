@@ -96,8 +96,8 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
     refs.reserve(folder->files.size());
     for (std::size_t i = 0; i < folder->files.size(); ++i)
         refs.emplace_back(folder, i);
-    const std::string title =
-        folder->description.empty() ? Utf8ToCp1251(kDescription) : folder->description;
+    const std::string title = folder->Description().empty() ? Utf8ToCp1251(kDescription)
+                                                            : std::string(folder->Description());
     FillList(title, refs);
 }
 
@@ -128,24 +128,25 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
         files[i] = file;
         if (!file)
             continue;
-        if (!longestName || file->name.size() > longestName->name.size())
+        if (!longestName || file->Name().size() > longestName->Name().size())
             longestName = file;
         if (!longestDescription ||
-            file->description.size() > longestDescription->description.size())
+            file->Description().size() > longestDescription->Description().size())
             longestDescription = file;
     }
-    int nameWidth = longestName ? names.Width(StripExeView(longestName->name)) : 0;
+    int nameWidth = longestName ? names.Width(StripExeView(longestName->Name())) : 0;
     int descriptionWidth = headers.Width(title);
     if (longestDescription)
-        descriptionWidth = std::max(descriptionWidth, names.Width(longestDescription->description));
+        descriptionWidth =
+            std::max(descriptionWidth, names.Width(longestDescription->Description()));
     const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
     for (const CatalogFile* file : files) {
         if (!file)
             continue;
-        if (file->name.size() * widest > static_cast<std::size_t>(nameWidth))
-            nameWidth = std::max(nameWidth, names.Width(StripExeView(file->name)));
-        if (file->description.size() * widest > static_cast<std::size_t>(descriptionWidth))
-            descriptionWidth = std::max(descriptionWidth, names.Width(file->description));
+        if (file->Name().size() * widest > static_cast<std::size_t>(nameWidth))
+            nameWidth = std::max(nameWidth, names.Width(StripExeView(file->Name())));
+        if (file->Description().size() * widest > static_cast<std::size_t>(descriptionWidth))
+            descriptionWidth = std::max(descriptionWidth, names.Width(file->Description()));
     }
 
     // The rows keep the given order in memory and show it sorted through a permutation.
@@ -272,7 +273,7 @@ void CNemraView::OnDeleteFile() {
     if (!folder || !file)
         return;
     const int selected = SelectedRow();
-    const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->name);
+    const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->Name());
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     if (!folder->EraseFile(file))

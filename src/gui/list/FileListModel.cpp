@@ -34,8 +34,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == 0)
-                return ShownName(StripExeView(file->name));
-            return ShownDescription(file->description);
+                return ShownName(StripExeView(file->Name()));
+            return ShownDescription(file->Description());
         case Qt::DecorationRole:
             if (index.column() == 0) {
                 const QIcon& icon = StripIcon(m_images, FileImage(*file));
@@ -103,7 +103,7 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
     // do are one run of the name order.
     const auto nameOf = [this](std::size_t row) -> std::string_view {
         const CatalogFile* file = m_rows[m_order[row]].File();
-        return file ? std::string_view(file->name) : std::string_view();
+        return file ? file->Name() : std::string_view();
     };
     const auto startsWith = [&prefix](std::string_view name) {
         return name.size() >= prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix);
@@ -126,7 +126,7 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
     for (std::size_t pass = 0; pass < 2; ++pass) {
         for (std::size_t row = begins[pass]; row < ends[pass] && startsWith(nameOf(row)); ++row) {
             const CatalogFile* file = m_rows[m_order[row]].File();
-            if (file && startsWith(StripExeView(file->name)))
+            if (file && startsWith(StripExeView(file->Name())))
                 return {index(static_cast<int>(row), 0)};
         }
     }

@@ -92,7 +92,7 @@ void CLeftView::OnUpdate(View*, int hint) {
 
 QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
-    item->setText(0, ShownName(folder->name));
+    item->setText(0, ShownName(folder->Name()));
     item->setIcon(0, StripIcon(m_imageList, FolderImage(*folder)));
     item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
     folder->treeItem = item;

@@ -12,6 +12,8 @@ packages=(
   qt6-translations-l10n
   fonts-dejavu-core unar xvfb xauth
   appstream desktop-file-utils
+  # content search: the index
+  libxapian-dev
 )
 
 missing=()

@@ -23,7 +23,8 @@ struct ExtractLimits {
     int converterSeconds = 30;                         // for an external converter
 };
 
-struct ExtractResult {
+// Not "ExtractResult": that name is taken by unpacking an archive (open/ExtractArchive.h).
+struct ExtractedText {
     ExtractStatus status = ExtractStatus::Ok;
     std::string text;    // UTF-8 without control characters but "\n" and "\t"
     std::string reason;  // a short English reason when status is neither Ok nor Truncated
@@ -31,7 +32,7 @@ struct ExtractResult {
 
 // The text of the document at `nativePath` (a regular file). The kind is told by the file's
 // first bytes where they tell it (an RTF named ".doc" is RTF), else by its extension.
-ExtractResult ExtractText(const std::string& nativePath, const ExtractLimits& limits = {});
+ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits = {});
 
 // "ok", "truncated", "unsupported", ... : the key a summary counts failures by.
 const char* ExtractStatusName(ExtractStatus status);

@@ -27,7 +27,7 @@ struct ExtractLimits {
 struct ExtractedText {
     ExtractStatus status = ExtractStatus::Ok;
     std::string text;    // UTF-8 without control characters but "\n" and "\t"
-    std::string reason;  // a short English reason when status is neither Ok nor Truncated
+    std::string reason;  // a short English reason when status is not Ok
 };
 
 // The text of the document at `nativePath` (a regular file). The kind is told by the file's

@@ -1,0 +1,155 @@
+#include "index/ExtractText.h"
+
+#include <new>
+#include <string_view>
+#include <system_error>
+
+#include "catalog/FileError.h"
+#include "catalog/InputFile.h"
+#include "index/extract/ByteStream.h"
+#include "index/extract/DocumentKind.h"
+#include "index/extract/ExtractFailure.h"
+#include "index/extract/PlainTextReader.h"
+#include "index/extract/RtfReader.h"
+#include "index/extract/TextSink.h"
+
+namespace nemra {
+namespace {
+
+// The first bytes, enough to tell every kind and to start reading the text from.
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+std::string ReadHead(InputFile& file) {
+    std::string head(kHeadBytes, '\0');
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+        const std::size_t n = file.Read(head.data() + filled, head.size() - filled);
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    head.resize(filled);
+    return head;
+}
+
+// The system's words without the path in front, which the caller knows.
+std::string ReasonOf(const FileError& error) {
+    if (error.errorNumber() != 0)
+        return std::generic_category().message(error.errorNumber());
+    const std::string_view message = error.what();
+    const std::string prefix = error.path() + ": ";
+    if (message.substr(0, prefix.size()) == prefix)
+        return std::string(message.substr(prefix.size()));
+    return std::string(message);
+}
+
+std::string NotA(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Rtf:
+            return "not an RTF document";
+        case DocumentKind::Word:
+            return "not a Word 97-2003 document";
+        case DocumentKind::OfficeZip:
+            return "not a .docx or .odt document";
+        case DocumentKind::Pdf:
+            return "not a PDF document";
+        case DocumentKind::PlainText:
+        case DocumentKind::Unknown:
+            break;
+    }
+    return "not a document";
+}
+
+void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
+    (void)limits;
+    InputFile file(path);
+    std::string head = ReadHead(file);
+    const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(path));
+    switch (guess.kind) {
+        case DocumentKind::Rtf: {
+            ByteStream in(file, std::move(head));
+            RtfReader(in, sink).Read();
+            return;
+        }
+        case DocumentKind::PlainText: {
+            ByteStream in(file, std::move(head));
+            PlainTextReader(in, sink).Read();
+            return;
+        }
+        case DocumentKind::Word:
+        case DocumentKind::OfficeZip:
+        case DocumentKind::Pdf:
+            throw ExtractFailure(
+                ExtractStatus::Unsupported,
+                std::string("no text reader for ") + DocumentKindName(guess.kind) + " documents");
+        case DocumentKind::Unknown:
+            break;
+    }
+    if (guess.claimed != DocumentKind::Unknown)
+        throw ExtractFailure(ExtractStatus::Damaged,
+                             head.empty() ? "empty file" : NotA(guess.claimed));
+    throw ExtractFailure(ExtractStatus::Unsupported, "not a kind of document that is read");
+}
+
+}  // namespace
+
+ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
+    ExtractedText result;
+    TextSink sink(limits.maxTextBytes);
+    try {
+        ReadText(nativePath, limits, sink);
+    } catch (const ExtractFailure& failure) {
+        result.status = failure.status();
+        result.reason = failure.what();
+        return result;
+    } catch (const FileError& error) {
+        result.status = ExtractStatus::Unreadable;
+        result.reason = ReasonOf(error);
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.status = ExtractStatus::Unreadable;
+        result.reason = "out of memory";
+        return result;
+    }
+    if (sink.Full()) {
+        result.status = ExtractStatus::Truncated;
+        result.reason = "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
+    }
+    result.text = sink.Take();
+    return result;
+}
+
+const char* ExtractStatusName(ExtractStatus status) {
+    switch (status) {
+        case ExtractStatus::Ok:
+            return "ok";
+        case ExtractStatus::Truncated:
+            return "truncated";
+        case ExtractStatus::Unsupported:
+            return "unsupported";
+        case ExtractStatus::Unreadable:
+            return "unreadable";
+        case ExtractStatus::Damaged:
+            return "damaged";
+        case ExtractStatus::ConverterMissing:
+            return "converter-missing";
+        case ExtractStatus::TimedOut:
+            return "timed-out";
+    }
+    return "unknown";
+}
+
+}  // namespace nemra

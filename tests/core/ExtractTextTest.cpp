@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "index/ExtractText.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kFixtures = std::string(NEMRA_TEST_DATA_DIR) + "/extract/";
+
+// Text of the document loads.fodt, which every converted fixture holds.
+const std::vector<std::string> kLoadsPhrases = {
+    "Нагрузки и воздействия",
+    "Снеговая нагрузка на покрытие определяется по весу снегового покрова земли.",
+    "Огнестойкость конструкций кровли проверяют расчётом; знаки <b> и & остаются текстом.",
+    "Район",
+    "Вес, кПа",
+    "Коэффициент перехода μ",
+    "равен 0,7; ещё учитывают ветер.",
+    "См. приложение Б.",
+};
+
+// Valid UTF-8 with no control characters but line feed and tab.
+bool IsCleanText(const std::string& text) {
+    if (SanitizeUtf8(text) != text)
+        return false;
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+class ConvertedFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConvertedFixture, HoldsTheWholeText) {
+    const ExtractedText result = ExtractText(kFixtures + GetParam());
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_TRUE(IsCleanText(result.text));
+    for (const std::string& phrase : kLoadsPhrases)
+        EXPECT_THAT(result.text, HasSubstr(phrase));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture, ::testing::Values("loads.rtf"));
+
+TEST(ExtractText, WordStyleRtfSkipsWhatIsNoText) {
+    const ExtractedText result = ExtractText(kFixtures + "word97-style.rtf");
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text,
+              "СНиП 2.01.07-85. Нагрузки и воздействия\n"
+              "Снеговая нагрузка на покрытие зависит от района – см. карту № 1.\n"
+              "раздел 5Wind\n"
+              "Огнестойкость кровли\tI\tII\t\n"
+              " конец\n");
+}
+
+TEST(ExtractText, KindComesFromTheFirstBytesBeforeTheName) {
+    TempDir dir;
+    const std::string rtf = TempDir::Read(kFixtures + "word97-style.rtf");
+    for (const char* name : {"saved-as.doc", "SAVED.DOC", "no-extension", "named.txt"}) {
+        TempDir::Write(dir.File(name), rtf);
+        const ExtractedText result = ExtractText(dir.File(name));
+        EXPECT_EQ(result.status, ExtractStatus::Ok) << name << ": " << result.reason;
+        EXPECT_THAT(result.text, HasSubstr("Огнестойкость кровли")) << name;
+    }
+}
+
+struct PlainCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class PlainText : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainText, IsDecoded) {
+    TempDir dir;
+    TempDir::Write(dir.File("a.txt"), GetParam().bytes);
+    const ExtractedText result = ExtractText(dir.File("a.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, GetParam().text);
+}
+
+const std::string kRussian = "Снеговая нагрузка на кровлю; огнестойкость";
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, PlainText,
+    ::testing::Values(
+        PlainCase{"Utf8", "x " + kRussian, "x " + kRussian},
+        PlainCase{"Cp1251", "x " + Utf8ToCp1251(kRussian), "x " + kRussian},
+        PlainCase{"Cp866", "x " + Utf8ToCp866(kRussian), "x " + kRussian},
+        PlainCase{"Cp866CapitalsAndBoxes", Utf8ToCp866("╔══╗ СНиП ПРАВИЛА ║ нормы"),
+                  "╔══╗ СНиП ПРАВИЛА ║ нормы"},
+        PlainCase{"Utf8Bom", "\xEF\xBB\xBF" + kRussian, kRussian},
+        PlainCase{"Utf16LeBom", std::string("\xFF\xFE\x41\x04\x3D\x04\x0A\x00\x3D\xD8\x00\xDE", 12),
+                  "сн\n\xF0\x9F\x98\x80"},
+        PlainCase{"Utf16BeBom", std::string("\xFE\xFF\x04\x41\x04\x3D", 6), "сн"},
+        PlainCase{"LineEnds", "a\r\nb\rc\nd\r\n\r\ne", "a\nb\nc\nd\n\ne"},
+        PlainCase{"ControlsDropped", std::string("a\0b\x1b[1mc\x7f\td", 12), "ab[1mc\td"},
+        PlainCase{"AsciiOnly", "plain words", "plain words"}, PlainCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, PlainTextDecidesOnTheFirstTextThatIsNotAscii) {
+    TempDir dir;
+    // The head and the first blocks are ASCII; the code page shows far into the file.
+    const std::string ascii(300 * 1024, 'a');
+    TempDir::Write(dir.File("late.txt"), ascii + " " + Utf8ToCp1251(kRussian));
+    ExtractedText result = ExtractText(dir.File("late.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok);
+    EXPECT_EQ(result.text, ascii + " " + kRussian);
+
+    // UTF-8 whose characters straddle the ends of the blocks the file is read in.
+    std::string utf8 = "a";
+    while (utf8.size() < 400 * 1024)
+        utf8 += kRussian + "€😀";
+    TempDir::Write(dir.File("utf8.txt"), utf8);
+    result = ExtractText(dir.File("utf8.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok);
+    EXPECT_EQ(result.text, utf8);
+}
+
+TEST(ExtractText, LongTextIsCutOffAtTheBound) {
+    TempDir dir;
+    std::string cp1251;
+    while (cp1251.size() < 3 << 20)
+        cp1251 += Utf8ToCp1251(kRussian) + "\r\n";
+    TempDir::Write(dir.File("long.txt"), cp1251);
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+    while (rtf.size() < 3 << 20)
+        rtf += "\\'f1\\'ed\\'e5\\'e3 snow\\par ";
+    TempDir::Write(dir.File("long.rtf"), rtf + "}");
+
+    ExtractLimits limits;
+    limits.maxTextBytes = (1 << 20) + 1;  // odd, so that a two-byte letter meets the bound
+    for (const char* name : {"long.txt", "long.rtf"}) {
+        const ExtractedText result = ExtractText(dir.File(name), limits);
+        EXPECT_EQ(result.status, ExtractStatus::Truncated) << name;
+        EXPECT_THAT(result.reason, HasSubstr(std::to_string(limits.maxTextBytes))) << name;
+        EXPECT_LE(result.text.size(), limits.maxTextBytes) << name;
+        EXPECT_GE(result.text.size(), limits.maxTextBytes - 3) << name;
+        EXPECT_TRUE(IsCleanText(result.text)) << name;
+    }
+    // A document that fits the bound exactly is whole.
+    TempDir::Write(dir.File("exact.txt"), "abcd");
+    limits.maxTextBytes = 4;
+    EXPECT_EQ(ExtractText(dir.File("exact.txt"), limits).status, ExtractStatus::Ok);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* file;  // written with `bytes` unless empty; "dir" and "fifo" make those
+    std::string bytes;
+    ExtractStatus status;
+    const char* reason;
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, IsRecordedWithItsReason) {
+    const FailureCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(c.file);
+    if (std::string(c.name) == "Directory") {
+        std::filesystem::create_directory(path);
+    } else if (std::string(c.name) == "Fifo") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.name) != "Missing") {
+        TempDir::Write(path, c.bytes);
+    }
+    const ExtractedText result = ExtractText(path);
+    EXPECT_EQ(result.status, c.status) << result.reason;
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(result.text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, Failure,
+    ::testing::Values(
+        FailureCase{"Missing", "gone.rtf", "", ExtractStatus::Unreadable,
+                    "No such file or directory"},
+        FailureCase{"Directory", "folder.doc", "", ExtractStatus::Unreadable, "Is a directory"},
+        FailureCase{"Fifo", "pipe.txt", "", ExtractStatus::Unreadable, "not a regular file"},
+        FailureCase{"UnknownKind", "drawing.dwg", "AC1015", ExtractStatus::Unsupported,
+                    "not a kind of document that is read"},
+        FailureCase{"RtfThatIsNot", "a.rtf", "plain words", ExtractStatus::Damaged,
+                    "not an RTF document"},
+        FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace nemra

@@ -3,7 +3,8 @@
 // query latency of the window's search (every match ranked and mapped to its catalog file,
 // snippets for the first screenful of 20 rows) for a word, two words, a phrase and a NOT
 // query. NEMRA_CORPUS=DIR uses a corpus already written there (bench/compare-recoll.sh runs
-// this on the corpus it gives Recoll); otherwise one is written into a scratch directory.
+// this on the corpus it gives Recoll), and its index corpus.idx when it is there; otherwise
+// both are written into a scratch directory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,7 +38,6 @@ struct Corpus {
 
     ~Corpus() {
         std::error_code ignored;
-        fs::remove_all(indexPath, ignored);
         if (scratch)
             fs::remove_all(dir, ignored);
     }
@@ -57,9 +57,7 @@ Corpus& TheCorpus() {
         LoadCatalog(c.dir + "/corpus.nm", c.catalog);
         c.catalog.name = Utf8ToCp1251(c.dir);
         c.sources = CollectIndexSources(c.catalog);
-        c.indexPath =
-            (fs::temp_directory_path() / ("nemra-bench-" + std::to_string(::getpid()) + ".idx"))
-                .string();
+        c.indexPath = c.dir + "/corpus.idx";
     }
     return c;
 }
@@ -90,32 +88,67 @@ void BM_UpdateUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateUnchanged)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const ContentIndex& TheIndex() {
+    Corpus& c = TheCorpus();
+    static std::unique_ptr<ContentIndex> index = [&c] {
+        if (!fs::exists(c.indexPath))
+            BuildFromScratch(c);
+        std::string error;
+        return ContentIndex::Open(c.indexPath, error);
+    }();
+    return *index;
+}
+
+// The window's search: the matches ranked and mapped to their catalog files, and the
+// snippets of the first screenful of 20 rows.
 void BM_Query(benchmark::State& state, const char* utf8) {
     Corpus& c = TheCorpus();
-    std::string error;
-    if (!fs::exists(c.indexPath))
-        BuildFromScratch(c);
-    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(c.indexPath, error);
+    const ContentIndex& index = TheIndex();
     const std::string text = Utf8ToCp1251(utf8);
+    IndexKeyMap keys(c.catalog);  // the window keeps it from one search to the next
     std::size_t found = 0;
     for (auto _ : state) {
-        std::optional<CatalogTextSearchResult> result = SearchCatalogText(c.catalog, *index, text);
+        std::optional<CatalogTextSearchResult> result = SearchCatalogText(keys, index, text);
         for (std::size_t i = 0; i < result->matches.size() && i < 20; ++i)
             benchmark::DoNotOptimize(result->search.Snippet(result->matches[i].hit));
         found = result->matches.size();
     }
     state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK_CAPTURE(BM_Query, word, "огнестойкость")->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK_CAPTURE(BM_Query, two_words, "кровля водоотвод")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9);
-BENCHMARK_CAPTURE(BM_Query, phrase, "\"снеговая нагрузка\"")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9);
-BENCHMARK_CAPTURE(BM_Query, not_query, "бетон -арматура")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9);
+
+// Its parts: the index's answer alone (every match ranked), and the 20 snippets alone.
+void BM_IndexOnly(benchmark::State& state, const char* utf8) {
+    const ContentIndex& index = TheIndex();
+    const SearchQuery query = SearchQuery::ForSearchText(Utf8ToCp1251(utf8));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Search(query).Size());
+}
+void BM_Snippets(benchmark::State& state, const char* utf8) {
+    const ContentIndex& index = TheIndex();
+    const TextSearch search = index.Search(SearchQuery::ForSearchText(Utf8ToCp1251(utf8)));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < search.Size() && i < 20; ++i)
+            benchmark::DoNotOptimize(search.Snippet(i));
+    }
+}
+
+#define NEMRA_QUERIES(bench)                                  \
+    BENCHMARK_CAPTURE(bench, word, "огнестойкость")           \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, two_words, "кровля водоотвод")   \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, phrase, "\"снеговая нагрузка\"") \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, not_query, "бетон -арматура")    \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9)
+
+NEMRA_QUERIES(BM_Query);
+NEMRA_QUERIES(BM_IndexOnly);
+NEMRA_QUERIES(BM_Snippets);
 
 }  // namespace
 }  // namespace nemra

@@ -9,6 +9,8 @@
 # both indexes go to a scratch directory that is removed at the end.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+# Recoll's filters run the first python3 on the PATH: the distribution's, which has rarfile.
+export PATH=/usr/bin:/bin:$PATH
 files=${2:-10000}
 for tool in recollindex recollq unrtf; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (recollcmd, unrtf)" >&2; exit 2; }
@@ -45,7 +47,7 @@ recoll_size=$(du -sb "$conf/xapiandb" | cut -f1)
 printf "%-8s build %8.3f s   index %11d bytes\n" nemra "$nemra_build" "$nemra_size" recoll \
     "$recoll_build" "$recoll_size"
 awk -v a="$nemra_build" -v b="$recoll_build" -v c="$nemra_size" -v d="$recoll_size" \
-    'BEGIN { printf "ratio    build %.2f x Recoll's time, index %.2f x Recoll's size\n", a / b, c / d }'
+    'BEGIN { printf "ratio    build %.2f x the time of Recoll, index %.2f x its size\n", a / b, c / d }'
 
 # Each query in our language and in Recoll's: a word, two words, a phrase, NOT, and more for
 # the comparison of answers.
@@ -74,25 +76,26 @@ time_runs() {  # command... : the median wall time of 11 runs, output through a 
 }
 
 echo "== query latency, median of 11 runs (process start included, output to a pipe)"
-printf "%-30s %10s %10s %6s\n" query nemra-cli recollq ratio
+printf "%10s %10s %6s  %s\n" nemra-cli recollq ratio query
 for pair in "${queries[@]:0:4}"; do
     ours=${pair%%|*}
     theirs=${pair#*|}
     a=$(time_runs "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$ours" --text)
     b=$(time_runs recollq -c "$conf" -b -n 0 "$theirs")
-    awk -v q="$ours" -v a="$a" -v b="$b" 'BEGIN { printf "%-30s %9.1fms %9.1fms %6.2f\n", q, a * 1000, b * 1000, a / b }'
+    awk -v q="$ours" -v a="$a" -v b="$b" \
+        'BEGIN { printf "%8.1fms %8.1fms %6.2f  %s\n", a * 1000, b * 1000, a / b, q }'
 done
 
 echo "== the same files found?"
 # Our paths are below the library; Recoll's are URLs of the file (for an archive entry, the
 # archive's URL).
-printf "%-30s %7s %7s %7s %7s\n" query nemra recoll both "agree"
+printf "%7s %7s %7s %7s  %s\n" nemra recoll both agree query
 for pair in "${queries[@]}"; do
     ours=${pair%%|*}
     theirs=${pair#*|}
     "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$ours" --text 2>/dev/null |
         sed '$d' | cut -f1 | sed "s|^|$corpus/|" | sort -u >"$scratch/ours"
-    recollq -c "$conf" -b -n 0 "$theirs" 2>/dev/null | grep '^file://' |
+    recollq -c "$conf" -b -n 0 "$theirs" 2>/dev/null | { grep '^file://' || true; } |
         python3 -c 'import sys, urllib.parse
 for line in sys.stdin:
     print(urllib.parse.unquote(line.strip()[len("file://"):]))' | sort -u >"$scratch/theirs"
@@ -100,7 +103,7 @@ for line in sys.stdin:
     r=$(wc -l <"$scratch/theirs")
     both=$(comm -12 "$scratch/ours" "$scratch/theirs" | wc -l)
     awk -v q="$ours" -v n="$n" -v r="$r" -v b="$both" 'BEGIN { u = n + r - b;
-        printf "%-30s %7d %7d %7d %6.1f%%\n", q, n, r, b, u ? 100 * b / u : 100 }'
+        printf "%7d %7d %7d %6.1f%%  %s\n", n, r, b, u ? 100 * b / u : 100, q }'
     comm -23 "$scratch/ours" "$scratch/theirs" | head -2 | sed 's/^/    only nemra:  /'
     comm -13 "$scratch/ours" "$scratch/theirs" | head -2 | sed 's/^/    only recoll: /'
 done

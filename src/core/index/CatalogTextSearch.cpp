@@ -8,10 +8,16 @@ namespace nemra {
 std::optional<CatalogTextSearchResult> SearchCatalogText(const Catalog& catalog,
                                                          const ContentIndex& index,
                                                          std::string_view text) {
+    IndexKeyMap keys(catalog);
+    return SearchCatalogText(keys, index, text);
+}
+
+std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
+                                                         const ContentIndex& index,
+                                                         std::string_view text) {
     if (text.empty())
         return std::nullopt;
     TextSearch search = index.Search(SearchQuery::ForSearchText(text));
-    const IndexKeyMap keys(catalog);
     std::vector<TextMatch> matches;
     matches.reserve(search.Size());
     for (std::size_t i = 0; i < search.Size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include "catalog/Catalog.h"
 #include "index/ContentIndex.h"
+#include "index/IndexSource.h"
 #include "list/FileRef.h"
 
 namespace nemra {
@@ -28,8 +29,13 @@ struct CatalogTextSearchResult {
 };
 
 // The search command over the content index for a trimmed search text as the user gave it
-// (code page 1251): lower-cased and parsed as for the catalog search. Nothing for an empty
-// text. Throws IndexError when the index cannot be read.
+// (code page 1251): lower-cased and parsed as for the catalog search. `keys` maps the
+// documents to the files of `catalog` (made from it, see IndexKeyMap for how long it may be
+// kept). Nothing for an empty text. Throws IndexError when the index cannot be read.
+std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
+                                                         const ContentIndex& index,
+                                                         std::string_view text);
+// The same with a map made for this one search.
 std::optional<CatalogTextSearchResult> SearchCatalogText(const Catalog& catalog,
                                                          const ContentIndex& index,
                                                          std::string_view text);

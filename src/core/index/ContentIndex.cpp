@@ -16,6 +16,18 @@ namespace schema = index_schema;
 
 struct ContentIndex::Impl {
     Xapian::Database db;
+    // The key of every document by its id, read once in one pass over the values: a search
+    // that finds thousands of documents then reads none of them.
+    std::vector<std::string> keys;
+
+    void ReadKeys() {
+        keys.assign(db.get_lastdocid() + std::size_t{1}, std::string());
+        for (auto it = db.valuestream_begin(schema::kKey); it != db.valuestream_end(schema::kKey);
+             ++it) {
+            if (it.get_docid() < keys.size())
+                keys[it.get_docid()] = *it;
+        }
+    }
 };
 
 struct TextSearch::State {
@@ -114,6 +126,7 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
     try {
         auto impl = std::make_shared<Impl>();
         impl->db = Xapian::Database(indexPath, Xapian::DB_OPEN);
+        impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
     } catch (const Xapian::Error& e) {
         error = indexPath + ": " + e.get_msg();
@@ -132,6 +145,7 @@ TextSearch ContentIndex::Search(const SearchQuery& query) const {
         // Rebuilt under us since it was opened: read the new state.
         try {
             m_impl->db.reopen();
+            m_impl->ReadKeys();
             return Run(query);
         } catch (const Xapian::Error& e) {
             throw IndexError(e.get_msg());
@@ -156,8 +170,9 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     keys.reserve(matches.size());
     state->docids.reserve(matches.size());
     for (auto it = matches.begin(); it != matches.end(); ++it) {
-        keys.push_back(it.get_document().get_value(schema::kKey));
-        state->docids.push_back(*it);
+        const Xapian::docid docid = *it;
+        keys.push_back(docid < m_impl->keys.size() ? m_impl->keys[docid] : std::string());
+        state->docids.push_back(docid);
     }
     if (!textQuery.positiveTerms.empty()) {
         Xapian::Enquire emphasis(db);
@@ -190,9 +205,9 @@ TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
         text = document.get_value(schema::kDescription);
     if (!m_state->hasTerms)
         return Beginning(text, length);
-    const std::string marked = m_state->emphasis.snippet(
-        text, length, Xapian::Stem(schema::kStemLanguage), Xapian::MSet::SNIPPET_EXHAUSTIVE,
-        std::string(1, kStart), std::string(1, kEnd), "…");
+    const std::string marked =
+        m_state->emphasis.snippet(text, length, Xapian::Stem(schema::kStemLanguage), 0,
+                                  std::string(1, kStart), std::string(1, kEnd), "…");
     return PlainSnippet(marked, kStart, kEnd);
 }
 

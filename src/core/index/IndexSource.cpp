@@ -60,20 +60,44 @@ std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
 
 IndexKeyMap::IndexKeyMap(const Catalog& catalog) {
     std::string folderKey;
+    m_folders.reserve(catalog.folders.size());
     for (CatalogFolder* folder : catalog.folders) {
-        if (!folder || folder->files.empty() || !FolderKey(*folder, folderKey))
-            continue;
-        for (std::size_t i = 0; i < folder->files.size(); ++i) {
-            const CatalogFile& file = folder->files[i];
-            if (IsPathComponent(file.name))
-                m_refs.emplace(folderKey + Cp1251ToUtf8(file.name), FileRef(folder, i));
-        }
+        if (folder && !folder->files.empty() && FolderKey(*folder, folderKey))
+            m_folders[folderKey].folder = folder;
     }
 }
 
-FileRef IndexKeyMap::Find(const std::string& key) const {
-    const auto it = m_refs.find(key);
-    return it == m_refs.end() ? FileRef() : it->second;
+void IndexKeyMap::IndexFiles(Folder& f) {
+    const std::vector<CatalogFile>& files = f.folder->files;
+    f.files.clear();
+    f.files.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        f.files.emplace(Cp1251ToUtf8(files[i].name), Place{i, files[i].name});
+    f.indexed = true;
+    f.indexedSize = files.size();
+}
+
+FileRef IndexKeyMap::Find(const std::string& key) {
+    const std::size_t slash = key.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto it = m_folders.find(key.substr(0, nameStart));
+    if (it == m_folders.end())
+        return FileRef();
+    Folder& f = it->second;
+    const std::vector<CatalogFile>& files = f.folder->files;
+    if (!f.indexed || f.indexedSize != files.size())
+        IndexFiles(f);
+    const std::string name = key.substr(nameStart);
+    auto file = f.files.find(name);
+    if (file == f.files.end())
+        return FileRef();
+    if (file->second.index >= files.size() || files[file->second.index].name != file->second.name) {
+        IndexFiles(f);  // the folder's files changed since they were indexed
+        file = f.files.find(name);
+        if (file == f.files.end())
+            return FileRef();
+    }
+    return FileRef(f.folder, file->second.index);
 }
 
 }  // namespace nemra

@@ -31,16 +31,29 @@ std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file);
 std::vector<IndexSource> CollectIndexSources(const Catalog& catalog);
 
 // The files of a catalog by their keys, for mapping the index's answers back to list rows.
+// The folders are indexed when it is made, the files of a folder when a key first names it.
+// It may be kept from one search to the next while no folder is added or removed: a file
+// inserted, deleted, renamed or moved within its folder is found again (or not) by its name.
 class IndexKeyMap {
 public:
     explicit IndexKeyMap(const Catalog& catalog);
-    // The file whose key is `key`; a reference with no folder when the catalog has none.
-    FileRef Find(const std::string& key) const;
-    // How many files of the catalog have a key.
-    std::size_t Size() const { return m_refs.size(); }
+    // The first file whose key is `key`; a reference with no folder when the catalog has none.
+    FileRef Find(const std::string& key);
 
 private:
-    std::unordered_map<std::string, FileRef> m_refs;
+    struct Place {
+        std::size_t index;
+        std::string name;  // code page 1251, to tell whether files[index] is still the file
+    };
+    struct Folder {
+        CatalogFolder* folder = nullptr;
+        std::size_t indexedSize = 0;
+        bool indexed = false;
+        std::unordered_map<std::string, Place> files;  // by UTF-8 name, the first of a name
+    };
+    void IndexFiles(Folder& folder);
+
+    std::unordered_map<std::string, Folder> m_folders;  // by key ("a/b/"), "" for the root
 };
 
 }  // namespace nemra

@@ -22,6 +22,9 @@
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
 #include "framework/ShellOpen.h"
+#include "index/CatalogTextSearch.h"
+#include "index/IndexError.h"
+#include "index/NextTextMatch.h"
 #include "list/CNemraView.h"
 #include "list/FileListModel.h"
 #include "list/NextMatch.h"
@@ -95,7 +98,7 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
 
     for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
         AddEnablingRule(id, [this] { return !m_bComplexes; });
-    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
+    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE, ID_INDEX_TEXTS})
         AddEnablingRule(id, [this] { return m_bEditMode; });
 
     SendCommand(ID_VIEW_DETAILS);
@@ -105,6 +108,8 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    connect(m_document, &CNemraDoc::ContentIndexChanged, this, &CMainFrame::UpdateTextSearch);
+    UpdateTextSearch();
     SetActiveView(m_leftView);
     OnUpdateFrameTitle();
 }
@@ -174,6 +179,7 @@ void CMainFrame::CreateMenus() {
     m_editMenu->addSeparator();
     AddMenuItem(m_editMenu, ID_READ_CATALOG, QStringLiteral("Прочитать каталог"));
     AddMenuItem(m_editMenu, ID_READ_CATEGORIES, QStringLiteral("Прочитать категории..."));
+    AddMenuItem(m_editMenu, ID_INDEX_TEXTS, QStringLiteral("Индексировать тексты"));
     m_editMenu->addSeparator();
     AddMenuItem(m_editMenu, ID_FILE_OPEN, QStringLiteral("Открыть файл..."));
     AddMenuItem(m_editMenu, ID_FILE_SAVE_AS, QStringLiteral("Сохранить файл как..."));
@@ -367,17 +373,76 @@ void CMainFrame::ReportNoMatch(const std::string& text) {
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
+void CMainFrame::UpdateTextSearch() {
+    m_wndSearchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
+}
+
 void CMainFrame::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
-    m_rightView->SearchCatalog(text);
+    if (m_wndSearchBar->IsTextSearchChecked())
+        SearchText(text);
+    else
+        m_rightView->SearchCatalog(text);
+}
+
+void CMainFrame::SearchText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    bool found = false;
+    try {
+        const BusyCursor busy;
+        std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(m_document->IndexKeys(), *index, text);
+        if (!result)
+            return;
+        found = !result->matches.empty();
+        m_rightView->ShowTextMatches(std::move(*result));
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        return;
+    }
+    if (!found)
+        ReportNoMatch(text);
+}
+
+void CMainFrame::FindNextText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    CatalogFile* selectedFile = nullptr;
+    CatalogFolder* selectedFolder = m_rightView->GetSelectedFile(selectedFile);
+    const bool edited = TakeSearchTextEdited();
+    std::optional<CatalogTextSearchResult> result;
+    try {
+        const BusyCursor busy;
+        result = SearchCatalogText(m_document->IndexKeys(), *index, text);
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        return;
+    }
+    if (!result)
+        return;
+    const std::optional<std::size_t> next =
+        NextTextMatch(result->matches, selectedFolder, selectedFile, edited);
+    if (!next) {
+        ReportNoMatch(ToLowerCp1251(text));
+        return;
+    }
+    const FileRef& ref = result->matches[*next].ref;
+    ShowMatch(ref.folder, ref.File());
 }
 
 void CMainFrame::OnFindNext() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
+    if (m_wndSearchBar->IsTextSearchChecked()) {
+        FindNextText(text);
+        return;
+    }
     const std::string lowered = ToLowerCp1251(text);
     SearchQuery query;
     query.Parse(lowered);
@@ -403,24 +468,28 @@ void CMainFrame::OnFindNext() {
         ReportNoMatch(lowered);
         return;
     }
-    QTreeWidgetItem* item = CLeftView::FolderItem(match.folder);
+    ShowMatch(match.folder, match.file);
+}
+
+void CMainFrame::ShowMatch(CatalogFolder* folder, const CatalogFile* file) {
+    QTreeWidgetItem* item = CLeftView::FolderItem(folder);
     if (!item)
         return;
     // Selecting the item fills the list; when it was current already, fill it here.
     if (m_leftView->currentItem() == item)
         FillFileList(item);
     else
-        m_leftView->SelectFolder(match.folder);
+        m_leftView->SelectFolder(folder);
     m_leftView->scrollToItem(item);
 
-    if (!match.file) {
+    if (!file) {
         m_leftView->setFocus(Qt::OtherFocusReason);
         return;
     }
     const FileListModel* model = m_rightView->Model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const FileRef* ref = model->Row(row);
-        if (ref->folder == match.folder && ref->File() == match.file) {
+        if (ref->folder == folder && ref->File() == file) {
             m_rightView->SelectRow(row);
             break;
         }

@@ -120,6 +120,14 @@ private:
     void CreateClient();
     QAction* AddMenuItem(QMenu* menu, int id, const QString& text);
 
+    // The search commands over the content index, while "В текстах документов" is ticked.
+    void SearchText(const std::string& text);
+    void FindNextText(const std::string& text);
+    // Shows a match of the next-name command: its folder in the tree and the list, the file
+    // (when one matched) selected in the list.
+    void ShowMatch(CatalogFolder* folder, const CatalogFile* file);
+    void UpdateTextSearch();
+
     void OnComplexes();
     void OnSearchFocus();
     void OnNextPane(int step);

@@ -199,8 +199,15 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     }
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
-    if (text)
-        header()->resizeSection(2, fontMetrics().averageCharWidth() * 80);
+    if (text) {
+        // The snippets are what a content search is read by: the description gives them
+        // room, and they take what is left of the list's width.
+        const int character = fontMetrics().averageCharWidth();
+        if (m_userWidths[1] == 0)
+            header()->resizeSection(1, std::min(header()->sectionSize(1), 28 * character));
+        const int left = viewport()->width() - header()->sectionSize(0) - header()->sectionSize(1);
+        header()->resizeSection(2, std::max(left, 50 * character));
+    }
     m_fitting = false;
     setUpdatesEnabled(true);
 }

@@ -1,9 +1,14 @@
+#include <archive.h>
+#include <archive_entry.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/ExtractText.h"
@@ -40,6 +45,19 @@ bool IsCleanText(const std::string& text) {
     return true;
 }
 
+// Runs of white space as one space: a PDF breaks its lines where the page did.
+std::string OneSpace(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space)
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
 class ConvertedFixture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConvertedFixture, HoldsTheWholeText) {
@@ -47,10 +65,82 @@ TEST_P(ConvertedFixture, HoldsTheWholeText) {
     ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
     EXPECT_TRUE(IsCleanText(result.text));
     for (const std::string& phrase : kLoadsPhrases)
-        EXPECT_THAT(result.text, HasSubstr(phrase));
+        EXPECT_THAT(OneSpace(result.text), HasSubstr(phrase));
 }
 
-INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture, ::testing::Values("loads.rtf"));
+INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture,
+                         ::testing::Values("loads.rtf", "loads.docx", "loads.odt", "loads.pdf",
+                                           "loads.doc"));
+
+// A zip archive of `entries` (name, content), as a .docx or .odt is.
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string bytes(std::size_t{1} << 22, '\0');
+    std::size_t used = 0;
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    archive_write_open_memory(zip, bytes.data(), bytes.size(), &used);
+    for (const auto& [name, content] : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
+        archive_write_header(zip, entry);
+        archive_write_data(zip, content.data(), content.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+    bytes.resize(used);
+    return bytes;
+}
+
+const std::string kWordXml =
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:body><w:p><w:r><w:t>one</w:t><w:tab/><w:t xml:space=\"preserve\"> &lt;b&gt;</w:t>"
+    "</w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+    "<w:r><w:instrText>HYPERLINK</w:instrText></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r></w:p>"
+    "</w:body></w:document>";
+
+TEST(ExtractText, OfficeXmlKeepsTheTextOfItsBodyOnly) {
+    TempDir dir;
+    TempDir::Write(dir.File("a.docx"),
+                   Zip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", kWordXml}}));
+    ExtractedText result = ExtractText(dir.File("a.docx"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, "one\t <b>\ntwo\n\n");
+
+    const std::string odfXml =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        "<office:meta>meta</office:meta><office:body><office:text>"
+        "<text:tracked-changes><text:p>gone</text:p></text:tracked-changes>"
+        "<text:h>Head</text:h><text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>d"
+        "</text:p></office:text></office:body></office:document-content>";
+    TempDir::Write(dir.File("a.odt"), Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                           {"content.xml", odfXml}}));
+    result = ExtractText(dir.File("a.odt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, "Head\na   b\tc\nd\n\n");
+}
+
+TEST(ExtractText, OfficeXmlThatUnpacksToMuchMarkupIsCutOff) {
+    TempDir dir;
+    std::string xml =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>start</w:t></w:r></w:p>";
+    while (xml.size() < 3 << 20)
+        xml += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr></w:p>";
+    TempDir::Write(dir.File("bomb.docx"),
+                   Zip({{"word/document.xml", xml + "</w:body></w:document>"}}));
+    ExtractLimits limits;
+    limits.maxTextBytes = 4096;  // markup read: at most 32 times as much
+    const ExtractedText result = ExtractText(dir.File("bomb.docx"), limits);
+    EXPECT_EQ(result.status, ExtractStatus::Truncated) << result.reason;
+    EXPECT_THAT(result.text, ::testing::StartsWith("start\n"));
+    EXPECT_LE(result.text.size(), limits.maxTextBytes);
+}
 
 TEST(ExtractText, WordStyleRtfSkipsWhatIsNoText) {
     const ExtractedText result = ExtractText(kFixtures + "word97-style.rtf");
@@ -178,7 +268,10 @@ TEST_P(Failure, IsRecordedWithItsReason) {
     }
     const ExtractedText result = ExtractText(path);
     EXPECT_EQ(result.status, c.status) << result.reason;
-    EXPECT_EQ(result.reason, c.reason);
+    if (*c.reason)
+        EXPECT_EQ(result.reason, c.reason);
+    else
+        EXPECT_NE(result.reason, "");  // the library's own words
     EXPECT_EQ(result.text, "");
 }
 
@@ -193,8 +286,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a kind of document that is read"},
         FailureCase{"RtfThatIsNot", "a.rtf", "plain words", ExtractStatus::Damaged,
                     "not an RTF document"},
-        FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"}),
+        FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"},
+        FailureCase{"BrokenWordDocument", "a.doc",
+                    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
+                    ExtractStatus::Damaged,
+                    "catdoc failed (exit status 1): Broken OLE file. Try using -b switch"},
+        FailureCase{"BrokenPdf", "a.pdf", "%PDF-1.4\n1 0 obj <<", ExtractStatus::Damaged,
+                    "poppler cannot read this PDF document"},
+        FailureCase{"BrokenZip", "a.docx", "PK\x03\x04" + std::string(100, '\x01'),
+                    ExtractStatus::Damaged, ""},
+        FailureCase{"ZipOfNoDocument", "a.zip", Zip({{"readme.txt", "hello"}}),
+                    ExtractStatus::Unsupported,
+                    "a zip archive that is neither a .docx nor an .odt document"},
+        FailureCase{"BrokenXml", "a.docx", Zip({{"word/document.xml", "<w:document><w:t>a"}}),
+                    ExtractStatus::Damaged, "broken XML in word/document.xml"}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
+    TempDir dir;
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", dir.path().c_str(), 1);
+    const ExtractedText result = ExtractText(kFixtures + "loads.doc");
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(result.status, ExtractStatus::ConverterMissing);
+    EXPECT_EQ(result.reason, "catdoc is not installed (Debian package \"catdoc\")");
+}
+
+TEST(ExtractText, WordDocumentTextIsCutOffAtTheBound) {
+    ExtractLimits limits;
+    limits.maxTextBytes = 40;
+    const ExtractedText result = ExtractText(kFixtures + "loads.doc", limits);
+    EXPECT_EQ(result.status, ExtractStatus::Truncated);
+    EXPECT_EQ(result.text, "Нагрузки и воздействи");  // the next letter would be byte 42
+}
 
 }  // namespace
 }  // namespace nemra

@@ -41,22 +41,4 @@ DocumentKindGuess SniffDocumentKind(std::string_view head, std::string_view exte
     return guess;
 }
 
-const char* DocumentKindName(DocumentKind kind) {
-    switch (kind) {
-        case DocumentKind::Rtf:
-            return "RTF";
-        case DocumentKind::Word:
-            return "Word 97-2003";
-        case DocumentKind::OfficeZip:
-            return "Office Open XML or OpenDocument";
-        case DocumentKind::Pdf:
-            return "PDF";
-        case DocumentKind::PlainText:
-            return "plain text";
-        case DocumentKind::Unknown:
-            break;
-    }
-    return "unknown";
-}
-
 }  // namespace nemra

@@ -23,7 +23,4 @@ struct DocumentKindGuess {
 };
 DocumentKindGuess SniffDocumentKind(std::string_view head, std::string_view extension);
 
-// "RTF", "Word 97-2003", ...: the kind's name in a reason.
-const char* DocumentKindName(DocumentKind kind);
-
 }  // namespace nemra

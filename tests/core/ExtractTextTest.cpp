@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,7 +136,7 @@ TEST(ExtractText, OfficeXmlThatUnpacksToMuchMarkupIsCutOff) {
     TempDir::Write(dir.File("bomb.docx"),
                    Zip({{"word/document.xml", xml + "</w:body></w:document>"}}));
     ExtractLimits limits;
-    limits.maxTextBytes = 4096;  // markup read: at most 32 times as much
+    limits.maxTextBytes = 4096;  // markup read: 1 MiB and 32 bytes per byte of text
     const ExtractedText result = ExtractText(dir.File("bomb.docx"), limits);
     EXPECT_EQ(result.status, ExtractStatus::Truncated) << result.reason;
     EXPECT_THAT(result.text, ::testing::StartsWith("start\n"));
@@ -313,12 +314,44 @@ TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
     EXPECT_EQ(result.reason, "catdoc is not installed (Debian package \"catdoc\")");
 }
 
-TEST(ExtractText, WordDocumentTextIsCutOffAtTheBound) {
+TEST_P(ConvertedFixture, IsCutOffAtTheBoundAsAPrefixOfTheWholeText) {
+    const ExtractedText whole = ExtractText(kFixtures + GetParam());
+    ASSERT_EQ(whole.status, ExtractStatus::Ok) << whole.reason;
     ExtractLimits limits;
-    limits.maxTextBytes = 40;
-    const ExtractedText result = ExtractText(kFixtures + "loads.doc", limits);
-    EXPECT_EQ(result.status, ExtractStatus::Truncated);
-    EXPECT_EQ(result.text, "Нагрузки и воздействи");  // the next letter would be byte 42
+    limits.maxTextBytes = 41;  // odd: a two-byte letter meets the bound
+    const ExtractedText cut = ExtractText(kFixtures + GetParam(), limits);
+    EXPECT_EQ(cut.status, ExtractStatus::Truncated) << cut.reason;
+    EXPECT_TRUE(IsCleanText(cut.text));
+    EXPECT_GE(cut.text.size(), 40u);
+    EXPECT_EQ(cut.text, whole.text.substr(0, cut.text.size()));
+}
+
+TEST(ExtractText, ReadsDocumentsOnManyThreadsAtOnce) {
+    std::vector<std::string> paths;
+    for (const char* name :
+         {"loads.rtf", "loads.docx", "loads.odt", "loads.pdf", "loads.doc", "word97-style.rtf"})
+        paths.push_back(kFixtures + name);
+    std::vector<std::string> expected;
+    for (const std::string& path : paths)
+        expected.push_back(ExtractText(path).text);
+
+    std::vector<std::vector<std::string>> got(8);
+    std::vector<std::thread> threads;
+    for (auto& texts : got) {
+        threads.emplace_back([&paths, &texts] {
+            for (int round = 0; round < 3; ++round) {
+                for (const std::string& path : paths)
+                    texts.push_back(ExtractText(path).text);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& texts : got) {
+        ASSERT_EQ(texts.size(), 3 * paths.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], expected[i % paths.size()]) << paths[i % paths.size()];
+    }
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ namespace {
 
 // The first bytes, enough to tell every kind and to start reading the text from.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
-// Markup that a .docx or .odt may unpack to per byte of text kept: real documents have a
-// tenth of it, a part that unpacks to gigabytes of markup without text is cut off.
+// Markup that a .docx or .odt may unpack to: a floor for the styles and declarations before
+// the body, and per byte of text kept far more than real documents have (a tenth of it), so
+// that only a part that unpacks to gigabytes of markup without text is cut off.
+constexpr std::size_t kXmlBytesFloor = std::size_t{1} << 20;
 constexpr std::size_t kXmlBytesPerTextByte = 32;
 
 std::string ExtensionOf(const std::string& path) {
@@ -102,9 +104,10 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
             return;
         }
         case DocumentKind::OfficeZip: {
-            const std::size_t budget = limits.maxTextBytes > SIZE_MAX / kXmlBytesPerTextByte
-                                           ? SIZE_MAX
-                                           : limits.maxTextBytes * kXmlBytesPerTextByte;
+            const std::size_t budget =
+                limits.maxTextBytes > (SIZE_MAX - kXmlBytesFloor) / kXmlBytesPerTextByte
+                    ? SIZE_MAX
+                    : kXmlBytesFloor + limits.maxTextBytes * kXmlBytesPerTextByte;
             ReadOfficeXmlText(path, budget, sink);
             return;
         }

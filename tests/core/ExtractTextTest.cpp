@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Utf16BeBom", std::string("\xFE\xFF\x04\x41\x04\x3D", 6), "сн"},
         PlainCase{"LineEnds", "a\r\nb\rc\nd\r\n\r\ne", "a\nb\nc\nd\n\ne"},
         PlainCase{"ControlsDropped", std::string("a\0b\x1b[1mc\x7f\td", 12), "ab[1mc\td"},
-        PlainCase{"AsciiOnly", "plain words", "plain words"}, PlainCase{"Empty", "", ""}),
+        PlainCase{"AsciiOnly", "plain words", "plain words"},
+        PlainCase{"QuotesAPdfHeader", "a header: %PDF-1.4", "a header: %PDF-1.4"},
+        PlainCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
 
 TEST(ExtractText, PlainTextDecidesOnTheFirstTextThatIsNotAscii) {
@@ -292,6 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
                     ExtractStatus::Damaged,
                     "catdoc failed (exit status 1): Broken OLE file. Try using -b switch"},
+        FailureCase{"SpreadsheetCompoundFile", "sheet.xls",
+                    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
+                    ExtractStatus::Unsupported, "not a kind of document that is read"},
         FailureCase{"BrokenPdf", "a.pdf", "%PDF-1.4\n1 0 obj <<", ExtractStatus::Damaged,
                     "poppler cannot read this PDF document"},
         FailureCase{"BrokenZip", "a.docx", "PK\x03\x04" + std::string(100, '\x01'),

@@ -130,7 +130,7 @@ ConverterRun RunConverter(const std::vector<std::string>& arguments,
     bool outOpen = true;
     bool errOpen = true;
     bool killed = false;
-    auto kill = [&](ConverterRun::Outcome why) {
+    auto stop = [&](ConverterRun::Outcome why) {
         ::kill(-pid, SIGKILL);
         run.outcome = why;
         killed = true;
@@ -139,14 +139,14 @@ ConverterRun RunConverter(const std::vector<std::string>& arguments,
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            kill(ConverterRun::Outcome::TimedOut);
+            stop(ConverterRun::Outcome::TimedOut);
             break;
         }
         pollfd fds[2] = {{outOpen ? out.read() : -1, POLLIN, 0},
                          {errOpen ? err.read() : -1, POLLIN, 0}};
         const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR) {
-            kill(ConverterRun::Outcome::NotStarted);
+            stop(ConverterRun::Outcome::NotStarted);
             run.errors = std::generic_category().message(errno);
             break;
         }
@@ -156,7 +156,7 @@ ConverterRun RunConverter(const std::vector<std::string>& arguments,
         if (outOpen && fds[0].revents != 0)
             outOpen = Drain(out.read(), run.output, outputCap, false, over);
         if (over) {
-            kill(ConverterRun::Outcome::OutputCapped);
+            stop(ConverterRun::Outcome::OutputCapped);
             break;
         }
         bool errorsOver = false;  // the rest of its complaints is not needed
@@ -173,7 +173,7 @@ ConverterRun RunConverter(const std::vector<std::string>& arguments,
         if (done < 0 && errno != EINTR)
             return run;
         if (!killed && Clock::now() >= deadline)
-            kill(ConverterRun::Outcome::TimedOut);
+            stop(ConverterRun::Outcome::TimedOut);
         else if (!killed)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -14,6 +14,8 @@ packages=(
   appstream desktop-file-utils
   # content search: the index
   libxapian-dev
+  # text extraction for the content index: XML of .docx/.odt, PDF, and the .doc converter
+  libxml2-dev libpoppler-cpp-dev catdoc
 )
 
 missing=()

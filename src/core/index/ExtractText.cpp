@@ -1,5 +1,7 @@
 #include "index/ExtractText.h"
 
+#include <chrono>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -9,15 +11,23 @@
 #include "index/extract/ByteStream.h"
 #include "index/extract/DocumentKind.h"
 #include "index/extract/ExtractFailure.h"
+#include "index/extract/OfficeXmlReader.h"
+#include "index/extract/PdfReader.h"
 #include "index/extract/PlainTextReader.h"
 #include "index/extract/RtfReader.h"
 #include "index/extract/TextSink.h"
+#include "index/extract/WordReader.h"
 
 namespace nemra {
 namespace {
 
 // The first bytes, enough to tell every kind and to start reading the text from.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
+// Markup that a .docx or .odt may unpack to: a floor for the styles and declarations before
+// the body, and per byte of text kept far more than real documents have (a tenth of it), so
+// that only a part that unpacks to gigabytes of markup without text is cut off.
+constexpr std::size_t kXmlBytesFloor = std::size_t{1} << 20;
+constexpr std::size_t kXmlBytesPerTextByte = 32;
 
 std::string ExtensionOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -74,7 +84,6 @@ std::string NotA(DocumentKind kind) {
 }
 
 void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
-    (void)limits;
     InputFile file(path);
     std::string head = ReadHead(file);
     const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(path));
@@ -89,12 +98,22 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
             PlainTextReader(in, sink).Read();
             return;
         }
-        case DocumentKind::Word:
-        case DocumentKind::OfficeZip:
+        case DocumentKind::Word: {
+            const int seconds = limits.converterSeconds > 0 ? limits.converterSeconds : 1;
+            ReadWordText(path, std::chrono::seconds(seconds), limits.maxTextBytes, sink);
+            return;
+        }
+        case DocumentKind::OfficeZip: {
+            const std::size_t budget =
+                limits.maxTextBytes > (SIZE_MAX - kXmlBytesFloor) / kXmlBytesPerTextByte
+                    ? SIZE_MAX
+                    : kXmlBytesFloor + limits.maxTextBytes * kXmlBytesPerTextByte;
+            ReadOfficeXmlText(path, budget, sink);
+            return;
+        }
         case DocumentKind::Pdf:
-            throw ExtractFailure(
-                ExtractStatus::Unsupported,
-                std::string("no text reader for ") + DocumentKindName(guess.kind) + " documents");
+            ReadPdfText(path, sink);
+            return;
         case DocumentKind::Unknown:
             break;
     }

@@ -31,7 +31,8 @@ struct ExtractedText {
 };
 
 // The text of the document at `nativePath` (a regular file). The kind is told by the file's
-// first bytes where they tell it (an RTF named ".doc" is RTF), else by its extension.
+// first bytes where they tell it (an RTF named ".doc" is RTF), else by its extension. Safe to
+// call on many threads at once.
 ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits = {});
 
 // "ok", "truncated", "unsupported", ... : the key a summary counts failures by.

@@ -16,14 +16,12 @@ enum class DocumentKind {
 // The kind of a document by its first bytes where they tell it (RTF saved as ".doc" is RTF),
 // else by its extension (`extension` in lower case, without the dot). `claimed` is the kind
 // the extension names, Unknown when it names none; a file whose first bytes tell nothing has
-// the kind Unknown unless its extension is "txt".
+// the kind Unknown unless its extension is "txt". A compound file named as a spreadsheet or a
+// presentation is of no kind read.
 struct DocumentKindGuess {
     DocumentKind kind = DocumentKind::Unknown;
     DocumentKind claimed = DocumentKind::Unknown;
 };
 DocumentKindGuess SniffDocumentKind(std::string_view head, std::string_view extension);
-
-// "RTF", "Word 97-2003", ...: the kind's name in a reason.
-const char* DocumentKindName(DocumentKind kind);
 
 }  // namespace nemra

@@ -21,13 +21,10 @@ public:
 
     PlainTextReader(ByteStream& in, TextSink& out);
     void Read();
-    // The encoding found; Undecided when the text was ASCII throughout.
-    Encoding encoding() const { return m_encoding; }
-
-    // The single-byte code page `sample` reads best in, 1251 or 866 (1251 on a tie).
-    static Encoding GuessCodePage(std::string_view sample);
 
 private:
+    // The single-byte code page `sample` reads best in, 1251 or 866 (1251 on a tie).
+    static Encoding GuessCodePage(std::string_view sample);
     void Decide(std::string_view sample, bool atEnd);
     void Decode(std::string_view bytes, bool atEnd);
     void Put(char32_t c);

@@ -49,41 +49,55 @@ printf "%-8s build %8.3f s   index %11d bytes\n" nemra "$nemra_build" "$nemra_si
 awk -v a="$nemra_build" -v b="$recoll_build" -v c="$nemra_size" -v d="$recoll_size" \
     'BEGIN { printf "ratio    build %.2f x the time of Recoll, index %.2f x its size\n", a / b, c / d }'
 
-# Each query in our language and in Recoll's: a word, two words, a phrase, NOT, and more for
-# the comparison of answers.
+# Each query in our language, then " => " and the same in Recoll's: a word, two words, a
+# phrase, NOT, and more for the comparison of answers.
 queries=(
-    "огнестойкость|огнестойкость"
-    "кровля водоотвод|кровля водоотвод"
-    "\"снеговая нагрузка\"|\"снеговая нагрузка\""
-    "бетон -арматура|бетон -арматура"
-    "кровли|кровли"
-    "фундаментом|фундаментом"
-    "(кровля | покрытие) уклон|(кровля OR покрытие) уклон"
-    "\"предельная нагрузка\"|\"предельная нагрузка\""
-    "изоляция -кирпич -бетон|изоляция -кирпич -бетон"
-    "вентиляция отопление|вентиляция отопление"
+    "огнестойкость => огнестойкость"
+    "кровля водоотвод => кровля водоотвод"
+    "\"снеговая нагрузка\" => \"снеговая нагрузка\""
+    "бетон -арматура => бетон -арматура"
+    "кровли => кровли"
+    "фундаментом => фундаментом"
+    "(кровля | покрытие) уклон => (кровля OR покрытие) уклон"
+    "\"предельная нагрузка\" => \"предельная нагрузка\""
+    "изоляция -кирпич -бетон => изоляция -кирпич -бетон"
+    "вентиляция отопление => вентиляция отопление"
 )
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-time_runs() {  # command... : the median wall time of 11 runs, output through a pipe
-    local i t
-    for i in $(seq 11); do
+time_runs() {  # RUNS command... : the median wall time, output through a pipe
+    local runs=$1 i t
+    shift
+    for i in $(seq "$runs"); do
         t=$(now)
         "$@" | cat >/dev/null
         elapsed "$t" "$(now)"
         echo
     done | median
 }
+latency() {  # RUNS OURS-ARGS... -- THEIRS-ARGS...: one table row per query
+    local runs=$1 pair ours theirs a b
+    for pair in "${queries[@]:0:4}"; do
+        ours=${pair%% => *}
+        theirs=${pair#* => }
+        a=$(time_runs "$runs" "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$ours" --text)
+        b=$(time_runs "$runs" recollq -c "$conf" "${recoll_options[@]}" "$theirs")
+        awk -v q="$ours" -v a="$a" -v b="$b" \
+            'BEGIN { printf "%9.1fms %9.1fms %6.2f  %s\n", a * 1000, b * 1000, a / b, q }'
+    done
+}
 
-echo "== query latency, median of 11 runs (process start included, output to a pipe)"
-printf "%10s %10s %6s  %s\n" nemra-cli recollq ratio query
+echo "== query latency: every match with its snippet, as processes (median of 5 runs)"
+printf "%11s %11s %6s  %s\n" "nemra-cli" "recollq -A" ratio query
+recoll_options=(-A -n 0)
+latency 5
+echo "== query latency: Recoll's matches alone (median of 11 runs), for the in-process figures below"
+printf "%11s %11s %6s  %s\n" "nemra-cli" "recollq -b" ratio query
+recoll_options=(-b -n 0)
 for pair in "${queries[@]:0:4}"; do
-    ours=${pair%%|*}
-    theirs=${pair#*|}
-    a=$(time_runs "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$ours" --text)
-    b=$(time_runs recollq -c "$conf" -b -n 0 "$theirs")
-    awk -v q="$ours" -v a="$a" -v b="$b" \
-        'BEGIN { printf "%8.1fms %8.1fms %6.2f  %s\n", a * 1000, b * 1000, a / b, q }'
+    theirs=${pair#* => }
+    b=$(time_runs 11 recollq -c "$conf" "${recoll_options[@]}" "$theirs")
+    awk -v q="$theirs" -v b="$b" 'BEGIN { printf "%11s %9.1fms %6s  %s\n", "-", b * 1000, "-", q }'
 done
 
 echo "== the same files found?"
@@ -91,8 +105,8 @@ echo "== the same files found?"
 # archive's URL).
 printf "%7s %7s %7s %7s  %s\n" nemra recoll both agree query
 for pair in "${queries[@]}"; do
-    ours=${pair%%|*}
-    theirs=${pair#*|}
+    ours=${pair%% => *}
+    theirs=${pair#* => }
     "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$ours" --text 2>/dev/null |
         sed '$d' | cut -f1 | sed "s|^|$corpus/|" | sort -u >"$scratch/ours"
     recollq -c "$conf" -b -n 0 "$theirs" 2>/dev/null | { grep '^file://' || true; } |
@@ -104,10 +118,11 @@ for line in sys.stdin:
     both=$(comm -12 "$scratch/ours" "$scratch/theirs" | wc -l)
     awk -v q="$ours" -v n="$n" -v r="$r" -v b="$both" 'BEGIN { u = n + r - b;
         printf "%7d %7d %7d %6.1f%%  %s\n", n, r, b, u ? 100 * b / u : 100, q }'
-    comm -23 "$scratch/ours" "$scratch/theirs" | head -2 | sed 's/^/    only nemra:  /'
-    comm -13 "$scratch/ours" "$scratch/theirs" | head -2 | sed 's/^/    only recoll: /'
+    comm -23 "$scratch/ours" "$scratch/theirs" | awk "NR <= 2" | sed 's/^/    only nemra:  /'
+    comm -13 "$scratch/ours" "$scratch/theirs" | awk "NR <= 2" | sed 's/^/    only recoll: /'
 done
 
-echo "== in-process latency (Google Benchmark, same corpus)"
-NEMRA_CORPUS=$corpus "$build/bench/nemra_bench_content" --benchmark_filter='BM_Query' \
-    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark'
+echo "== in-process latency (Google Benchmark, same corpus and index)"
+NEMRA_CORPUS=$corpus "$build/bench/nemra_bench_content" \
+    --benchmark_filter='BM_(Query|IndexOnly|Snippets|UpdateUnchanged)' \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark|Update'

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
@@ -182,6 +183,35 @@ private slots:
         TextBox()->click();
         Search("огнестойкость");
         QCOMPARE(f->RowNames(), QStringList({"fire.txt"}));
+    }
+
+    void cancellingTheBuildKeepsAWholeIndex() {
+        // Enough files that the build is still running when the dialog first shows.
+        Catalog catalog;
+        catalog.RebuildFolders();
+        CatalogFolder* many = catalog.FindOrCreateFolder("M");
+        for (int i = 0; i < 2000; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".txt";
+            f->WriteFile(QString::fromStdString("M/" + name), "Кровля номер " + std::to_string(i));
+            many->files.push_back(CatalogFile(name));
+        }
+        catalog.RebuildFolders();
+        m_catalogPath = f->WriteCatalog(catalog);
+        QVERIFY(f->Start({m_catalogPath, "-edit"}));
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog && dialog->objectName() == "indexProgress");
+            QTest::keyClick(dialog, Qt::Key_Escape);  // the same as its button "Отмена"
+            pressed = true;
+        });
+        f->Frame()->MenuAction(ID_INDEX_TEXTS)->trigger();
+        QVERIFY(pressed);
+        QCOMPARE(int(f->messages.size()), 1);
+        QVERIFY2(f->messages[0].text.startsWith("Индексирование прервано"),
+                 qPrintable(f->messages[0].text));
+        // What was written is an index the window opens.
+        QVERIFY(TextBox()->isEnabled());
     }
 };
 

@@ -105,8 +105,8 @@ ExtractedText ReadText(const IndexSource& source, const ExtractLimits& limits,
     }
 }
 
-std::uint64_t ValueNumber(const Xapian::Document& document, Xapian::valueno slot) {
-    const std::string value = document.get_value(slot);
+// A decimal value as the index stores it; 0 for anything else.
+std::uint64_t Decimal(const std::string& value) {
     std::uint64_t n = 0;
     for (char c : value) {
         if (c < '0' || c > '9')
@@ -269,7 +269,7 @@ Xapian::WritableDatabase OpenForWriting(const std::string& indexPath) {
         }
         return db;
     } catch (const Xapian::DatabaseLockError&) {
-        throw IndexError(indexPath + ": the index is being built by another program");
+        throw IndexError(indexPath + ": another build is writing this index");
     } catch (const Xapian::Error& e) {
         throw IndexError(indexPath + ": " + e.get_msg());
     }
@@ -282,10 +282,7 @@ void Summarize(const Xapian::Database& db, IndexSummary& summary) {
         ++summary.archives;
     for (auto it = db.valuestream_begin(schema::kTextBytes);
          it != db.valuestream_end(schema::kTextBytes); ++it) {
-        std::uint64_t n = 0;
-        for (char c : *it)
-            n = n * 10 + static_cast<std::uint64_t>(c - '0');
-        summary.textBytes += n;
+        summary.textBytes += Decimal(*it);
     }
     const std::string ok = ExtractStatusName(ExtractStatus::Ok);
     for (auto it = db.valuestream_begin(schema::kStatus); it != db.valuestream_end(schema::kStatus);
@@ -329,7 +326,7 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
                 const Xapian::Document document = db.get_document(existing);
                 const bool same =
                     document.get_value(schema::kKey) == source.key &&
-                    ValueNumber(document, schema::kSize) == state->size &&
+                    Decimal(document.get_value(schema::kSize)) == state->size &&
                     document.get_value(schema::kModified) == std::to_string(state->modified) &&
                     !WorthRetrying(document.get_value(schema::kStatus));
                 if (same) {

@@ -10,6 +10,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
+#include "catalog/NativeFolderPath.h"
 #include "support/CatalogGenerator.h"
 #include "support/RarWriter.h"
 #include "text/Encoding.h"

@@ -85,14 +85,14 @@ void BM_FillTree(benchmark::State& state) {
         tree->OnUpdate(nullptr, 0);
         QCoreApplication::processEvents();
     }
-    state.counters["folders"] = static_cast<double>(window.doc.m_catalog.folders.size());
+    state.counters["folders"] = static_cast<double>(window.doc.GetCatalog().folders.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_CoreSearchEveryFile(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto result = SearchCatalog(window.doc.m_catalog, kEveryFile);
+        auto result = SearchCatalog(window.doc.GetCatalog(), kEveryFile);
         benchmark::DoNotOptimize(result->matches.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -113,7 +113,7 @@ void BM_SearchEveryFileToRows(benchmark::State& state) {
 void BM_SelectFolder(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
     // The two folders with the most files, selected in turn as an arrow key would.
-    std::vector<CatalogFolder*> folders = window.doc.m_catalog.folders;
+    std::vector<CatalogFolder*> folders = window.doc.GetCatalog().folders;
     std::partial_sort(folders.begin(), folders.begin() + 2, folders.end(),
                       [](auto* a, auto* b) { return a->files.size() > b->files.size(); });
     CLeftView* tree = window.frame->GetLeftPane();
@@ -157,7 +157,7 @@ void BM_ExpandEveryFolder(benchmark::State& state) {
         QApplication::sendEvent(tree, &press);
         QCoreApplication::processEvents();
     }
-    state.counters["folders"] = static_cast<double>(window.doc.m_catalog.folders.size());
+    state.counters["folders"] = static_cast<double>(window.doc.GetCatalog().folders.size());
 }
 
 }  // namespace

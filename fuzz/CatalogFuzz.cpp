@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             nemra::ReadCatalog(catalog, input, "fuzz.nm");
         } catch (const nemra::CatalogFormatError& e) {
-            FuzzCheck(e.cause() == nemra::CatalogFormatError::badIndex);
+            FuzzCheck(e.Cause() == nemra::CatalogFormatError::badIndex);
             FuzzCheck(catalog.name == "before" && catalog.folders.size() == 2 &&
                       catalog.children.size() == 1 && catalog.children[0]->name == "kept");
             FuzzCheck(pieces.empty());

@@ -70,10 +70,32 @@ check_package() {
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt (nor GLib's gio) in core and the command-line tool"
+echo "== layers: no Qt or gio in core and nemra-cli, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
     -- src/core src/cli; then
     echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
+    exit 1
+fi
+# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, and the
+# content index on top of them all.
+core_includes() {
+    git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
+        -- "src/core/$1" || true
+}
+upward=$(core_includes text 'catalog|tree|list|open|index'
+    core_includes catalog 'tree|list|open|index'; core_includes tree 'list|open|index'
+    core_includes list 'tree|open|index'; core_includes open 'tree|list|index')
+if [ -n "$upward" ]; then
+    echo "$upward"
+    echo "core includes across its layers: the lines above do" >&2
+    exit 1
+fi
+# Both floors are include roots: one header path must name one file.
+twice=$(comm -12 <(cd src/core && git ls-files --cached --others --exclude-standard '*.h' | sort) \
+    <(cd src/gui && git ls-files --cached --others --exclude-standard '*.h' | sort))
+if [ -n "$twice" ]; then
+    echo "$twice"
+    echo "these headers exist in src/core and in src/gui alike: rename one" >&2
     exit 1
 fi
 

@@ -18,7 +18,7 @@ using ProgressReport = std::function<void(std::string_view status, std::string_v
 // What every verb of nemra-cli gets: the library directory and the two output streams (UTF-8).
 struct CliContext {
     // --library DIR, absolute, no trailing separator (except for "/"); empty when not given:
-    // then each catalog's library is the directory that holds it (LibraryDirFor).
+    // then each catalog's library is the directory that holds it (NameRootAfterLibrary).
     std::string libraryDir;
     std::ostream& out;
     std::ostream& err;

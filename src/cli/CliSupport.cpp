@@ -9,10 +9,6 @@
 
 namespace nemra::cli {
 
-std::string LibraryDirFor(const CliContext& context, const std::string& catalogPath) {
-    return LibraryDirectory(catalogPath, context.libraryDir, WorkingDirectory());
-}
-
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context) {
     try {
         LoadCatalog(path, catalog);
@@ -21,7 +17,7 @@ bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& 
         context.err << PrintableText(e.what()) << '\n';
         return false;
     }
-    catalog.name = Utf8ToCp1251(LibraryDirFor(context, path));
+    NameRootAfterLibrary(catalog, path, context.libraryDir);
     return true;
 }
 

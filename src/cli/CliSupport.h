@@ -11,14 +11,10 @@
 // What every verb of nemra-cli shares.
 namespace nemra::cli {
 
-// The library directory of the catalog file `catalogPath`: --library DIR when it was given,
-// else the directory that holds the catalog.
-std::string LibraryDirFor(const CliContext& context, const std::string& catalogPath);
-
 // Loads the catalog file `path` as the window program opens one, then names the root after the
-// library directory (in code page 1251). On failure prints the standard message on
-// context.err ("Unexpected file format.", "PATH was not found." or the system's message),
-// leaves `catalog` unchanged and returns false.
+// library directory (NameRootAfterLibrary with --library DIR). On failure prints the standard
+// message on context.err ("Unexpected file format.", "PATH was not found." or the system's
+// message), leaves `catalog` unchanged and returns false.
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context);
 
 // Saves as the window program does (files sorted, safe write, both listings). On failure prints

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog/Catalog.h"
+#include "catalog/LibraryDirectory.h"
 #include "cli/CliSupport.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
@@ -38,7 +39,7 @@ int ReadCommand::Run(const CliArguments& args, CliContext& context) {
     Catalog catalog;
     struct stat st {};
     if (::stat(catalogPath.c_str(), &st) != 0 && errno == ENOENT) {
-        catalog.name = Utf8ToCp1251(LibraryDirFor(context, catalogPath));
+        NameRootAfterLibrary(catalog, catalogPath, context.libraryDir);
         catalog.RebuildFolders();
     } else if (!LoadCatalogOrReport(catalogPath, catalog, context)) {
         return kExitFailure;

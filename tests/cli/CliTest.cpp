@@ -46,13 +46,13 @@ protected:
     int Run(std::vector<std::string> args) {
         out.str("");
         err.str("");
-        args.insert(args.begin(), {"--library", dir.path()});
+        args.insert(args.begin(), {"--library", dir.Path()});
         return RunCli(args, "/unused", out, err);
     }
 
     size_t FileCount() const {
         return static_cast<size_t>(
-            std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+            std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
     }
 
     TempDir dir;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Cli, ShowPrintsTreeFilesAndCategories) {
     ASSERT_EQ(Run({"show", catalog}), kExitOk);
-    EXPECT_EQ(out.str(), dir.path() +
+    EXPECT_EQ(out.str(), dir.Path() +
                              "/\n"
                              "  Нормы/  [complexes 12]\n"
                              "    | Строительные нормы\n"
@@ -83,7 +83,7 @@ TEST_F(Cli, SaveNamesTheRootAfterTheLibraryAndWritesListings) {
     ASSERT_EQ(Run({"save", catalog, dir.File("out.nm")}), kExitOk) << err.str();
     Catalog saved;
     LoadCatalog(dir.File("out.nm"), saved);
-    EXPECT_EQ(saved.name, W(dir.path().c_str()));
+    EXPECT_EQ(saved.name, W(dir.Path().c_str()));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out.txt")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("out.rtf")));
     EXPECT_EQ(TempDir::Read(catalog), original);
@@ -93,7 +93,7 @@ TEST_F(Cli, SaveNamesTheRootAfterTheLibraryAndWritesListings) {
     const std::string once = TempDir::Read(dir.File("out.nm"));
     ASSERT_EQ(Run({"save", dir.File("out.nm")}), kExitOk);
     EXPECT_EQ(TempDir::Read(dir.File("out.nm")), once);
-    EXPECT_EQ(once.substr(4, dir.path().size()), dir.path());
+    EXPECT_EQ(once.substr(4, dir.Path().size()), dir.Path());
 }
 
 TEST_F(Cli, CategoriesReplaceTheTable) {
@@ -122,7 +122,7 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
          {"save", dir.File("none.nm"), out1},
          1,
          dir.File("none.nm") + " was not found.\n"},
-        {"catalog is a directory", {"show", dir.path()}, 1, dir.path() + ": Is a directory\n"},
+        {"catalog is a directory", {"show", dir.Path()}, 1, dir.Path() + ": Is a directory\n"},
         {"suspicious category line",
          {"categories", catalog, dir.File("bad.txt"), out1},
          1,
@@ -165,7 +165,7 @@ TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
     c.RebuildFolders();
     SaveCatalog(static_cast<const Catalog&>(c), dir.File("odd.nm"));
     ASSERT_EQ(Run({"show", dir.File("odd.nm")}), kExitOk) << err.str();
-    EXPECT_EQ(out.str(), dir.path() +
+    EXPECT_EQ(out.str(), dir.Path() +
                              "/\n"
                              "  a\\x1b[2Jb/\n"
                              "    new\\nline.doc\n"
@@ -193,7 +193,7 @@ TEST_F(Cli, SuspiciousCategoryFileIsNamedByItsFullPath) {
     std::filesystem::create_directory(dir.File("sub"));
     TempDir::Write(dir.File("bad.txt"), "1 a\r\nbad\r\n");
     const std::filesystem::path cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(dir.Path());
     const int code = Run({"categories", catalog, "./sub/../bad.txt"});
     std::filesystem::current_path(cwd);
     EXPECT_EQ(code, kExitFailure);
@@ -205,7 +205,7 @@ TEST_F(Cli, SuspiciousCategoryFileIsNamedByItsFullPath) {
 TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk
     std::ostringstream e;
-    EXPECT_EQ(RunCli({"--library", dir.path(), "show", catalog}, "/", broken, e), kExitFailure);
+    EXPECT_EQ(RunCli({"--library", dir.Path(), "show", catalog}, "/", broken, e), kExitFailure);
     EXPECT_EQ(e.str(), "nemra-cli: cannot write the output\n");
 }
 
@@ -269,9 +269,9 @@ TEST_F(Cli, CommandLineConventions) {
          "",
          hint("nemra-cli", "option '--library' needs a directory")},
         {"--library=DIR",
-         {"--library=" + dir.path(), "show", catalog},
+         {"--library=" + dir.Path(), "show", catalog},
          kExitOk,
-         dir.path() + "/\n",
+         dir.Path() + "/\n",
          ""},
         {"-- ends the options: a query may start with one",
          {"search", catalog, "--", "--doc"},
@@ -287,7 +287,7 @@ TEST_F(Cli, CommandLineConventions) {
     for (const Case& c : cases) {
         out.str("");
         err.str("");
-        EXPECT_EQ(RunCli(c.args, dir.path(), out, err), c.code) << c.label;
+        EXPECT_EQ(RunCli(c.args, dir.Path(), out, err), c.code) << c.label;
         EXPECT_EQ(out.str().substr(0, c.outStart.size()), c.outStart) << c.label;
         EXPECT_EQ(c.outStart.empty(), out.str().empty()) << c.label;
         EXPECT_EQ(err.str(), c.err) << c.label;

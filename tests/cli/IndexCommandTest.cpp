@@ -42,7 +42,7 @@ protected:
     int Run(std::vector<std::string> args) {
         out.str("");
         err.str("");
-        args.insert(args.begin(), {"--library", dir.path()});
+        args.insert(args.begin(), {"--library", dir.Path()});
         return RunCli(args, "/unused", out, err);
     }
 

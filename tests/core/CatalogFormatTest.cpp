@@ -157,8 +157,8 @@ TEST(CatalogFormat, EveryPrefixIsRefusedAndChangesNothing) {
                 ReadCatalog(target, image.substr(0, n), "cut.nm");
                 ADD_FAILURE() << "prefix of " << n << " bytes accepted";
             } catch (const CatalogFormatError& e) {
-                EXPECT_EQ(e.fileName(), "cut.nm");
-                EXPECT_EQ(e.cause(), 5);
+                EXPECT_EQ(e.FileName(), "cut.nm");
+                EXPECT_EQ(e.Cause(), 5);
                 EXPECT_STREQ(e.what(), "Unexpected file format.");
             }
             EXPECT_EQ(target.name, "kept");
@@ -297,7 +297,7 @@ TEST(CatalogFormat, ReportsWhatGoesWrongBesideTheFormat) {
             ReadCatalog(catalog, in, "x.nm");
             ADD_FAILURE() << c.label;
         } catch (const FileError& e) {
-            EXPECT_EQ(e.errorNumber(), c.errorNumber) << c.label;
+            EXPECT_EQ(e.ErrorNumber(), c.errorNumber) << c.label;
             EXPECT_STREQ(e.what(), c.message) << c.label;
         }
         EXPECT_EQ(Image(catalog), kExample) << c.label;
@@ -470,15 +470,15 @@ TEST_F(CatalogStorage, LoadReportsMissingUnreadableAndBadFiles) {
         LoadCatalog(dir.File("none.nm"), c);
         ADD_FAILURE();
     } catch (const FileError& e) {
-        EXPECT_EQ(e.kind(), FileError::Kind::NotFound);
+        EXPECT_EQ(e.GetKind(), FileError::Kind::NotFound);
         EXPECT_EQ(e.what(), dir.File("none.nm") + " was not found.");
     }
     try {
-        LoadCatalog(dir.path(), c);  // a directory
+        LoadCatalog(dir.Path(), c);  // a directory
         ADD_FAILURE();
     } catch (const FileError& e) {
-        EXPECT_EQ(e.kind(), FileError::Kind::Other);
-        EXPECT_EQ(e.what(), dir.path() + ": Is a directory");
+        EXPECT_EQ(e.GetKind(), FileError::Kind::Other);
+        EXPECT_EQ(e.what(), dir.Path() + ": Is a directory");
     }
     TempDir::Write(dir.File("bad.nm"), kExample + "x");
     EXPECT_THROW(LoadCatalog(dir.File("bad.nm"), c), CatalogFormatError);
@@ -609,7 +609,7 @@ TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
     LoadCatalog(dir.File("cat.nm"), read);
     EXPECT_EQ(Image(read), Image(c));
     // Only the three files: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST_F(CatalogStorage, ListingThatCannotBeWrittenIsSkipped) {
@@ -641,14 +641,14 @@ TEST_F(CatalogStorage, FailedSaveLeavesTheOldFile) {
         SaveCatalog(big, path);
     } catch (const FileError& e) {
         failed = true;
-        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.Path(), path);
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed);
     EXPECT_EQ(TempDir::Read(path), kExample);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     Catalog c;
     EXPECT_THROW(SaveCatalog(c, dir.File("missing/cat.nm")), FileError);

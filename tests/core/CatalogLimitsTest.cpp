@@ -49,8 +49,15 @@ TEST_P(CatalogLimitsTest, FindsWhatTheWriterRefuses) {
     EXPECT_EQ(folder, c.folder);
     // Names may be long; their beginning tells them apart.
     EXPECT_EQ(breach->file ? breach->file->name.substr(0, 5) : "", c.file);
+    // The writer refuses with the same rule, in the message of the breach.
     CatalogBuffer image;
-    EXPECT_THROW(WriteCatalog(catalog, image), CatalogLimitError);
+    try {
+        WriteCatalog(catalog, image);
+        ADD_FAILURE() << "written";
+    } catch (const CatalogLimitError& e) {
+        EXPECT_EQ(e.what(), LimitBreachMessage(*breach));
+    }
+    EXPECT_TRUE(image.data.empty());
 }
 
 CatalogFile& FileA(Catalog& c) {
@@ -82,6 +89,38 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Quantity::CategoryText, "", "", kOver}),
     [](const ::testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
+
+// The messages nemra-cli prints for a refused save, word for word.
+TEST(CatalogLimits, MessagesNameTheEntryByItsNativePath) {
+    const struct {
+        std::function<void(Catalog&)> build;
+        const char* message;
+    } cases[] = {
+        {[](Catalog& c) { FileA(c).description.assign(kOver, 'x'); },
+         "Cannot save: the description length of the file \"/lib/A/a.doc\" is 32768; a catalog "
+         "file holds at most 32767."},
+        {[](Catalog& c) { c.complexes.assign(40000, 1); },
+         "Cannot save: the number of complexes of the root folder is 40000; a catalog file "
+         "holds at most 32767."},
+        {[](Catalog& c) { c.FindOrCreateFolder("A")->files.resize(kOver); },
+         "Cannot save: the number of files of the folder \"/lib/A\" is 32768; a catalog file "
+         "holds at most 32767."},
+        {[](Catalog& c) {
+             c.categories = {{-12, std::string(kOver, 'x')}};
+         },
+         "Cannot save: the text length of the category -12 is 32768; a catalog file holds at "
+         "most 32767."},
+    };
+    for (const auto& c : cases) {
+        Catalog catalog;
+        catalog.name = "/lib";
+        Sample(catalog);
+        c.build(catalog);
+        const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog);
+        ASSERT_TRUE(breach) << c.message;
+        EXPECT_EQ(LimitBreachMessage(*breach), c.message);
+    }
+}
 
 TEST(CatalogLimits, CatalogThatFitsHasNoBreach) {
     Catalog catalog;

@@ -179,6 +179,63 @@ TEST(NameOrder, SortFilesIsCaseSensitiveByteOrder) {
     EXPECT_EQ(names, expected);
 }
 
+std::vector<std::string> FileNames(const CatalogFolder& f) {
+    std::vector<std::string> names;
+    for (const CatalogFile& file : f.files)
+        names.push_back(file.name);
+    return names;
+}
+
+// A folder read from a catalog file keeps the stored order, which need not be name order.
+TEST(InsertFile, LeavesTheFilesInNameOrder) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* inserted;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"empty folder", {}, "a.doc", {"a.doc"}},
+        {"between", {"a.doc", "c.doc"}, "b.doc", {"a.doc", "b.doc", "c.doc"}},
+        {"first and byte order", {"a.doc", "b.doc"}, "Z.DOC", {"Z.DOC", "a.doc", "b.doc"}},
+        {"last", {"a.doc"}, "\xc0.doc", {"a.doc", "\xc0.doc"}},
+        {"a name it already has", {"a.doc", "b.doc"}, "a.doc", {"a.doc", "a.doc", "b.doc"}},
+        {"stored order sorted", {"c.doc", "a.doc"}, "b.doc", {"a.doc", "b.doc", "c.doc"}},
+    };
+    for (const Case& c : cases) {
+        CatalogFolder folder("F");
+        for (const std::string& name : c.before)
+            folder.files.emplace_back(name);
+        CatalogFile file(c.inserted);
+        file.description = "new";
+        folder.InsertFile(std::move(file));
+        EXPECT_EQ(FileNames(folder), c.after) << c.label;
+        EXPECT_EQ(std::count_if(folder.files.begin(), folder.files.end(),
+                                [](const CatalogFile& f) { return f.description == "new"; }),
+                  1)
+            << c.label;
+    }
+}
+
+TEST(EraseFile, RemovesOnlyARecordOfItsOwnFolder) {
+    CatalogFolder folder("F");
+    CatalogFolder other("G");
+    for (const char* name : {"X", "X.EXE", "y.doc"})
+        folder.files.emplace_back(name);
+    other.files.emplace_back("X");
+
+    EXPECT_FALSE(folder.EraseFile(&other.files[0]));
+    EXPECT_FALSE(folder.EraseFile(nullptr));
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"X", "X.EXE", "y.doc"}));
+    // The record pointed at, not the first of a similar name.
+    EXPECT_TRUE(folder.EraseFile(&folder.files[1]));
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"X", "y.doc"}));
+    EXPECT_TRUE(folder.EraseFile(&folder.files[1]));
+    EXPECT_TRUE(folder.EraseFile(&folder.files[0]));
+    EXPECT_TRUE(folder.files.empty());
+    EXPECT_EQ(FileNames(other), std::vector<std::string>{"X"});
+}
+
 TEST(GetFullPath, JoinsNamesWithOneSeparator) {
     Catalog catalog;
     catalog.name = "D:\\LIB";

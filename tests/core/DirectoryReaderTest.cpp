@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 class DirectoryReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { MoveLibraryTo(m_temp.path()); }
+    void SetUp() override { MoveLibraryTo(m_temp.Path()); }
 
     // The library directory is the temporary directory itself unless a test names one below
     // it (where the directory above the library is the test's own too).
@@ -39,7 +39,7 @@ protected:
     }
     void MakeDir(const std::string& path) { fs::create_directories(m_dir / path); }
     fs::path Dir() const { return m_dir; }
-    fs::path Temp() const { return m_temp.path(); }
+    fs::path Temp() const { return m_temp.Path(); }
 
     static std::vector<std::string> FileNames(const CatalogFolder& folder) {
         std::vector<std::string> names;

@@ -312,7 +312,7 @@ TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
     TempDir dir;
     const char* path = std::getenv("PATH");
     const std::string saved = path ? path : "";
-    ::setenv("PATH", dir.path().c_str(), 1);
+    ::setenv("PATH", dir.Path().c_str(), 1);
     const ExtractedText result = ExtractText(kFixtures + "loads.doc");
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(result.status, ExtractStatus::ConverterMissing);

@@ -89,13 +89,13 @@ TEST_F(SafeSave, FollowsSymbolicLinks) {
             const bool absolute = target.rfind("/ROOT/", 0) == 0;
             fs::create_symlink(absolute ? root.File(target.substr(6)) : target, root.File(link));
         }
-        std::set<std::string> expected = Tree(root.path());
+        std::set<std::string> expected = Tree(root.Path());
         expected.insert(c.real);
 
         nemra::WriteFileSafely(root.File(c.saved), "new");
         EXPECT_TRUE(fs::is_symlink(root.File(c.saved))) << c.label;
         EXPECT_EQ(TempDir::Read(root.File(c.real)), "new") << c.label;
-        EXPECT_EQ(Tree(root.path()), expected) << c.label;
+        EXPECT_EQ(Tree(root.Path()), expected) << c.label;
     }
 
     // A loop of links is refused and changes nothing.
@@ -105,10 +105,10 @@ TEST_F(SafeSave, FollowsSymbolicLinks) {
         nemra::WriteFileSafely(dir.File("a.nm"), "x");
         ADD_FAILURE() << "a loop of links was written through";
     } catch (const FileError& e) {
-        EXPECT_EQ(e.errorNumber(), ELOOP);
-        EXPECT_EQ(e.path(), dir.File("a.nm"));
+        EXPECT_EQ(e.ErrorNumber(), ELOOP);
+        EXPECT_EQ(e.Path(), dir.File("a.nm"));
     }
-    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a.nm", "b.nm"}));
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"a.nm", "b.nm"}));
 }
 
 // The window and nemra-cli save through SaveCatalog: the catalog behind the link is replaced and
@@ -127,7 +127,7 @@ TEST_F(SafeSave, CatalogSavedThroughALinkKeepsTheLink) {
     Catalog read;
     LoadCatalog(dir.File("release/r7.nm"), read);
     EXPECT_EQ(read.description, "changed");
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(Names(dir.Path()),
               (std::set<std::string>{"cat.nm", "cat.txt", "cat.rtf", "release"}));
     EXPECT_EQ(Names(dir.File("release")), (std::set<std::string>{"r7.nm", "r7.txt", "r7.rtf"}));
 }
@@ -145,7 +145,7 @@ TEST_F(SafeSave, RefusesATargetThatIsNotARegularFile) {
     EXPECT_THROW(nemra::WriteFileSafely(dir.File("folder"), "x"), FileError);
     EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
     EXPECT_TRUE(fs::is_directory(dir.File("folder")));
-    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"fifo", "folder"}));
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"fifo", "folder"}));
 }
 
 // The temporary file's name must fit a directory whatever the target's name is.
@@ -162,7 +162,7 @@ TEST_F(SafeSave, SavesUnderTheLongestNames) {
         nemra::WriteFileSafely(dir.File(name), "first");
         nemra::WriteFileSafely(dir.File(name), "second");
         EXPECT_EQ(TempDir::Read(dir.File(name)), "second") << name.size();
-        EXPECT_EQ(Names(dir.path()), std::set<std::string>{name}) << name.size();
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{name}) << name.size();
         fs::remove(dir.File(name));
     }
     EXPECT_LE(SaveTemporaryName(cyrillic + ".nm", 4194304, 4294967295u).size(), 255u);
@@ -190,12 +190,12 @@ TEST_F(SafeSave, RemovesWhatKilledSavesOfTheSameTargetLeft) {
     nemra::WriteFileSafely(dir.File("cat.nm"), "new");
     ::close(holder);
     EXPECT_EQ(TempDir::Read(dir.File("cat.nm")), "new");
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(Names(dir.Path()),
               (std::set<std::string>{"cat.nm", locked, alive, otherTarget, notOurs, link}));
 
     // Released, the lock no longer keeps the leftover.
     nemra::WriteFileSafely(dir.File("cat.nm"), "newer");
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(Names(dir.Path()),
               (std::set<std::string>{"cat.nm", alive, otherTarget, notOurs, link}));
 }
 

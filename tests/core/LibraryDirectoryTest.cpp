@@ -2,7 +2,11 @@
 // opened catalog.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "catalog/LibraryDirectory.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
 
 namespace nemra {
 namespace {
@@ -36,6 +40,22 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryCase{"option_root", "x.nm", "/", "/home/me", "/"},
         LibraryCase{"cyrillic", "/media/Диск 1/каталог.nm", "", "/", "/media/Диск 1"}),
     [](const ::testing::TestParamInfo<LibraryCase>& row) { return row.param.name; });
+
+// Every front end names a catalog's root so; a relative path counts from the working
+// directory, and the stored name goes.
+TEST(NameRootAfterLibrary, NamesTheRootInCodePage1251) {
+    TempDir dir;
+    const std::string previous = WorkingDirectory();
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    const std::string here = WorkingDirectory();
+    Catalog catalog;
+    catalog.name = "D:\\STORED";
+    EXPECT_EQ(NameRootAfterLibrary(catalog, "Диск/nemra.nm", ""), here + "/Диск");
+    EXPECT_EQ(catalog.name, Utf8ToCp1251(here + "/Диск"));
+    EXPECT_EQ(NameRootAfterLibrary(catalog, "Диск/nemra.nm", "/media/cdrom/"), "/media/cdrom");
+    EXPECT_EQ(catalog.name, "/media/cdrom");
+    EXPECT_EQ(::chdir(previous.c_str()), 0);
+}
 
 }  // namespace
 }  // namespace nemra

@@ -63,13 +63,13 @@ private:
                           CollectIndexSources(catalog));
     }
     QCheckBox* TextBox() { return f->Frame()->GetSearchBar()->TextSearchBox(); }
-    QLineEdit* SearchEdit() { return f->Frame()->m_searchBox->lineEdit(); }
+    QLineEdit* SearchEdit() { return f->Frame()->GetSearchBar()->SearchBox()->lineEdit(); }
     void Search(const QString& text) {
         SearchEdit()->setFocus();
         SearchEdit()->clear();
         TypeText(SearchEdit(), text);
         // Keys go to the box, for its edit field, as the keyboard sends them.
-        QTest::keyClick(f->Frame()->m_searchBox, Qt::Key_Return);
+        QTest::keyClick(f->Frame()->GetSearchBar()->SearchBox(), Qt::Key_Return);
     }
     void ShiftF7() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier); }
     QString SelectedRowName() {

@@ -112,7 +112,7 @@ private:
     }
     CMainFrame* Frame() const { return m_gui->Frame(); }
     CNemraDoc* Doc() const { return m_gui->App()->Document(); }
-    Catalog& Cat() const { return Doc()->m_catalog; }
+    Catalog& Cat() const { return Doc()->GetCatalog(); }
     CLeftView* Tree() const { return Frame()->GetLeftPane(); }
     CNemraView* List() const { return Frame()->GetRightPane(); }
     CatalogFolder* Folder(const char* utf8Path) {
@@ -195,7 +195,7 @@ private:
         QCheckBox* box = Frame()->GetSearchBar()->ComplexesBox();
         if (box->isChecked() != on)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QCOMPARE(Frame()->m_bComplexes, on);
+        QCOMPARE(Frame()->IsComplexes(), on);
     }
 
     std::unique_ptr<GuiFixture> m_gui;
@@ -232,7 +232,7 @@ void EditingTest::Start(const Catalog& catalog, bool edit) {
 
 void EditingTest::StartOnFile(const QString& path, bool edit) {
     QVERIFY(m_gui->Start(edit ? QStringList{QStringLiteral("-edit"), path} : QStringList{path}));
-    QCOMPARE(Frame()->m_bEditMode, edit);
+    QCOMPARE(Frame()->IsEditMode(), edit);
 }
 
 void EditingTest::viewingModeChangesNothing() {
@@ -449,7 +449,7 @@ void EditingTest::insertWhileSearchResultShown() {
     FocusTree();
     SelectFolder(Folder("NORM"));
 
-    Frame()->m_searchBox->setEditText(QStringLiteral("кровля"));
+    Frame()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
     Frame()->SendCommand(ID_SEARCH);
     QTRY_COMPARE(RowNames(), QStringList({"m1.doc", "m2.doc"}));
     FocusList();

@@ -56,7 +56,7 @@ private:
         const QString path = f->WriteCatalog(catalog);
         QVERIFY(f->Start(QStringList{path} + extra));
     }
-    QLineEdit* SearchEdit() { return f->Frame()->m_searchBox->lineEdit(); }
+    QLineEdit* SearchEdit() { return f->Frame()->GetSearchBar()->SearchBox()->lineEdit(); }
     // Keys go where the keyboard sends them: the focus widget (the box, for its edit field).
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -104,9 +104,9 @@ private slots:
             QMenu* edit = frame->findChild<QMenu*>("menuEdit");
             emit edit->aboutToShow();
             QVERIFY(frame->MenuAction(ID_FILE_SAVE_AS)->isEnabled());
-            QVERIFY(!frame->findChild<QAction*>("action32874")->isEnabled());
+            QVERIFY(!frame->MenuAction(ID_INSERT)->isEnabled());
         }
-        QCOMPARE(frame->m_bEditMode, editing);
+        QCOMPARE(frame->IsEditMode(), editing);
     }
 
     void caption_data() {
@@ -139,7 +139,7 @@ private slots:
         CMainFrame* frame = f->Frame();
         QCheckBox* box = frame->GetSearchBar()->ComplexesBox();
         QTest::mouseClick(box, Qt::LeftButton);
-        QVERIFY(frame->m_bComplexes);
+        QVERIFY(frame->IsComplexes());
 
         // 15 alone at the top, 3 a group holding 31, 0 a group holding 12, then 1.
         QTreeWidget* tree = f->Tree();
@@ -181,7 +181,7 @@ private slots:
                                              "x.doc", "X.DOC"}));
 
         QTest::mouseClick(box, Qt::LeftButton);
-        QVERIFY(!frame->m_bComplexes);
+        QVERIFY(!frame->IsComplexes());
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QCOMPARE(tree->currentItem(), root);
@@ -315,7 +315,7 @@ private slots:
 
     void searchHistory() {
         StartSample();
-        QComboBox* box = f->Frame()->m_searchBox;
+        QComboBox* box = f->Frame()->GetSearchBar()->SearchBox();
         for (const char* text : {"кровля", "норма", "КРОВЛЯ", "ab"}) {
             TypeSearch(QString::fromUtf8(text));
             QTest::mouseClick(f->Frame()->GetSearchBar()->Button(ID_SEARCH), Qt::LeftButton);
@@ -535,7 +535,7 @@ private slots:
         QTest::mouseClick(f->Frame()->GetSearchBar()->ComplexesBox(), Qt::LeftButton);
         f->fileAnswers = {secondPath};
         f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
-        QVERIFY(!f->Frame()->m_bComplexes);
+        QVERIFY(!f->Frame()->IsComplexes());
         QVERIFY(!f->Frame()->GetSearchBar()->ComplexesBox()->isChecked());
         QCOMPARE(f->Tree()->topLevelItemCount(), 1);
         QCOMPARE(f->FolderItem("")->childCount(), 1);

@@ -20,7 +20,6 @@
 #include "frame/SearchBar.h"
 #include "framework/CommandIds.h"
 #include "list/CNemraView.h"
-#include "list/FileListModel.h"
 #include "open/DocumentTarget.h"
 #include "tree/CLeftView.h"
 
@@ -88,7 +87,7 @@ int main(int argc, char* argv[]) {
     });
     QTimer::singleShot(1500, frame, [&] {
         Save(frame, out + QStringLiteral("/main-window.png"));
-        frame->m_searchBox->setEditText(search);
+        frame->GetSearchBar()->SearchBox()->setEditText(search);
         frame->SendCommand(nemra::ID_SEARCH);
     });
     QTimer::singleShot(2500, frame, [&] {
@@ -99,7 +98,7 @@ int main(int argc, char* argv[]) {
             status = 1;
         }
         box->setChecked(true);
-        frame->m_searchBox->setEditText(textSearch);
+        frame->GetSearchBar()->SearchBox()->setEditText(textSearch);
         frame->SendCommand(nemra::ID_SEARCH);
     });
     QTimer::singleShot(3500, frame, [&] {
@@ -108,15 +107,12 @@ int main(int argc, char* argv[]) {
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.
         nemra::CNemraView* list = frame->GetRightPane();
-        for (nemra::CatalogFolder* folder : frame->GetDocument()->m_catalog.folders) {
-            for (const nemra::CatalogFile& file : folder->files) {
-                if (nemra::IsArchiveName(file.name))
+        for (nemra::CatalogFolder* folder : frame->GetDocument()->GetCatalog().folders) {
+            for (std::size_t i = 0; i < folder->files.size(); ++i) {
+                if (nemra::IsArchiveName(folder->files[i].name))
                     continue;
                 frame->GetLeftPane()->SelectFolder(folder);
-                const nemra::FileListModel* model = list->Model();
-                for (int row = 0; row < model->rowCount(); ++row)
-                    if (model->Row(row)->File() == &file)
-                        list->SelectRow(row);
+                list->SelectFile(folder, i);
                 break;
             }
             if (list->SelectedRow() >= 0)

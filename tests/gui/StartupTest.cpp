@@ -205,7 +205,7 @@ private slots:
             return;
         }
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
-        QCOMPARE(f->Frame()->m_bEditMode, arguments.contains("-edit"));
+        QCOMPARE(f->Frame()->IsEditMode(), arguments.contains("-edit"));
     }
 
     void automationStartsWithoutWindow_data() {
@@ -217,7 +217,7 @@ private slots:
         QFETCH(QString, word);
         QVERIFY(f->Start({word}));
         QVERIFY(!f->Frame());
-        SplashWindow& splash = f->App()->m_splash;
+        SplashWindow& splash = f->App()->Splash();
         QVERIFY(splash.isVisible());
         // No main window ever comes: the ticks leave the picture up.
         QTest::qWait(150);
@@ -314,7 +314,7 @@ private slots:
     void saveRefusedOverTheLimit() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
-        Catalog& catalog = f->Frame()->GetDocument()->m_catalog;
+        Catalog& catalog = f->Frame()->GetDocument()->GetCatalog();
         catalog.FindOrCreateFolder("B")->files[0].description.assign(40000, 'x');
         f->fileAnswers = {f->Path("copy.nm")};
         f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));
         frame->showNormal();
         frame->resize(700, 500);
-        frame->m_wndSplitter->setSizes({300, 400});
+        Child<QSplitter>(*frame, "splitter")->setSizes({300, 400});
         f->List()->header()->resizeSection(0, 133);  // what dragging the divider does
         f->Stop();
 
@@ -355,7 +355,7 @@ private slots:
         frame = f->Frame();
         QVERIFY(!frame->isMaximized());
         QCOMPARE(frame->size(), QSize(700, 500));
-        QCOMPARE(frame->m_wndSplitter->sizes().value(0), 300);
+        QCOMPARE(Child<QSplitter>(*frame, "splitter")->sizes().value(0), 300);
         f->SelectFolder("B");
         QCOMPARE(f->List()->header()->sectionSize(0), 133);
         // The other column still fits its texts.

@@ -79,7 +79,7 @@ std::string UnicodeField(const std::string& oemName, const std::string& utf8Name
 }  // namespace
 
 RarWriter& RarWriter::Add(Entry entry) {
-    entries_.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
     return *this;
 }
 
@@ -98,12 +98,12 @@ RarWriter& RarWriter::AddDirectory(std::string name) {
 }
 
 RarWriter& RarWriter::SetEndBlock(bool endBlock) {
-    endBlock_ = endBlock;
+    m_endBlock = endBlock;
     return *this;
 }
 
 RarWriter& RarWriter::SetStub(std::string stub) {
-    stub_ = std::move(stub);
+    m_stub = std::move(stub);
     return *this;
 }
 
@@ -114,7 +114,7 @@ std::string RarWriter::Build() const {
 
 std::string RarWriter::Build(Layout& layout) const {
     layout = Layout{};
-    std::string out = stub_;
+    std::string out = m_stub;
     out += std::string("Rar!\x1A\x07\x00", 7);
     std::string main;
     main += '\x73';
@@ -124,7 +124,7 @@ std::string RarWriter::Build(Layout& layout) const {
     PutU32(main, 0);
     out += Block(main);
 
-    for (const Entry& e : entries_) {
+    for (const Entry& e : m_entries) {
         std::string nameField;
         unsigned flags = 0x8000;
         if (e.names == Names::Raw) {
@@ -170,7 +170,7 @@ std::string RarWriter::Build(Layout& layout) const {
         layout.dataOffsets.push_back(out.size());
         out += data;
     }
-    if (endBlock_) {
+    if (m_endBlock) {
         std::string end;
         end += '\x7B';
         PutU16(end, 0x4000);

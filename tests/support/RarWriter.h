@@ -59,9 +59,9 @@ public:
     std::string Build(Layout& layout) const;
 
 private:
-    std::vector<Entry> entries_;
-    bool endBlock_ = true;
-    std::string stub_;
+    std::vector<Entry> m_entries;
+    bool m_endBlock = true;
+    std::string m_stub;
 };
 
 }  // namespace nemra

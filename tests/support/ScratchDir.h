@@ -22,15 +22,15 @@ public:
         std::filesystem::create_directory(In());
         for (const char* name : {"TEMP", "TMPDIR"}) {
             const char* value = std::getenv(name);
-            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
         }
         ::setenv("TEMP", Temp().c_str(), 1);
     }
     ~ScratchDir() {
         const char* names[] = {"TEMP", "TMPDIR"};
         for (size_t i = 0; i < 2; ++i) {
-            if (saved_[i]) {
-                ::setenv(names[i], saved_[i]->c_str(), 1);
+            if (m_saved[i]) {
+                ::setenv(names[i], m_saved[i]->c_str(), 1);
             } else {
                 ::unsetenv(names[i]);
             }
@@ -39,7 +39,7 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    const std::string& Root() const { return root_.path(); }
+    const std::string& Root() const { return m_root.Path(); }
     // What "TEMP" names during the test.
     std::string Temp() const { return Root() + "/temp"; }
     // Where the test puts its archives.
@@ -68,8 +68,8 @@ public:
     static std::string Read(const std::string& path) { return TempDir::Read(path); }
 
 private:
-    TempDir root_;  // removed after the variables are put back
-    std::vector<std::optional<std::string>> saved_;
+    TempDir m_root;  // removed after the variables are put back
+    std::vector<std::optional<std::string>> m_saved;
 };
 
 }  // namespace nemra

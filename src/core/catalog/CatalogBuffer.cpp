@@ -1,7 +1,6 @@
 #include "catalog/CatalogBuffer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace nemra {
 namespace {
@@ -71,18 +70,23 @@ bool CatalogBuffer::AtEnd() {
     return !Have(1);
 }
 
-std::uint16_t CatalogBuffer::PeekUInt16LE(std::size_t offset) const {
-    unsigned char b[2];
-    std::memcpy(b, data.data() + pos + offset, 2);
-    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+ByteReader CatalogBuffer::Ahead() const {
+    return ByteReader(data.data() + pos, Remaining());
+}
+
+template <typename Read>
+bool CatalogBuffer::Take(std::size_t count, Read read) {
+    if (!Have(count))
+        return false;
+    ByteReader in = Ahead();
+    if (!read(in))
+        return false;
+    pos += in.Position();
+    return true;
 }
 
 bool CatalogBuffer::GetUInt16LE(std::uint16_t& value) {
-    if (!Have(2))
-        return false;
-    value = PeekUInt16LE(0);
-    pos += 2;
-    return true;
+    return Take(2, [&value](ByteReader& in) { return in.ReadU16LE(value); });
 }
 
 bool CatalogBuffer::GetInt16LE(std::int16_t& value) {
@@ -94,55 +98,53 @@ bool CatalogBuffer::GetInt16LE(std::int16_t& value) {
 }
 
 bool CatalogBuffer::GetInt32LE(std::int32_t& value) {
-    if (!Have(4))
+    std::uint32_t u = 0;
+    if (!Take(4, [&u](ByteReader& in) { return in.ReadU32LE(u); }))
         return false;
-    unsigned char b[4];
-    std::memcpy(b, data.data() + pos, 4);
-    const std::uint32_t u =
-        static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
     value = static_cast<std::int32_t>(u);
-    pos += 4;
     return true;
 }
 
 bool CatalogBuffer::GetBytes(std::size_t count, std::string& out) {
-    if (!Have(count))
-        return false;
-    out.assign(data, pos, count);
-    pos += count;
-    return true;
+    return Take(count, [count, &out](ByteReader& in) { return in.ReadBytes(count, out); });
 }
 
 // The count in front of a string or list is only looked at until the whole field is known to
 // be there: nothing is consumed when it is not (and no position is held while Have refills).
 bool CatalogBuffer::GetString(std::string& out) {
-    if (!Have(2))
+    std::uint16_t stored = 0;
+    if (!Have(2) || !Ahead().ReadU16LE(stored))
         return false;
-    const auto length = static_cast<std::int16_t>(PeekUInt16LE(0));
-    if (length < 0 || !Have(2 + static_cast<std::size_t>(length)))
+    const auto length = static_cast<std::int16_t>(stored);
+    if (length < 0)
         return false;
-    out.assign(data, pos + 2, static_cast<std::size_t>(length));
-    pos += 2 + static_cast<std::size_t>(length);
-    return true;
+    const auto size = static_cast<std::size_t>(length);
+    return Take(2 + size,
+                [size, &out](ByteReader& in) { return in.Skip(2) && in.ReadBytes(size, out); });
 }
 
 bool CatalogBuffer::GetInt16List(std::vector<std::int16_t>& out) {
-    if (!Have(2))
+    std::uint16_t stored = 0;
+    if (!Have(2) || !Ahead().ReadU16LE(stored))
         return false;
-    const auto count = static_cast<std::int16_t>(PeekUInt16LE(0));
+    const auto count = static_cast<std::int16_t>(stored);
     if (count <= 0) {
         pos += 2;
         return true;
     }
     const auto n = static_cast<std::size_t>(count);
-    if (!Have(2 + 2 * n))
-        return false;
-    out.reserve(out.size() + n);
-    for (std::size_t i = 1; i <= n; ++i)
-        out.push_back(static_cast<std::int16_t>(PeekUInt16LE(2 * i)));
-    pos += 2 + 2 * n;
-    return true;
+    return Take(2 + 2 * n, [n, &out](ByteReader& in) {
+        if (!in.Skip(2))
+            return false;
+        out.reserve(out.size() + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint16_t value = 0;
+            if (!in.ReadU16LE(value))
+                return false;
+            out.push_back(static_cast<std::int16_t>(value));
+        }
+        return true;
+    });
 }
 
 }  // namespace nemra

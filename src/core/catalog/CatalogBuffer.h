@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/ByteReader.h"
+
 namespace nemra {
 
 // The in-memory image of a catalog file with a read position. Integers are little-endian, as
-// the function names say. Every read first makes sure the whole field is there, and a read
-// that fails consumes nothing and leaves its output untouched.
+// the function names say. Every read first makes sure the whole field is there and then takes
+// it with a ByteReader; a read that fails consumes nothing and leaves its output untouched.
 //
 // Reading may also take the image in pieces from a source, as the fields ask for them: a file
 // that goes wrong early is then refused without being read whole, and what has been parsed is
@@ -54,8 +56,12 @@ public:
 private:
     // True when at least `count` bytes follow `pos`, taking more from the source if needed.
     bool Have(std::size_t count);
-    // The 16-bit value at `pos + offset`; the bytes must be there.
-    std::uint16_t PeekUInt16LE(std::size_t offset) const;
+    // A reader of the bytes in `data` after `pos`; reading from it consumes nothing here.
+    ByteReader Ahead() const;
+    // Runs `read` on Ahead() once `count` bytes follow `pos`; what it read is consumed when it
+    // succeeds.
+    template <typename Read>
+    bool Take(std::size_t count, Read read);
 
     Source m_source;
     bool m_sourceEnded = false;

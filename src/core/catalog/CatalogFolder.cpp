@@ -105,6 +105,27 @@ CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
     }
 }
 
+void CatalogFolder::InsertFile(CatalogFile file) {
+    const auto less = [](const CatalogFile& a, const CatalogFile& b) {
+        return NameLess(a.name, b.name);
+    };
+    if (std::is_sorted(files.begin(), files.end(), less)) {
+        files.insert(std::upper_bound(files.begin(), files.end(), file, less), std::move(file));
+    } else {
+        files.push_back(std::move(file));
+        SortFiles(files);
+    }
+}
+
+bool CatalogFolder::EraseFile(const CatalogFile* file) {
+    const auto it = std::find_if(files.begin(), files.end(),
+                                 [file](const CatalogFile& f) { return &f == file; });
+    if (it == files.end())
+        return false;
+    files.erase(it);
+    return true;
+}
+
 std::string CatalogFolder::GetFullPath() const {
     std::vector<const CatalogFolder*> chain;
     size_t size = 0;

@@ -44,6 +44,13 @@ public:
     // costs O(n log n), not a scan and an insertion each.
     std::vector<CatalogFolder*> FindOrCreateChildren(const std::vector<std::string_view>& names);
 
+    // Adds `file` so that the files are in name order afterwards: in its place when they are
+    // in name order already, else by sorting them all (a stored order need not be name order).
+    void InsertFile(CatalogFile file);
+    // Removes the file record that `file` points at; false, with nothing removed, when it is not
+    // one of this folder's files.
+    bool EraseFile(const CatalogFile* file);
+
     // The names from the root down to this folder, each followed by "\\" unless it is empty or
     // already ends with one.
     std::string GetFullPath() const;

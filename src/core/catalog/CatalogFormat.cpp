@@ -6,6 +6,7 @@
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
+#include "catalog/CatalogLimits.h"
 #include "catalog/FileError.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
@@ -13,7 +14,7 @@
 namespace nemra {
 namespace {
 
-// How a refused save names an entry: its native path, or the root's description.
+// How a refused save names a folder whose depth does not follow: its native path.
 std::string FolderLabel(const CatalogFolder& folder) {
     if (!folder.parent)
         return "the root folder";
@@ -23,28 +24,7 @@ std::string FolderLabel(const CatalogFolder& folder) {
     return "the folder \"" + path + "\"";
 }
 
-std::string FileLabel(const CatalogFolder& folder, const CatalogFile& file) {
-    return "the file \"" + CatalogPathToNative(folder.GetFullPath() + file.name) + "\"";
-}
-
-[[noreturn]] void Refuse(const std::string& what, std::size_t size,
-                         std::size_t limit = kCatalogFieldLimit) {
-    throw CatalogLimitError("Cannot save: " + what + " is " + std::to_string(size) +
-                            "; a catalog file holds at most " + std::to_string(limit) + ".");
-}
-
-// Each field is checked as it is written, so the first one that does not fit is reported.
-template <typename Label>
-void Check(std::size_t size, const char* field, const Label& label) {
-    if (size > kCatalogFieldLimit)
-        Refuse(std::string(field) + " of " + label(), size);
-}
-
-template <typename Label>
-void PutEntry(CatalogBuffer& out, const CatalogEntry& e, const Label& label) {
-    Check(e.name.size(), "the name length", label);
-    Check(e.description.size(), "the description length", label);
-    Check(e.complexes.size(), "the number of complexes", label);
+void PutEntry(CatalogBuffer& out, const CatalogEntry& e) {
     out.PutString(e.name);
     out.PutString(e.description);
     out.PutInt16List(e.complexes);
@@ -108,17 +88,14 @@ void Parse(CatalogBuffer& in, Catalog& catalog) {
 }  // namespace
 
 void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
+    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
+        throw CatalogLimitError(*breach);
     const CatalogFolder* const rootOnly[] = {&catalog};
     const CatalogFolder* const* first = rootOnly;
     std::size_t count = 1;
     if (!catalog.folders.empty()) {
         first = catalog.folders.data();
         count = catalog.folders.size();
-    }
-    if (count > kCatalogFieldLimit)
-        Refuse("the number of folders", count);
-    if (catalog.categories.size() > kCatalogFieldLimit) {
-        Refuse("the number of categories", catalog.categories.size());
     }
 
     CatalogBuffer out;
@@ -127,31 +104,21 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
     for (std::size_t i = 0; i < count; ++i) {
         const CatalogFolder& folder = *first[i];
         // Reading links a folder below the root, at most one level deeper than the folder
-        // before it and at most kMaxFolderDepth levels down: writing any other depth would
-        // leave a file that never opens.
+        // before it: writing any other depth would leave a file that never opens.
         const std::int64_t level = std::int64_t{folder.depth} - catalog.depth;
-        if (level > kMaxFolderDepth) {
-            Refuse("the depth of " + FolderLabel(folder), static_cast<std::size_t>(level),
-                   kMaxFolderDepth);
-        }
         if (i > 0 && (level < 1 || level > previousLevel + 1)) {
             throw CatalogLimitError("Cannot save: the depth of " + FolderLabel(folder) +
                                     " does not follow from the folders before it.");
         }
         previousLevel = level;
-        PutEntry(out, folder, [&] { return FolderLabel(folder); });
-        Check(folder.files.size(), "the number of files", [&] { return FolderLabel(folder); });
+        PutEntry(out, folder);
         out.PutInt16LE(static_cast<std::uint16_t>(folder.files.size()));
-        for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
-            PutEntry(out, *file, [&] { return FileLabel(folder, *file); });
-        }
+        for (const CatalogFile* file : FilesInNameOrder(folder.files))
+            PutEntry(out, *file);
         out.PutInt32LE(folder.depth);
     }
     out.PutInt16LE(static_cast<std::uint16_t>(catalog.categories.size()));
     for (const Category& c : catalog.categories) {
-        if (c.text.size() > kCatalogFieldLimit) {
-            Refuse("the text length of the category " + std::to_string(c.number), c.text.size());
-        }
         out.PutInt32LE(c.number);
         out.PutString(c.text);
     }

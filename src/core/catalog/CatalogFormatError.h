@@ -14,8 +14,8 @@ public:
     explicit CatalogFormatError(std::string fileName)
         : std::runtime_error("Unexpected file format."), m_fileName(std::move(fileName)) {}
 
-    int cause() const { return badIndex; }
-    const std::string& fileName() const { return m_fileName; }
+    int Cause() const { return badIndex; }
+    const std::string& FileName() const { return m_fileName; }
 
 private:
     std::string m_fileName;

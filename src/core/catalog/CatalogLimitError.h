@@ -3,12 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalog/CatalogLimits.h"
+
 namespace nemra {
 
-// A catalog that the file format cannot hold (a count or a text length over 32767). The
-// message names the first entry that does not fit; nothing has been written.
+// A catalog that the file format cannot hold: a count or a text length over 32767, a tree too
+// deep, or depths that no reader could link. The message names the first entry that does not
+// fit; nothing has been written.
 class CatalogLimitError : public std::runtime_error {
 public:
+    explicit CatalogLimitError(const CatalogLimitBreach& breach)
+        : std::runtime_error(LimitBreachMessage(breach)) {}
     explicit CatalogLimitError(const std::string& message) : std::runtime_error(message) {}
 };
 

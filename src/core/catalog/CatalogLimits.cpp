@@ -1,6 +1,7 @@
 #include "catalog/CatalogLimits.h"
 
 #include "catalog/CatalogFormat.h"
+#include "text/NativePath.h"
 
 namespace nemra {
 namespace {
@@ -32,17 +33,58 @@ std::optional<CatalogLimitBreach> EntryBreach(const CatalogEntry& entry,
     return Over(Quantity::Complexes, entry.complexes.size(), folder, file);
 }
 
+// The first file of `folder` in name order that the file cannot hold. The files are put in
+// name order only when one of them does not fit, so a catalog that fits costs no sorting.
+std::optional<CatalogLimitBreach> FileBreach(const CatalogFolder& folder) {
+    bool any = false;
+    for (const CatalogFile& file : folder.files) {
+        if (EntryBreach(file, &folder, &file)) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
+        if (auto b = EntryBreach(*file, &folder, file))
+            return b;
+    }
+    return std::nullopt;
+}
+
+// How a refused save names an entry: its native path, or the root's description.
+std::string FolderLabel(const CatalogFolder& folder) {
+    if (!folder.parent)
+        return "the root folder";
+    std::string path = CatalogPathToNative(folder.GetFullPath());
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return "the folder \"" + path + "\"";
+}
+
+std::string EntryLabel(const CatalogLimitBreach& breach) {
+    if (!breach.file)
+        return FolderLabel(*breach.folder);
+    return "the file \"" + CatalogPathToNative(breach.folder->GetFullPath() + breach.file->name) +
+           "\"";
+}
+
 }  // namespace
 
 std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog) {
-    std::vector<const CatalogFolder*> folders(catalog.folders.begin(), catalog.folders.end());
-    if (folders.empty())
-        folders.push_back(&catalog);
-    if (auto b = Over(Quantity::Folders, folders.size()))
+    const CatalogFolder* const rootOnly[] = {&catalog};
+    const CatalogFolder* const* folders = rootOnly;
+    std::size_t count = 1;
+    if (!catalog.folders.empty()) {
+        folders = catalog.folders.data();
+        count = catalog.folders.size();
+    }
+    if (auto b = Over(Quantity::Folders, count))
         return b;
     if (auto b = Over(Quantity::Categories, catalog.categories.size()))
         return b;
-    for (const CatalogFolder* folder : folders) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const CatalogFolder* folder = folders[i];
         const std::int64_t level = std::int64_t{folder->depth} - catalog.depth;
         if (level > kMaxFolderDepth) {
             return Over(Quantity::Depth, static_cast<std::size_t>(level), folder, nullptr,
@@ -52,10 +94,8 @@ std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog) {
             return b;
         if (auto b = Over(Quantity::Files, folder->files.size(), folder))
             return b;
-        for (const CatalogFile* file : FilesInNameOrder(folder->files)) {
-            if (auto b = EntryBreach(*file, folder, file))
-                return b;
-        }
+        if (auto b = FileBreach(*folder))
+            return b;
     }
     for (const Category& category : catalog.categories) {
         if (auto b = Over(Quantity::CategoryText, category.text.size())) {
@@ -64,6 +104,38 @@ std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog) {
         }
     }
     return std::nullopt;
+}
+
+std::string LimitBreachMessage(const CatalogLimitBreach& breach) {
+    std::string what;
+    switch (breach.quantity) {
+        case Quantity::Folders:
+            what = "the number of folders";
+            break;
+        case Quantity::Categories:
+            what = "the number of categories";
+            break;
+        case Quantity::Depth:
+            what = "the depth of " + FolderLabel(*breach.folder);
+            break;
+        case Quantity::NameLength:
+            what = "the name length of " + EntryLabel(breach);
+            break;
+        case Quantity::DescriptionLength:
+            what = "the description length of " + EntryLabel(breach);
+            break;
+        case Quantity::Complexes:
+            what = "the number of complexes of " + EntryLabel(breach);
+            break;
+        case Quantity::Files:
+            what = "the number of files of " + FolderLabel(*breach.folder);
+            break;
+        case Quantity::CategoryText:
+            what = "the text length of the category " + std::to_string(breach.category);
+            break;
+    }
+    return "Cannot save: " + what + " is " + std::to_string(breach.size) +
+           "; a catalog file holds at most " + std::to_string(breach.limit) + ".";
 }
 
 }  // namespace nemra

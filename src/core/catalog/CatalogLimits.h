@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "catalog/Catalog.h"
 
@@ -28,6 +29,11 @@ struct CatalogLimitBreach {
     std::size_t limit = 0;  // what the file holds at most
 };
 
+// The one rule of what a catalog file holds; the writer refuses exactly what this finds.
 std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog);
+
+// The breach in English, naming the entry by its native path: "Cannot save: the description
+// length of the file "/media/cdrom/A/a.doc" is 40000; a catalog file holds at most 32767."
+std::string LimitBreachMessage(const CatalogLimitBreach& breach);
 
 }  // namespace nemra

@@ -15,9 +15,9 @@ public:
     // A refusal the system has no error number for ("not a regular file"): "PATH: reason".
     FileError(std::string path, const std::string& reason);
 
-    Kind kind() const { return m_kind; }
-    const std::string& path() const { return m_path; }
-    int errorNumber() const { return m_errorNumber; }  // 0 for a refusal of our own
+    Kind GetKind() const { return m_kind; }
+    const std::string& Path() const { return m_path; }
+    int ErrorNumber() const { return m_errorNumber; }  // 0 for a refusal of our own
 
 private:
     Kind m_kind;

@@ -37,8 +37,7 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    int fd() const { return m_fd; }
-    const std::string& path() const { return m_path; }
+    const std::string& Path() const { return m_path; }
     // Returns 0 or the errno of a failed close.
     int Close() {
         const int r = ::close(m_fd);
@@ -283,7 +282,7 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
         throw FileError(path, errno);
     if (const int e = temp.Close(); e != 0)
         throw FileError(path, e);
-    if (::rename(temp.path().c_str(), target.path.c_str()) != 0)
+    if (::rename(temp.Path().c_str(), target.path.c_str()) != 0)
         throw FileError(path, errno);
     temp.Release();
 

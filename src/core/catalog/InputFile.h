@@ -16,7 +16,7 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    const std::string& path() const { return m_path; }
+    const std::string& Path() const { return m_path; }
     // The size when the file was opened.
     std::uint64_t Size() const { return m_size; }
 

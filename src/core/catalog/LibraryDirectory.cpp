@@ -5,6 +5,8 @@
 #include <climits>
 #include <filesystem>
 
+#include "text/Encoding.h"
+
 namespace nemra {
 namespace {
 
@@ -29,6 +31,13 @@ std::string LibraryDirectory(const std::string& catalogPath, const std::string& 
     if (slash == std::string::npos || slash == 0)
         return "/";
     return catalog.substr(0, slash);
+}
+
+std::string NameRootAfterLibrary(Catalog& catalog, const std::string& catalogPath,
+                                 const std::string& libraryOption) {
+    std::string library = LibraryDirectory(catalogPath, libraryOption, WorkingDirectory());
+    catalog.name = Utf8ToCp1251(library);
+    return library;
 }
 
 std::string WorkingDirectory() {

@@ -205,9 +205,9 @@ TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
         text = document.get_value(schema::kDescription);
     if (!m_state->hasTerms)
         return Beginning(text, length);
-    const std::string marked =
-        m_state->emphasis.snippet(text, length, Xapian::Stem(schema::kStemLanguage), Xapian::MSet::SNIPPET_EXHAUSTIVE,
-                                  std::string(1, kStart), std::string(1, kEnd), "…");
+    const std::string marked = m_state->emphasis.snippet(
+        text, length, Xapian::Stem(schema::kStemLanguage), Xapian::MSet::SNIPPET_EXHAUSTIVE,
+        std::string(1, kStart), std::string(1, kEnd), "…");
     return PlainSnippet(marked, kStart, kEnd);
 }
 

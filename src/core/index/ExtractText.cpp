@@ -57,10 +57,10 @@ std::string ReadHead(InputFile& file) {
 
 // The system's words without the path in front, which the caller knows.
 std::string ReasonOf(const FileError& error) {
-    if (error.errorNumber() != 0)
-        return std::generic_category().message(error.errorNumber());
+    if (error.ErrorNumber() != 0)
+        return std::generic_category().message(error.ErrorNumber());
     const std::string_view message = error.what();
-    const std::string prefix = error.path() + ": ";
+    const std::string prefix = error.Path() + ": ";
     if (message.substr(0, prefix.size()) == prefix)
         return std::string(message.substr(prefix.size()));
     return std::string(message);

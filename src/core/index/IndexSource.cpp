@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "catalog/NativeFolderPath.h"
 #include "open/DocumentTarget.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"

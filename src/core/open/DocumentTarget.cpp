@@ -1,5 +1,6 @@
 #include "open/DocumentTarget.h"
 
+#include "catalog/NativeFolderPath.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"

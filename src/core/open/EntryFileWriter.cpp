@@ -65,40 +65,40 @@ int EntryFileWriter::Begin(int root, const std::vector<std::string>& components,
     if (name == "." || name == ".." || name.find('/') != std::string::npos) {
         return kRarCreateFailed;
     }
-    const int result = OpenDirectories(root, components, components.size() - 1, created, dirFd_);
+    const int result = OpenDirectories(root, components, components.size() - 1, created, m_dirFd);
     if (result != kRarSuccess)
         return result;
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        tempName_ = ".nemra-unpack-" + std::to_string(attempt);
-        fileFd_ = ::openat(dirFd_, tempName_.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fileFd_ >= 0 || errno != EEXIST)
+        m_tempName = ".nemra-unpack-" + std::to_string(attempt);
+        m_fileFd = ::openat(m_dirFd, m_tempName.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fileFd >= 0 || errno != EEXIST)
             break;
     }
-    if (fileFd_ < 0) {
-        tempName_.clear();
-        ::close(dirFd_);
-        dirFd_ = -1;
+    if (m_fileFd < 0) {
+        m_tempName.clear();
+        ::close(m_dirFd);
+        m_dirFd = -1;
         return kRarCreateFailed;
     }
-    finalName_ = name;
-    crc_ = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+    m_finalName = name;
+    m_crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
     return kRarSuccess;
 }
 
 int EntryFileWriter::Write(const void* data, std::size_t size) {
-    if (fileFd_ < 0)
+    if (m_fileFd < 0)
         return kRarWriteError;
     const auto* p = static_cast<const unsigned char*>(data);
     std::size_t left = size;
     while (left > 0) {
-        const ssize_t n = ::write(fileFd_, p, left);
+        const ssize_t n = ::write(m_fileFd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return kRarWriteError;
         }
-        crc_ = static_cast<std::uint32_t>(crc32(crc_, p, static_cast<uInt>(n)));
+        m_crc = static_cast<std::uint32_t>(crc32(m_crc, p, static_cast<uInt>(n)));
         p += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -106,42 +106,42 @@ int EntryFileWriter::Write(const void* data, std::size_t size) {
 }
 
 int EntryFileWriter::Commit(bool check, std::uint32_t expected) {
-    if (fileFd_ < 0)
+    if (m_fileFd < 0)
         return kRarWriteError;
-    const int closed = ::close(fileFd_);
-    fileFd_ = -1;
+    const int closed = ::close(m_fileFd);
+    m_fileFd = -1;
     if (closed != 0) {
         Abort();
         return kRarWriteError;
     }
-    if (check && crc_ != expected) {
+    if (check && m_crc != expected) {
         Abort();
         return kRarBadData;
     }
     // The name may already be taken by an earlier unpacking of the same archive: replacing it
     // replaces the entry itself, so a link there is never written through.
-    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, finalName_.c_str()) != 0) {
+    if (::renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_finalName.c_str()) != 0) {
         Abort();
         return kRarCreateFailed;
     }
-    tempName_.clear();
-    ::close(dirFd_);
-    dirFd_ = -1;
+    m_tempName.clear();
+    ::close(m_dirFd);
+    m_dirFd = -1;
     return kRarSuccess;
 }
 
 void EntryFileWriter::Abort() {
-    if (fileFd_ >= 0) {
-        ::close(fileFd_);
-        fileFd_ = -1;
+    if (m_fileFd >= 0) {
+        ::close(m_fileFd);
+        m_fileFd = -1;
     }
-    if (dirFd_ >= 0) {
-        if (!tempName_.empty())
-            ::unlinkat(dirFd_, tempName_.c_str(), 0);
-        ::close(dirFd_);
-        dirFd_ = -1;
+    if (m_dirFd >= 0) {
+        if (!m_tempName.empty())
+            ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
+        ::close(m_dirFd);
+        m_dirFd = -1;
     }
-    tempName_.clear();
+    m_tempName.clear();
 }
 
 }  // namespace nemra

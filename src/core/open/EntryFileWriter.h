@@ -38,11 +38,11 @@ private:
     static int OpenDirectories(int root, const std::vector<std::string>& components,
                                std::size_t count, std::size_t& created, int& fd);
 
-    int dirFd_ = -1;
-    int fileFd_ = -1;
-    std::string tempName_;
-    std::string finalName_;
-    std::uint32_t crc_ = 0;
+    int m_dirFd = -1;
+    int m_fileFd = -1;
+    std::string m_tempName;
+    std::string m_finalName;
+    std::uint32_t m_crc = 0;
 };
 
 }  // namespace nemra

@@ -18,17 +18,17 @@ constexpr std::size_t kReadAhead = 64 * 1024;
 }  // namespace
 
 FileArchiveSource::~FileArchiveSource() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 int FileArchiveSource::Open(const std::string& path) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    size_ = 0;
-    bufferFill_ = 0;
-    readFailed_ = false;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    m_bufferFill = 0;
+    m_readFailed = false;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -38,36 +38,36 @@ int FileArchiveSource::Open(const std::string& path) {
         ::close(fd);
         return kRarOpenFailed;
     }
-    fd_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    m_fd = fd;
+    m_size = static_cast<std::uint64_t>(st.st_size);
     return kRarSuccess;
 }
 
 const unsigned char* FileArchiveSource::Read(std::uint64_t offset, std::size_t size) {
-    if (fd_ < 0 || offset > size_ || size > size_ - offset)
+    if (m_fd < 0 || offset > m_size || size > m_size - offset)
         return nullptr;
-    if (offset >= bufferOffset_ && offset - bufferOffset_ <= bufferFill_ &&
-        size <= bufferFill_ - (offset - bufferOffset_)) {
-        return buffer_.data() + (offset - bufferOffset_);
+    if (offset >= m_bufferOffset && offset - m_bufferOffset <= m_bufferFill &&
+        size <= m_bufferFill - (offset - m_bufferOffset)) {
+        return m_buffer.data() + (offset - m_bufferOffset);
     }
     const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::max(size, kReadAhead), size_ - offset));
-    if (buffer_.size() < want)
-        buffer_.resize(want);
-    bufferOffset_ = offset;
-    bufferFill_ = 0;
-    while (bufferFill_ < want) {
-        const ssize_t n = ::pread(fd_, buffer_.data() + bufferFill_, want - bufferFill_,
-                                  static_cast<off_t>(offset + bufferFill_));
+        std::min<std::uint64_t>(std::max(size, kReadAhead), m_size - offset));
+    if (m_buffer.size() < want)
+        m_buffer.resize(want);
+    m_bufferOffset = offset;
+    m_bufferFill = 0;
+    while (m_bufferFill < want) {
+        const ssize_t n = ::pread(m_fd, m_buffer.data() + m_bufferFill, want - m_bufferFill,
+                                  static_cast<off_t>(offset + m_bufferFill));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            readFailed_ = true;
+            m_readFailed = true;
         if (n <= 0)
             break;
-        bufferFill_ += static_cast<std::size_t>(n);
+        m_bufferFill += static_cast<std::size_t>(n);
     }
-    return bufferFill_ >= size ? buffer_.data() : nullptr;
+    return m_bufferFill >= size ? m_buffer.data() : nullptr;
 }
 
 }  // namespace nemra

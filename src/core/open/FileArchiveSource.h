@@ -22,22 +22,22 @@ public:
     int Open(const std::string& path);
 
     // The open file, for the decoders; -1 before Open.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return m_fd; }
 
     // The size the file had when it was opened.
-    std::uint64_t Size() const override { return size_; }
+    std::uint64_t Size() const override { return m_size; }
     const unsigned char* Read(std::uint64_t offset, std::size_t size) override;
 
     // Whether a read failed for another reason than the end of the file (a damaged disc).
-    bool ReadFailed() const { return readFailed_; }
+    bool ReadFailed() const { return m_readFailed; }
 
 private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-    std::vector<unsigned char> buffer_;
-    std::uint64_t bufferOffset_ = 0;
-    std::size_t bufferFill_ = 0;
-    bool readFailed_ = false;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::vector<unsigned char> m_buffer;
+    std::uint64_t m_bufferOffset = 0;
+    std::size_t m_bufferFill = 0;
+    bool m_readFailed = false;
 };
 
 }  // namespace nemra

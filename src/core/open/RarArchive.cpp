@@ -188,7 +188,7 @@ RarArchive::~RarArchive() {
 }
 
 void RarArchive::Close() {
-    state_.reset();
+    m_state.reset();
 }
 
 int RarArchive::Open(const std::string& path) {
@@ -219,7 +219,7 @@ int RarArchive::Open(const std::string& path) {
                 return kRarBadArchive;
             }
         }
-        state_ = std::move(state);
+        m_state = std::move(state);
         return kRarSuccess;
     } catch (const std::bad_alloc&) {
         return kRarNoMemory;
@@ -227,9 +227,9 @@ int RarArchive::Open(const std::string& path) {
 }
 
 int RarArchive::ReadHeader(RarEntryHeader& entry) {
-    if (!state_)
+    if (!m_state)
         return kRarBadArchive;
-    State& s = *state_;
+    State& s = *m_state;
     s.haveEntry = false;
     try {
         const int result = s.reader->Next(s.entry);
@@ -257,18 +257,18 @@ int RarArchive::ReadHeader(RarEntryHeader& entry) {
 }
 
 int RarArchive::Skip() {
-    if (!state_ || !state_->haveEntry)
+    if (!m_state || !m_state->haveEntry)
         return kRarUnknown;
     // Both libraries pass over data that is not read before the next entry.
-    state_->haveEntry = false;
+    m_state->haveEntry = false;
     return kRarSuccess;
 }
 
 int RarArchive::Extract(int destination, std::size_t& created) {
     created = 0;
-    if (!state_ || !state_->haveEntry)
+    if (!m_state || !m_state->haveEntry)
         return kRarUnknown;
-    State& s = *state_;
+    State& s = *m_state;
     s.haveEntry = false;
     const RarEntryHeader& entry = s.entry;
     if (entry.link || IsUnsafeEntryPath(entry.name))
@@ -291,7 +291,7 @@ int RarArchive::Extract(int destination, std::size_t& created) {
 
 int RarArchive::ExtractData(int destination, const std::vector<std::string>& parts,
                             std::size_t& created) {
-    State& s = *state_;
+    State& s = *m_state;
     const RarEntryHeader& entry = s.entry;
     if (s.format == RarHeaderReader::Format::Rar4) {
         if (!entry.stored && !DecodableVersion(entry.version))

@@ -53,7 +53,7 @@ private:
     struct State;
     int ExtractData(int destination, const std::vector<std::string>& parts, std::size_t& created);
 
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> m_state;
 };
 
 }  // namespace nemra

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "open/RarError.h"
+#include "text/ByteReader.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -67,62 +68,24 @@ std::uint32_t Crc32(const unsigned char* data, std::size_t size) {
     return static_cast<std::uint32_t>(crc);
 }
 
-// Reads little-endian fields from a bounded range; a failed read consumes nothing.
-class ByteCursor {
-public:
-    ByteCursor(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t Remaining() const { return size_ - pos_; }
-    std::size_t Position() const { return pos_; }
-    const unsigned char* Here() const { return data_ + pos_; }
-
-    bool Skip(std::uint64_t n) {
-        if (n > Remaining())
+// A RAR 5 variable-length integer: 7 bits per byte, low bits first, at most 10 bytes. Consumes
+// nothing when it fails.
+bool ReadVint(ByteReader& reader, std::uint64_t& value) {
+    ByteReader ahead = reader;
+    std::uint64_t result = 0;
+    for (unsigned i = 0; i < 10; ++i) {
+        std::uint8_t b = 0;
+        if (!ahead.ReadU8(b))
             return false;
-        pos_ += static_cast<std::size_t>(n);
-        return true;
-    }
-    bool ReadU8(unsigned& value) {
-        if (Remaining() < 1)
-            return false;
-        value = data_[pos_++];
-        return true;
-    }
-    bool ReadU16Le(unsigned& value) {
-        if (Remaining() < 2)
-            return false;
-        value = static_cast<unsigned>(data_[pos_] | (data_[pos_ + 1] << 8));
-        pos_ += 2;
-        return true;
-    }
-    bool ReadU32Le(std::uint32_t& value) {
-        if (Remaining() < 4)
-            return false;
-        value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = (value << 8) | data_[pos_ + static_cast<size_t>(i)];
-        pos_ += 4;
-        return true;
-    }
-    // RAR 5 variable-length integer: 7 bits per byte, low bits first, at most 10 bytes.
-    bool ReadVint(std::uint64_t& value) {
-        std::uint64_t result = 0;
-        for (std::size_t i = 0; i < 10 && pos_ + i < size_; ++i) {
-            const unsigned char b = data_[pos_ + i];
-            result |= static_cast<std::uint64_t>(b & 0x7F) << (7 * i);
-            if ((b & 0x80) == 0) {
-                pos_ += i + 1;
-                value = result;
-                return true;
-            }
+        result |= static_cast<std::uint64_t>(b & 0x7F) << (7 * i);
+        if ((b & 0x80) == 0) {
+            reader = ahead;
+            value = result;
+            return true;
         }
-        return false;
     }
-
-private:
-    const unsigned char* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+    return false;
+}
 
 // The Unicode form of a 1.5-4.x name: after the 8-bit name and a zero byte comes a compact
 // encoding of UTF-16 units that refers back to the 8-bit bytes.
@@ -254,12 +217,11 @@ bool Rar4MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* m
     const unsigned char* p = source.Read(offset, 7);
     if (p == nullptr)
         return false;
-    ByteCursor c(p, 7);
-    unsigned crc = 0, type = 0, flags = 0, headSize = 0;
-    c.ReadU16Le(crc);
-    c.ReadU8(type);
-    c.ReadU16Le(flags);
-    c.ReadU16Le(headSize);
+    ByteReader c(p, 7);
+    std::uint16_t crc = 0, flags = 0, headSize = 0;
+    std::uint8_t type = 0;
+    if (!c.ReadU16LE(crc) || !c.ReadU8(type) || !c.ReadU16LE(flags) || !c.ReadU16LE(headSize))
+        return false;
     if (type != kMainHead || headSize < 13 || headSize > left)
         return false;
     const std::size_t covered = (flags & kMainOldComment) ? 11 : headSize - 2u;
@@ -282,7 +244,7 @@ bool Rar4MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* m
 // `type` is given, its type) before its CRC, whose cost is drawn from `budget`. `body` receives
 // the bytes after the size field, valid until the next read of `source`; `total` the header's
 // length with its CRC and size fields.
-bool Rar5HeaderAt(ArchiveSource& source, std::uint64_t offset, ByteCursor& body, std::size_t& total,
+bool Rar5HeaderAt(ArchiveSource& source, std::uint64_t offset, ByteReader& body, std::size_t& total,
                   const std::uint64_t* type = nullptr, std::uint64_t* budget = nullptr) {
     const std::uint64_t left = source.Size() - offset;
     // CRC, the size and the type: 4 bytes and two numbers of at most 10 bytes each.
@@ -290,18 +252,18 @@ bool Rar5HeaderAt(ArchiveSource& source, std::uint64_t offset, ByteCursor& body,
     const unsigned char* p = source.Read(offset, prefix);
     if (p == nullptr)
         return false;
-    ByteCursor c(p, prefix);
+    ByteReader c(p, prefix);
     std::uint32_t crc = 0;
     std::uint64_t headSize = 0;
-    if (!c.ReadU32Le(crc) || !c.ReadVint(headSize))
+    if (!c.ReadU32LE(crc) || !ReadVint(c, headSize))
         return false;
     const std::size_t sizeFieldEnd = c.Position();
     if (headSize == 0 || headSize > kRar5MaxHeader || headSize > left - sizeFieldEnd)
         return false;
     if (type) {
-        ByteCursor start(c.Here(), std::min<std::size_t>(c.Remaining(), headSize));
+        ByteReader start(c.Here(), std::min<std::size_t>(c.Remaining(), headSize));
         std::uint64_t found = 0;
-        if (!start.ReadVint(found) || found != *type)
+        if (!ReadVint(start, found) || found != *type)
             return false;
     }
     total = sizeFieldEnd + static_cast<std::size_t>(headSize);
@@ -310,22 +272,22 @@ bool Rar5HeaderAt(ArchiveSource& source, std::uint64_t offset, ByteCursor& body,
     p = source.Read(offset, total);
     if (p == nullptr || Crc32(p + 4, total - 4) != crc)
         return false;
-    body = ByteCursor(p + sizeFieldEnd, static_cast<std::size_t>(headSize));
+    body = ByteReader(p + sizeFieldEnd, static_cast<std::size_t>(headSize));
     return true;
 }
 
 bool Rar5MainHeaderAt(ArchiveSource& source, std::uint64_t offset, MainHeader* main,
                       std::uint64_t* budget) {
-    ByteCursor body(nullptr, 0);
+    ByteReader body;
     std::size_t total = 0;
     if (!Rar5HeaderAt(source, offset, body, total, &kRar5Main, budget))
         return false;
     std::uint64_t type = 0, flags = 0, extraSize = 0, archiveFlags = 0;
-    if (!body.ReadVint(type) || type != kRar5Main || !body.ReadVint(flags))
+    if (!ReadVint(body, type) || type != kRar5Main || !ReadVint(body, flags))
         return false;
-    if ((flags & kRar5HasExtra) && !body.ReadVint(extraSize))
+    if ((flags & kRar5HasExtra) && !ReadVint(body, extraSize))
         return false;
-    if (!body.ReadVint(archiveFlags))
+    if (!ReadVint(body, archiveFlags))
         return false;
     if (main) {
         main->size = total;
@@ -379,67 +341,68 @@ bool RarHeaderReader::FindArchive(ArchiveSource& source, std::uint64_t& offset, 
 }
 
 RarHeaderReader::RarHeaderReader(ArchiveSource& source, std::uint64_t offset, Format format)
-    : source_(source),
-      base_(offset),
-      size_(offset <= source.Size() ? source.Size() - offset : 0),
-      format_(format) {
-    const std::uint64_t marker = format_ == Format::Rar4 ? sizeof kMarker4 : sizeof kMarker5;
-    if (size_ < marker) {
-        done_ = true;
+    : m_source(source),
+      m_base(offset),
+      m_size(offset <= source.Size() ? source.Size() - offset : 0),
+      m_format(format) {
+    const std::uint64_t marker = m_format == Format::Rar4 ? sizeof kMarker4 : sizeof kMarker5;
+    if (m_size < marker) {
+        m_done = true;
         return;
     }
-    pos_ = marker;
+    m_pos = marker;
     MainHeader main;
-    const bool holds = format_ == Format::Rar4
-                           ? Rar4MainHeaderAt(source_, base_ + pos_, &main, nullptr)
-                           : Rar5MainHeaderAt(source_, base_ + pos_, &main, nullptr);
+    const bool holds = m_format == Format::Rar4
+                           ? Rar4MainHeaderAt(m_source, m_base + m_pos, &main, nullptr)
+                           : Rar5MainHeaderAt(m_source, m_base + m_pos, &main, nullptr);
     if (!holds) {
-        done_ = true;
+        m_done = true;
         return;
     }
-    solid_ = main.solid;
-    headersEncrypted_ = main.encrypted;
-    pos_ += main.size;
+    m_solid = main.solid;
+    m_headersEncrypted = main.encrypted;
+    m_pos += main.size;
 }
 
 int RarHeaderReader::Next(RarEntryHeader& entry) {
-    if (done_)
+    if (m_done)
         return kRarEndArchive;
-    const int result = format_ == Format::Rar4 ? NextRar4(entry) : NextRar5(entry);
+    const int result = m_format == Format::Rar4 ? NextRar4(entry) : NextRar5(entry);
     if (result != kRarSuccess)
-        done_ = true;
+        m_done = true;
     return result;
 }
 
 int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
     while (true) {
-        if (pos_ == size_)
+        if (m_pos == m_size)
             return kRarEndArchive;  // archives need not have an end block
-        const std::uint64_t left = size_ - pos_;
-        const unsigned char* block = source_.Read(base_ + pos_, 7);
+        const std::uint64_t left = m_size - m_pos;
+        const unsigned char* block = m_source.Read(m_base + m_pos, 7);
         if (block == nullptr)
             return kRarBadData;
-        unsigned crc = 0, type = 0, flags = 0, headSize = 0;
-        ByteCursor prefix(block, 7);
-        prefix.ReadU16Le(crc);
-        prefix.ReadU8(type);
-        prefix.ReadU16Le(flags);
-        prefix.ReadU16Le(headSize);
+        std::uint16_t crc = 0, flags = 0, headSize = 0;
+        std::uint8_t type = 0;
+        ByteReader prefix(block, 7);
+        if (!prefix.ReadU16LE(crc) || !prefix.ReadU8(type) || !prefix.ReadU16LE(flags) ||
+            !prefix.ReadU16LE(headSize))
+            return kRarBadData;
         if (headSize < 7 || headSize > left)
             return kRarBadData;
         if (type == kEndHead)
             return kRarEndArchive;
         if (type < kMainHead || type > kEndHead)
             return kRarBadData;
-        block = source_.Read(base_ + pos_, headSize);
+        block = m_source.Read(m_base + m_pos, headSize);
         if (block == nullptr)
             return kRarBadData;
-        ByteCursor c(block, headSize);
-        c.Skip(7);
+        ByteReader c(block, headSize);
+        if (!c.Skip(7))
+            return kRarBadData;
         std::uint64_t dataSize = 0;
         if (type == kFileHead || type == kNewSubHead || (flags & kLongBlock)) {
             std::uint32_t low = 0;
-            if (!c.ReadU32Le(low))
+            if (!c.ReadU32LE(low))
                 return kRarBadData;
             dataSize = low;
         }
@@ -448,21 +411,22 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
             // declared size simply ends the walk below.
             if (dataSize > left - headSize)
                 return kRarBadData;
-            pos_ += headSize + dataSize;
+            m_pos += headSize + dataSize;
             continue;
         }
 
         std::uint32_t unpLow = 0, fileCrc = 0, time = 0, attributes = 0;
-        unsigned host = 0, version = 0, method = 0, nameSize = 0;
-        if (!c.ReadU32Le(unpLow) || !c.ReadU8(host) || !c.ReadU32Le(fileCrc) ||
-            !c.ReadU32Le(time) || !c.ReadU8(version) || !c.ReadU8(method) ||
-            !c.ReadU16Le(nameSize) || !c.ReadU32Le(attributes)) {
+        std::uint8_t host = 0, version = 0, method = 0;
+        std::uint16_t nameSize = 0;
+        if (!c.ReadU32LE(unpLow) || !c.ReadU8(host) || !c.ReadU32LE(fileCrc) ||
+            !c.ReadU32LE(time) || !c.ReadU8(version) || !c.ReadU8(method) ||
+            !c.ReadU16LE(nameSize) || !c.ReadU32LE(attributes)) {
             return kRarBadData;
         }
         std::uint64_t unpacked = unpLow;
         if (flags & kFileLarge) {
             std::uint32_t highPack = 0, highUnp = 0;
-            if (!c.ReadU32Le(highPack) || !c.ReadU32Le(highUnp))
+            if (!c.ReadU32LE(highPack) || !c.ReadU32LE(highUnp))
                 return kRarBadData;
             dataSize |= static_cast<std::uint64_t>(highPack) << 32;
             unpacked |= static_cast<std::uint64_t>(highUnp) << 32;
@@ -490,40 +454,40 @@ int RarHeaderReader::NextRar4(RarEntryHeader& entry) {
         entry.crc = fileCrc;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
-        entry.headerOffset = pos_;
+        entry.headerOffset = m_pos;
         entry.headerSize = headSize;
         entry.dataComplete = dataSize <= left - headSize;
-        pos_ = entry.dataComplete ? pos_ + headSize + dataSize : size_;
+        m_pos = entry.dataComplete ? m_pos + headSize + dataSize : m_size;
         if (!entry.dataComplete)
-            done_ = true;  // nothing can follow data that is cut off
+            m_done = true;  // nothing can follow data that is cut off
         return kRarSuccess;
     }
 }
 
 int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
     while (true) {
-        if (pos_ == size_)
+        if (m_pos == m_size)
             return kRarEndArchive;
-        ByteCursor body(nullptr, 0);
+        ByteReader body;
         std::size_t total = 0;
-        if (!Rar5HeaderAt(source_, base_ + pos_, body, total))
+        if (!Rar5HeaderAt(m_source, m_base + m_pos, body, total))
             return kRarBadData;
         std::uint64_t type = 0, flags = 0, extraSize = 0, dataSize = 0;
-        if (!body.ReadVint(type) || !body.ReadVint(flags))
+        if (!ReadVint(body, type) || !ReadVint(body, flags))
             return kRarBadData;
-        if ((flags & kRar5HasExtra) && !body.ReadVint(extraSize))
+        if ((flags & kRar5HasExtra) && !ReadVint(body, extraSize))
             return kRarBadData;
-        if ((flags & kRar5HasData) && !body.ReadVint(dataSize))
+        if ((flags & kRar5HasData) && !ReadVint(body, dataSize))
             return kRarBadData;
         if (type == kRar5End)
             return kRarEndArchive;
         if (type == kRar5Encryption)
             return kRarBadData;
-        const std::uint64_t after = size_ - pos_ - total;
+        const std::uint64_t after = m_size - m_pos - total;
         if (type != kRar5File) {
             if (dataSize > after)
                 return kRarBadData;
-            pos_ += total + dataSize;
+            m_pos += total + dataSize;
             continue;
         }
         if (extraSize > body.Remaining())
@@ -531,37 +495,38 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
         std::uint64_t fileFlags = 0, unpacked = 0, attributes = 0, compression = 0, host = 0,
                       nameSize = 0;
         std::uint32_t time = 0, fileCrc = 0;
-        if (!body.ReadVint(fileFlags) || !body.ReadVint(unpacked) || !body.ReadVint(attributes)) {
+        if (!ReadVint(body, fileFlags) || !ReadVint(body, unpacked) ||
+            !ReadVint(body, attributes)) {
             return kRarBadData;
         }
-        if ((fileFlags & kRar5FileTime) && !body.ReadU32Le(time))
+        if ((fileFlags & kRar5FileTime) && !body.ReadU32LE(time))
             return kRarBadData;
-        if ((fileFlags & kRar5FileCrc) && !body.ReadU32Le(fileCrc))
+        if ((fileFlags & kRar5FileCrc) && !body.ReadU32LE(fileCrc))
             return kRarBadData;
-        if (!body.ReadVint(compression) || !body.ReadVint(host) || !body.ReadVint(nameSize) ||
-            nameSize > body.Remaining()) {
+        if (!ReadVint(body, compression) || !ReadVint(body, host) || !ReadVint(body, nameSize)) {
             return kRarBadData;
         }
         const unsigned char* nameBytes = body.Here();
-        body.Skip(nameSize);
+        if (!body.Skip(nameSize))
+            return kRarBadData;
 
         entry = RarEntryHeader{};
         // The extra area is the last part of the header.
-        if (extraSize > body.Remaining())
+        if (extraSize > body.Remaining() || !body.Skip(body.Remaining() - extraSize))
             return kRarBadData;
-        body.Skip(body.Remaining() - extraSize);
         while (body.Remaining() > 0) {
             std::uint64_t recordSize = 0, recordType = 0;
-            if (!body.ReadVint(recordSize) || recordSize > body.Remaining())
+            if (!ReadVint(body, recordSize) || recordSize > body.Remaining())
                 return kRarBadData;
             const std::size_t recordEnd = body.Position() + static_cast<std::size_t>(recordSize);
-            if (!body.ReadVint(recordType) || body.Position() > recordEnd)
+            if (!ReadVint(body, recordType) || body.Position() > recordEnd)
                 return kRarBadData;
             if (recordType == kRar5ExtraEncryption)
                 entry.encrypted = true;
             if (recordType == kRar5ExtraRedirection)
                 entry.link = true;
-            body.Skip(recordEnd - body.Position());
+            if (!body.Skip(recordEnd - body.Position()))
+                return kRarBadData;
         }
 
         entry.name = SanitizeUtf8(
@@ -579,12 +544,12 @@ int RarHeaderReader::NextRar5(RarEntryHeader& entry) {
         entry.crc = fileCrc;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
-        entry.headerOffset = pos_;
+        entry.headerOffset = m_pos;
         entry.headerSize = total;
         entry.dataComplete = dataSize <= after;
-        pos_ = entry.dataComplete ? pos_ + total + dataSize : size_;
+        m_pos = entry.dataComplete ? m_pos + total + dataSize : m_size;
         if (!entry.dataComplete)
-            done_ = true;
+            m_done = true;
         return kRarSuccess;
     }
 }

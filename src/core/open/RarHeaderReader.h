@@ -28,9 +28,9 @@ public:
     // outlive the reader.
     RarHeaderReader(ArchiveSource& source, std::uint64_t offset, Format format);
 
-    Format GetFormat() const { return format_; }
-    bool IsSolid() const { return solid_; }
-    bool HeadersEncrypted() const { return headersEncrypted_; }
+    Format GetFormat() const { return m_format; }
+    bool IsSolid() const { return m_solid; }
+    bool HeadersEncrypted() const { return m_headersEncrypted; }
 
     // The next file header: 0 with `entry` filled, kRarEndArchive at the end of the archive,
     // kRarBadData when a header is damaged or cut off.
@@ -40,14 +40,14 @@ private:
     int NextRar4(RarEntryHeader& entry);
     int NextRar5(RarEntryHeader& entry);
 
-    ArchiveSource& source_;
-    std::uint64_t base_;  // the marker
-    std::uint64_t size_;  // from the marker to the end of the file
-    Format format_;
-    std::uint64_t pos_ = 0;  // from the marker
-    bool solid_ = false;
-    bool headersEncrypted_ = false;
-    bool done_ = false;
+    ArchiveSource& m_source;
+    std::uint64_t m_base;  // the marker
+    std::uint64_t m_size;  // from the marker to the end of the file
+    Format m_format;
+    std::uint64_t m_pos = 0;  // from the marker
+    bool m_solid = false;
+    bool m_headersEncrypted = false;
+    bool m_done = false;
 };
 
 }  // namespace nemra

@@ -11,15 +11,15 @@ std::FILE* NullStream() {
 
 }  // namespace
 
-StderrSilencer::StderrSilencer() : saved_(stderr) {
+StderrSilencer::StderrSilencer() : m_saved(stderr) {
     if (std::FILE* null = NullStream())
         stderr = null;
 }
 
 StderrSilencer::~StderrSilencer() {
-    if (stderr != saved_)
+    if (stderr != m_saved)
         std::fflush(stderr);
-    stderr = saved_;
+    stderr = m_saved;
 }
 
 }  // namespace nemra

@@ -19,7 +19,7 @@ public:
     StderrSilencer& operator=(const StderrSilencer&) = delete;
 
 private:
-    std::FILE* saved_;
+    std::FILE* m_saved;
 };
 
 }  // namespace nemra

@@ -16,23 +16,23 @@ std::string WithoutSlash(const std::string& path) {
 }  // namespace
 
 TempDirectory::~TempDirectory() {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return;
-    for (const std::string& file : files_)
-        ::unlinkat(fd_, file.c_str(), 0);
+    for (const std::string& file : m_files)
+        ::unlinkat(m_fd, file.c_str(), 0);
     // Later directories lie below earlier ones or beside them, never above: the last made
     // goes first, and along each path the deepest first.
-    for (auto it = directories_.rbegin(); it != directories_.rend(); ++it) {
+    for (auto it = m_directories.rbegin(); it != m_directories.rend(); ++it) {
         std::string path = it->path;
         for (std::size_t i = 0; i < it->count && !path.empty(); ++i) {
-            ::unlinkat(fd_, path.c_str(), AT_REMOVEDIR);
+            ::unlinkat(m_fd, path.c_str(), AT_REMOVEDIR);
             const std::size_t slash = path.rfind('/');
             path.resize(slash == std::string::npos ? 0 : slash);
         }
     }
     if (InPlace())
-        ::rmdir(WithoutSlash(path_).c_str());
-    ::close(fd_);
+        ::rmdir(WithoutSlash(m_path).c_str());
+    ::close(m_fd);
 }
 
 std::string TempDirectory::BaseDirectory() {
@@ -52,7 +52,7 @@ std::string TempDirectory::BaseDirectory() {
 }
 
 bool TempDirectory::Make() {
-    if (fd_ >= 0)
+    if (m_fd >= 0)
         return true;
     std::string pattern = BaseDirectory() + "nemra-XXXXXX";
     // mkdtemp creates the directory with mode 0700 and a name no one else can predict; until
@@ -71,35 +71,35 @@ bool TempDirectory::Make() {
             ::close(fd);
         return false;
     }
-    fd_ = fd;
-    path_ = pattern + '/';
-    device_ = held.st_dev;
-    inode_ = held.st_ino;
+    m_fd = fd;
+    m_path = pattern + '/';
+    m_device = held.st_dev;
+    m_inode = held.st_ino;
     return true;
 }
 
 bool TempDirectory::InPlace() const {
     struct stat st {};
-    return fd_ >= 0 && ::lstat(WithoutSlash(path_).c_str(), &st) == 0 && st.st_dev == device_ &&
-           st.st_ino == inode_;
+    return m_fd >= 0 && ::lstat(WithoutSlash(m_path).c_str(), &st) == 0 && st.st_dev == m_device &&
+           st.st_ino == m_inode;
 }
 
 void TempDirectory::AddFile(std::string path) {
-    files_.push_back(std::move(path));
+    m_files.push_back(std::move(path));
 }
 
 void TempDirectory::AddDirectories(std::string path, std::size_t count) {
     if (count > 0)
-        directories_.push_back({std::move(path), count});
+        m_directories.push_back({std::move(path), count});
 }
 
 void TempDirectory::Keep() {
-    files_.clear();
-    directories_.clear();
-    path_.clear();
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    m_files.clear();
+    m_directories.clear();
+    m_path.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 }  // namespace nemra

@@ -36,9 +36,9 @@ public:
     bool Make();
 
     // The private directory, ending in "/"; empty until it is made.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
     // The private directory held open; -1 until it is made.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return m_fd; }
     // Whether Path() still leads to the directory held.
     bool InPlace() const;
 
@@ -50,7 +50,7 @@ public:
     void AddDirectories(std::string path, std::size_t count);
 
     // The recorded files, below the private directory.
-    const std::vector<std::string>& Files() const { return files_; }
+    const std::vector<std::string>& Files() const { return m_files; }
 
     // Forgets everything: nothing is deleted at destruction.
     void Keep();
@@ -61,12 +61,12 @@ private:
         std::size_t count;
     };
 
-    std::string path_;
-    int fd_ = -1;
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
-    std::vector<std::string> files_;
-    std::vector<Created> directories_;  // in the order they were made
+    std::string m_path;
+    int m_fd = -1;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+    std::vector<std::string> m_files;
+    std::vector<Created> m_directories;  // in the order they were made
 };
 
 }  // namespace nemra

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "catalog/CatalogFolder.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -60,12 +58,6 @@ std::string FindNoCaseAt(int dirFd, std::string_view component) {
     return FindNoCase(d, component);
 }
 
-void AppendDirectory(std::string& path, std::string_view name) {
-    path += name;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-}
-
 }  // namespace
 
 std::string CatalogPathToNative(std::string_view catalogPath) {
@@ -115,40 +107,21 @@ std::string ResolveNativePath(const std::string& nativePath) {
     return resolved;
 }
 
+void AppendNativeDirectory(std::string& path, std::string_view name) {
+    path += name;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+}
+
 bool IsPathComponent(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos;
 }
 
-bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>& names) {
-    names.clear();
-    for (const CatalogFolder* f = &folder; f->parent != nullptr; f = f->parent) {
-        if (!IsPathComponent(f->name))
-            return false;
-        names.push_back(Cp1251ToUtf8(f->name));
-    }
-    std::reverse(names.begin(), names.end());
-    return true;
-}
-
-std::optional<std::string> NativeFolderPath(const CatalogFolder& folder) {
-    std::vector<std::string> names;
-    if (!NativeNamesBelowRoot(folder, names))
-        return std::nullopt;
-    const CatalogFolder* root = &folder;
-    while (root->parent)
-        root = root->parent;
-    std::string path;
-    AppendDirectory(path, Cp1251ToUtf8(root->name));
-    for (const std::string& name : names)
-        AppendDirectory(path, name);
-    return path;
-}
-
 int OpenRealDirectory(const std::string& root, const std::vector<std::string>& names,
                       std::string& path) {
     path.clear();
-    AppendDirectory(path, root);
+    AppendNativeDirectory(path, root);
     int fd = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (size_t i = 0; i < names.size() && fd >= 0; ++i) {
         constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -168,7 +141,7 @@ int OpenRealDirectory(const std::string& root, const std::vector<std::string>& n
         ::close(fd);
         fd = next;
         errno = error;
-        AppendDirectory(path, name);
+        AppendNativeDirectory(path, name);
     }
     if (path.empty())
         path = "./";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +8,8 @@
 // (names joined by "/", UTF-8).
 namespace nemra {
 
-class CatalogFolder;
-
 // "\\" becomes "/" and the text becomes UTF-8. Nothing is looked up on disk. For showing a
-// catalog path; the path of a folder on disk is NativeFolderPath's.
+// catalog path; the path of a folder on disk is NativeFolderPath's (catalog/NativeFolderPath.h).
 std::string CatalogPathToNative(std::string_view catalogPath);
 
 // A catalog made on another system may spell a name in another letter case than the disc.
@@ -25,16 +22,9 @@ std::string ResolveNativePath(const std::string& nativePath);
 // without "/" or "\\" (either would make it a path of several components).
 bool IsPathComponent(std::string_view name);
 
-// The names (UTF-8) of the folders from the root's child down to `folder`; none for the root.
-// False when one of them cannot be one path component: such a folder stands for no directory.
-bool NativeNamesBelowRoot(const CatalogFolder& folder, std::vector<std::string>& names);
-
-// The native path of the directory a folder stands for: the root's name, which is the library
-// directory in its native spelling (a "\\" in it belongs to a name there), then each name below
-// the root, each followed by "/" ("" for an unnamed root itself). Only the separators the
-// catalog put between names become "/". Nothing is looked up on disk; nullopt when
-// NativeNamesBelowRoot refuses the folder.
-std::optional<std::string> NativeFolderPath(const CatalogFolder& folder);
+// Appends `name` and then "/" unless the path is empty or ends with one already: one directory
+// of a native path.
+void AppendNativeDirectory(std::string& path, std::string_view name);
 
 // Opens the directory `root`/`names[0]`/…: `root` as the file system finds it (it may be a
 // link), every name below it only as a real directory, never through a symbolic link. A name

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "catalog/NativeFolderPath.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "text/FoldedNameIndex.h"
@@ -114,6 +115,147 @@ void SortByName(std::vector<std::string_view>& names) {
         names[i] = keyed[i].second;
 }
 
+// Device and inode of a directory, as DirectoryReader keeps them.
+using DirId = std::pair<unsigned long long, unsigned long long>;
+
+// What OpenAndList gives for a directory that this run has read already.
+constexpr int kAlreadyRead = -1;
+
+// Opens the directory that `folder` stands for below the library directory `library` (UTF-8),
+// as a real directory, and lists it; `dir` receives its native path. With `visited`, a
+// directory already in it is not listed again, and one listed is added. 0 on success, else
+// kAlreadyRead or the errno of the step that failed.
+int OpenAndList(const std::string& library, const CatalogFolder& folder,
+                const std::function<void(const std::string&)>& progress, std::set<DirId>* visited,
+                std::string& dir, Listing& listing) {
+    // A folder named "..", "a/b" or "" would list a directory that is not its own, perhaps
+    // one outside the library: such a folder stands for no directory.
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return EINVAL;
+    // Where the links are decided: the directory is opened through real directories from the
+    // library directory down, and a link found in its listing is no subfolder (List, KindOf).
+    const int fd = OpenRealDirectory(library, names, dir);
+    progress(dir);
+    if (fd < 0)
+        return errno;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    DirCloser closer(d);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    if (visited && !visited->insert(DirId{st.st_dev, st.st_ino}).second)
+        return kAlreadyRead;
+    return List(d, listing);
+}
+
+// What one listing means for its folder, entry by entry.
+struct Matches {
+    explicit Matches(const Listing& listing) : skipped(listing.entries.size(), false) {
+        // Never longer than the native names, so the views into it stay valid.
+        names1251.reserve(listing.names.size());
+    }
+    Matches(const Matches&) = delete;
+    Matches& operator=(const Matches&) = delete;
+
+    std::string names1251;                     // catalog spellings of the names not in ASCII
+    std::vector<std::string_view> newFiles;    // files the folder does not have yet
+    std::vector<std::string_view> subfolders;  // every subdirectory, in listing order
+    std::vector<std::size_t> subfolderEntries;
+    std::vector<bool> skipped;
+};
+
+// Takes the listing's files into `folder`: a file it has already loses the missing mark, a new
+// one goes into `newFiles` (a name that repeats another in a different letter case adds
+// nothing); names the catalog cannot hold and links to directories are skipped, and the
+// subdirectories are set aside for MatchSubfolders.
+void MatchEntries(CatalogFolder& folder, const Listing& listing, Matches& matches) {
+    // Keys 0..known-1 are the folder's files, the first of equal names winning as in a search
+    // in list order; the keys after them are the new names of this listing.
+    const std::size_t known = folder.files.size();
+    const auto keyName = [&](std::size_t key) -> std::string_view {
+        return key < known ? std::string_view(folder.files[key].name)
+                           : matches.newFiles[key - known];
+    };
+    FoldedNameIndex index(known + listing.entries.size());
+    for (std::size_t i = 0; i < known; ++i)
+        index.FindOrInsert(folder.files[i].name, i, keyName);
+    std::vector<bool> seen(known, false);
+
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const Listing::Entry& entry = listing.entries[i];
+        const std::string_view native = listing.Name(entry);
+        bool exact = true;
+        std::string_view name = native;
+        if (!IsAscii(native)) {
+            const std::size_t start = matches.names1251.size();
+            matches.names1251 += Utf8ToCp1251(native, &exact);
+            name = std::string_view(matches.names1251.data() + start,
+                                    matches.names1251.size() - start);
+        }
+        if (entry.kind == EntryKind::DirectoryLink || !exact ||
+            name.find('\\') != std::string_view::npos) {
+            matches.skipped[i] = true;
+        } else if (entry.kind == EntryKind::Directory) {
+            matches.subfolders.push_back(name);
+            matches.subfolderEntries.push_back(i);
+        } else {
+            const std::size_t key =
+                index.FindOrInsert(name, known + matches.newFiles.size(), keyName);
+            if (key == FoldedNameIndex::kNone) {
+                matches.newFiles.push_back(name);
+            } else if (key >= known || seen[key]) {
+                matches.skipped[i] = true;
+            } else {
+                seen[key] = true;
+                folder.files[key].SetMissing(false);
+            }
+        }
+    }
+}
+
+// The subdirectories become subfolders, all at once; a name that repeats another in a
+// different letter case is skipped.
+void MatchSubfolders(CatalogFolder& folder, Matches& matches) {
+    const std::vector<CatalogFolder*> subfolders = folder.FindOrCreateChildren(matches.subfolders);
+    std::unordered_set<const CatalogFolder*> seen;
+    for (std::size_t k = 0; k < subfolders.size(); ++k) {
+        if (seen.insert(subfolders[k]).second) {
+            subfolders[k]->SetMissing(false);
+        } else {
+            matches.skipped[matches.subfolderEntries[k]] = true;
+        }
+    }
+}
+
+// Sorting the new names once and merging them in gives the order that sorting the list after
+// every new file would give.
+void AddNewFiles(CatalogFolder& folder, std::vector<std::string_view>& names) {
+    if (names.empty())
+        return;
+    const std::size_t known = folder.files.size();
+    SortByName(names);
+    const auto less = [](const CatalogFile& a, const CatalogFile& b) {
+        return NameLess(a.name, b.name);
+    };
+    const bool wasInOrder = std::is_sorted(folder.files.begin(), folder.files.end(), less);
+    folder.files.reserve(known + names.size());
+    for (const std::string_view name : names)
+        folder.files.emplace_back(std::string(name));
+    if (!wasInOrder) {
+        SortFiles(folder.files);
+    } else if (known > 0) {
+        std::inplace_merge(folder.files.begin(),
+                           folder.files.begin() + static_cast<std::ptrdiff_t>(known),
+                           folder.files.end(), less);
+    }
+}
+
 }  // namespace
 
 std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
@@ -124,133 +266,36 @@ std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
 }
 
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
-    const auto fail = [&](int error) {
-        if (result.foldersRead == 0 && !result.listed)
+    std::string dir;
+    Listing listing;
+    const auto progress = [&](const std::string& directory) {
+        if (m_progress)
+            m_progress(directory, result.foldersRead);
+    };
+    if (const int error =
+            OpenAndList(Cp1251ToUtf8(m_catalog.name), folder, progress, visited, dir, listing);
+        error != 0) {
+        // Only the first folder's failure is the read's; a directory already read is none.
+        if (error != kAlreadyRead && result.foldersRead == 0 && !result.listed)
             result.error = error;
         return false;
-    };
-    // A folder named "..", "a/b" or "" would list a directory that is not its own, perhaps
-    // one outside the library: such a folder stands for no directory.
-    std::vector<std::string> names;
-    if (!NativeNamesBelowRoot(folder, names))
-        return fail(EINVAL);
-    // Where the links are decided: the directory is opened through real directories from the
-    // library directory down, and a link found in its listing is no subfolder (List, KindOf).
-    std::string dir;
-    const int fd = OpenRealDirectory(Cp1251ToUtf8(m_catalog.name), names, dir);
-    if (m_progress)
-        m_progress(dir, result.foldersRead);
-    if (fd < 0)
-        return fail(errno);
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
     }
-    DirCloser closer(d);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return fail(errno);
-    const DirId id{st.st_dev, st.st_ino};
-    if (visited && !visited->insert(id).second)
-        return false;
-    Listing listing;
-    if (const int error = List(d, listing); error != 0)
-        return fail(error);
     ++result.foldersRead;
 
     for (auto& child : folder.children)
         child->SetMissing(true);
     for (auto& file : folder.files)
         file.SetMissing(true);
-
-    // Keys 0..known-1 are the folder's files, the first of equal names winning as in a search
-    // in list order; the keys after them are the new names of this listing, so a name that
-    // repeats another in a different letter case adds nothing.
-    const size_t known = folder.files.size();
-    std::vector<std::string_view> newNames;
-    auto keyName = [&](size_t key) -> std::string_view {
-        return key < known ? std::string_view(folder.files[key].name) : newNames[key - known];
-    };
-    FoldedNameIndex index(known + listing.entries.size());
-    for (size_t i = 0; i < known; ++i)
-        index.FindOrInsert(folder.files[i].name, i, keyName);
-    std::vector<bool> seen(known, false);
-    std::vector<bool> skipped(listing.entries.size(), false);
-    // The subdirectories are added together once the listing is through.
-    std::vector<std::string_view> directoryNames;
-    std::vector<size_t> directoryEntries;
-    const size_t childrenBefore = folder.children.size();
-
-    // The catalog spelling of the names that are not plain ASCII (those are their own); never
-    // longer than the native one, so reserving that much keeps the views into it valid.
-    std::string names1251;
-    names1251.reserve(listing.names.size());
-    for (size_t i = 0; i < listing.entries.size(); ++i) {
-        const Listing::Entry& entry = listing.entries[i];
-        const std::string_view native = listing.Name(entry);
-        bool exact = true;
-        std::string_view name = native;
-        if (!IsAscii(native)) {
-            const size_t start = names1251.size();
-            names1251 += Utf8ToCp1251(native, &exact);
-            name = std::string_view(names1251.data() + start, names1251.size() - start);
-        }
-        if (entry.kind == EntryKind::DirectoryLink || !exact ||
-            name.find('\\') != std::string_view::npos) {
-            skipped[i] = true;
-        } else if (entry.kind == EntryKind::Directory) {
-            directoryNames.push_back(name);
-            directoryEntries.push_back(i);
-        } else {
-            const size_t key = index.FindOrInsert(name, known + newNames.size(), keyName);
-            if (key == FoldedNameIndex::kNone) {
-                newNames.push_back(name);
-            } else if (key >= known || seen[key]) {
-                skipped[i] = true;
-            } else {
-                seen[key] = true;
-                folder.files[key].SetMissing(false);
-            }
-        }
-    }
-
-    const std::vector<CatalogFolder*> subfolders = folder.FindOrCreateChildren(directoryNames);
-    std::unordered_set<const CatalogFolder*> seenFolders;
-    for (size_t k = 0; k < subfolders.size(); ++k) {
-        if (seenFolders.insert(subfolders[k]).second) {
-            subfolders[k]->SetMissing(false);
-        } else {
-            skipped[directoryEntries[k]] = true;
-        }
-    }
-    for (size_t i = 0; i < listing.entries.size(); ++i) {
-        if (skipped[i])
+    const std::size_t childrenBefore = folder.children.size();
+    Matches matches(listing);
+    MatchEntries(folder, listing, matches);
+    MatchSubfolders(folder, matches);
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        if (matches.skipped[i])
             result.skipped.push_back(dir + std::string(listing.Name(listing.entries[i])));
     }
-
-    // Sorting the new names once and merging them in gives the order that sorting the list
-    // after every new file would give.
-    if (!newNames.empty()) {
-        SortByName(newNames);
-        const bool wasInOrder = std::is_sorted(
-            folder.files.begin(), folder.files.end(),
-            [](const CatalogFile& a, const CatalogFile& b) { return NameLess(a.name, b.name); });
-        folder.files.reserve(known + newNames.size());
-        for (const std::string_view name : newNames)
-            folder.files.emplace_back(std::string(name));
-        if (!wasInOrder) {
-            SortFiles(folder.files);
-        } else if (known > 0) {
-            std::inplace_merge(folder.files.begin(),
-                               folder.files.begin() + static_cast<std::ptrdiff_t>(known),
-                               folder.files.end(), [](const CatalogFile& a, const CatalogFile& b) {
-                                   return NameLess(a.name, b.name);
-                               });
-        }
-    }
-    result.addedFiles += newNames.size();
+    AddNewFiles(folder, matches.newFiles);
+    result.addedFiles += matches.newFiles.size();
     result.addedFolders += folder.children.size() - childrenBefore;
     return true;
 }

@@ -11,7 +11,6 @@
 #include "frame/CMainFrame.h"
 #include "framework/AppFileDialog.h"
 #include "framework/CommandIds.h"
-#include "framework/View.h"
 #include "res/StringTable.h"
 #include "tree/CLeftView.h"
 
@@ -80,12 +79,12 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
     auto* frame = new CMainFrame(m_document.get(), this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_frame = frame;
+    // Opening the catalog fills both panes (the document updates its views), so they are not
+    // filled a second time here.
     if (!OpenFirstCatalog()) {
         delete frame;
         return false;
     }
-    for (View* view : m_document->Views())
-        view->OnInitialUpdate();
     // The first run comes up maximised; later runs as the window was left.
     auto settings = OpenSettings();
     if (frame->RestoreLayout(*settings))

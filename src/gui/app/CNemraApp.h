@@ -27,12 +27,11 @@ public:
     explicit CNemraApp(int splashPeriod = 10000, QObject* parent = nullptr);
     ~CNemraApp() override;
 
-    SplashWindow m_splash;
-
     // Runs start-up with the words after the program's name; false ends the program.
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* MainFrame() const { return m_frame; }
+    SplashWindow& Splash() { return m_splash; }
     CNemraDoc* Document() const { return m_document.get(); }
     const CommandLineInfo& CommandLine() const { return m_cmdInfo; }
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
@@ -56,6 +55,7 @@ private:
     // is missing the user picks one in a file dialog (cancelling it ends the program).
     bool OpenFirstCatalog();
 
+    SplashWindow m_splash;
     CommandLineInfo m_cmdInfo;
     RecentFileList m_recentFiles;
     std::unique_ptr<QTranslator> m_qtTranslator;

@@ -19,7 +19,6 @@
 #include "framework/CommandIds.h"
 #include "index/ContentIndexPath.h"
 #include "res/StringTable.h"
-#include "text/Encoding.h"
 #include "text/NativePath.h"
 
 namespace nemra {
@@ -32,7 +31,8 @@ std::string_view TrimRight(std::string_view text) {
     return text;
 }
 
-QString FileErrorMessage(const FileError& error) {
+// The core's errors carry the framework's messages, with the file's native path.
+QString ErrorMessage(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
@@ -109,15 +109,11 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
     if (!Document::OnOpenDocument(path))
         return false;
     m_libraryDir = QString::fromStdString(
-        LibraryDirectory(path.toStdString(), m_libraryOption.toStdString(), WorkingDirectory()));
-    m_catalog.name = Utf8ToCp1251(m_libraryDir.toStdString());
+        NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
     OpenContentIndex();
+    // The title's signal brings the frame title into the caption.
     SetTitle(MakeTitle());
-    if (m_mainFrame) {
-        if (!m_strFrameTitle.isEmpty())
-            m_mainFrame->SetFrameTitle(m_strFrameTitle);
-        m_mainFrame->ClearComplexes();
-    }
+    emit CatalogOpened();
     UpdateAllViews(nullptr, 0);
     return true;
 }
@@ -143,7 +139,7 @@ IndexKeyMap& CNemraDoc::IndexKeys() {
 
 void CNemraDoc::OnIndexTexts() {
     // Reached only through the Edit menu, which viewing mode does not have.
-    if (!m_mainFrame || !m_mainFrame->m_bEditMode || GetPathName().isEmpty())
+    if (!m_mainFrame || !m_mainFrame->IsEditMode() || GetPathName().isEmpty())
         return;
     const std::string indexPath = ContentIndexPath(GetPathName().toStdString());
     // The catalog as it is now, copied: the build's threads never see the catalog itself.
@@ -166,12 +162,10 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
     try {
         const BusyCursor busy;
         LoadCatalog(path.toStdString(), loaded);
-    } catch (const CatalogFormatError&) {
-        return QStringLiteral("Unexpected file format.");
+    } catch (const CatalogFormatError& error) {
+        return ErrorMessage(error);  // "Unexpected file format."
     } catch (const FileError& error) {
-        if (error.kind() == FileError::Kind::NotFound)
-            return QStringLiteral("%1 was not found.").arg(path);
-        return FileErrorMessage(error);
+        return ErrorMessage(error);  // "PATH was not found." or the system's message
     }
     SetModifiedFlag(true);
     DeleteContents();
@@ -187,9 +181,9 @@ std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {
-        return QString::fromStdString(error.what());
+        return ErrorMessage(error);
     } catch (const FileError& error) {
-        return FileErrorMessage(error);
+        return ErrorMessage(error);
     }
     return std::nullopt;
 }
@@ -229,7 +223,7 @@ QString CNemraDoc::DefaultExtension() const {
 
 void CNemraDoc::OnReadCategories() {
     // Reached only through the Edit menu, which viewing mode does not have.
-    if (!m_mainFrame || !m_mainFrame->m_bEditMode)
+    if (!m_mainFrame || !m_mainFrame->IsEditMode())
         return;
     const QString path = AppFileDialog::GetOpenFileName(
         Window(), QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
@@ -251,9 +245,7 @@ void CNemraDoc::OnReadCategories() {
     }
     m_catalog.categories = std::move(import.table);
     SetModifiedFlag(true);
-    // The frame takes the check box's state again and updates the views with it, so a tree
-    // that shows complexes shows the new table at once.
-    m_mainFrame->SendCommand(IDC_COMPLEXES);
+    emit CategoriesReplaced();
 }
 
 }  // namespace nemra

@@ -19,16 +19,19 @@ class CNemraDoc : public Document {
 public:
     explicit CNemraDoc(QObject* parent = nullptr);
 
-    Catalog m_catalog;
-    bool m_bFillingTree = false;  // written and read only by the folder tree
-    QString m_strFrameTitle;      // second line of the root's description
+    // The catalog the document owns; the views and the editing commands work on it.
+    Catalog& GetCatalog() { return m_catalog; }
+    const Catalog& GetCatalog() const { return m_catalog; }
+    // The second line of the root's description (MakeTitle), for the frame's caption.
+    const QString& GetFrameTitle() const { return m_strFrameTitle; }
 
     // The -library= switch: the directory every catalog's root is named after. Empty (the
     // default): each opened catalog's root is named after the directory that holds its file.
     void SetLibraryOption(const QString& dir) { m_libraryOption = dir; }
     // The library directory of the open catalog (native spelling).
     const QString& LibraryDir() const { return m_libraryDir; }
-    void SetMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
+    // The frame whose mode the editing commands of the document follow.
+    void SetMainFrame(const CMainFrame* frame) { m_mainFrame = frame; }
 
     // The default catalog: the executable's base name with ".nm", relative to the working
     // directory.
@@ -44,8 +47,8 @@ public:
     // document is modified and the views are updated with `hint`.
     void CatalogChanged(int hint);
 
-    // Command 32876: replaces the category table by the one read from a text file, but only
-    // when every line of the file was accepted.
+    // ID_READ_CATEGORIES: replaces the category table by the one read from a text file, but
+    // only when every line of the file was accepted.
     void OnReadCategories();
 
     // The content index beside the open catalog (nemra.nm: nemra.idx/), opened read-only
@@ -63,6 +66,10 @@ public:
 signals:
     // The content index was opened again: with a catalog, or after it was built.
     void ContentIndexChanged();
+    // A catalog was opened; the views are updated right after, with hint 0.
+    void CatalogOpened();
+    // The category table was replaced.
+    void CategoriesReplaced();
 
 protected:
     std::optional<QString> ReadDocument(const QString& path) override;
@@ -73,9 +80,11 @@ private:
 
     std::unique_ptr<ContentIndex> m_contentIndex;
     std::unique_ptr<IndexKeyMap> m_indexKeys;
+    Catalog m_catalog;
+    QString m_strFrameTitle;
     QString m_libraryOption;
     QString m_libraryDir;
-    CMainFrame* m_mainFrame = nullptr;
+    const CMainFrame* m_mainFrame = nullptr;
 };
 
 }  // namespace nemra

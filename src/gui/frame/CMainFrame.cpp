@@ -26,7 +26,6 @@
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
 #include "list/CNemraView.h"
-#include "list/FileListModel.h"
 #include "list/NextMatch.h"
 #include "list/NoMatchMessage.h"
 #include "list/SearchQuery.h"
@@ -110,6 +109,9 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
     connect(m_document, &CNemraDoc::ContentIndexChanged, this, &CMainFrame::UpdateTextSearch);
     UpdateTextSearch();
+    connect(m_document, &CNemraDoc::CatalogOpened, this, &CMainFrame::ClearComplexes);
+    // The check box's state taken again: a tree that shows complexes shows the new table.
+    connect(m_document, &CNemraDoc::CategoriesReplaced, this, &CMainFrame::OnComplexes);
     SetActiveView(m_leftView);
     OnUpdateFrameTitle();
 }
@@ -300,20 +302,12 @@ void CMainFrame::FillFileList(QTreeWidgetItem* item) {
 }
 
 bool CMainFrame::TakeSearchTextEdited() {
-    const bool edited = m_wndSearchBar->m_bTextEdited;
-    m_wndSearchBar->m_bTextEdited = false;
-    return edited;
-}
-
-void CMainFrame::SetFrameTitle(const QString& title) {
-    if (!title.isEmpty())
-        m_strTitle = title;
-    OnUpdateFrameTitle();
+    return m_wndSearchBar->TakeTextEdited();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
-    if (!m_document->m_strFrameTitle.isEmpty())
-        m_strTitle = m_document->m_strFrameTitle;
+    if (!m_document->GetFrameTitle().isEmpty())
+        m_strTitle = m_document->GetFrameTitle();
     setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_strTitle));
 }
 
@@ -381,10 +375,13 @@ void CMainFrame::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
-    if (m_wndSearchBar->IsTextSearchChecked())
+    if (m_wndSearchBar->IsTextSearchChecked()) {
         SearchText(text);
-    else
-        m_rightView->SearchCatalog(text);
+        return;
+    }
+    if (const std::optional<std::size_t> found = m_rightView->SearchCatalog(text);
+        found && *found == 0)
+        ReportNoMatch(text);
 }
 
 void CMainFrame::SearchText(const std::string& text) {
@@ -432,7 +429,9 @@ void CMainFrame::FindNextText(const std::string& text) {
         return;
     }
     const FileRef& ref = result->matches[*next].ref;
-    ShowMatch(ref.folder, ref.File());
+    const std::size_t fileIndex = ref.FileIndex();
+    if (fileIndex != FileRef::npos)
+        ShowMatch(ref.folder, fileIndex);
 }
 
 void CMainFrame::OnFindNext() {
@@ -447,11 +446,11 @@ void CMainFrame::OnFindNext() {
     SearchQuery query;
     query.Parse(lowered);
 
-    Catalog& catalog = m_document->m_catalog;
+    Catalog& catalog = m_document->GetCatalog();
     CatalogFile* selectedFile = nullptr;
     CatalogFolder* start = m_rightView->GetSelectedFile(selectedFile);
     if (!start)
-        start = CLeftView::ItemFolder(m_leftView->currentItem());
+        start = m_leftView->CurrentFolder();
     if (!start)
         start = &catalog;
     std::optional<std::string_view> selectedName;
@@ -468,32 +467,24 @@ void CMainFrame::OnFindNext() {
         ReportNoMatch(lowered);
         return;
     }
-    ShowMatch(match.folder, match.file);
+    ShowMatch(match.folder,
+              match.file ? std::optional<std::size_t>(match.fileIndex) : std::nullopt);
 }
 
-void CMainFrame::ShowMatch(CatalogFolder* folder, const CatalogFile* file) {
-    QTreeWidgetItem* item = CLeftView::FolderItem(folder);
-    if (!item)
+void CMainFrame::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
+    // Selecting the folder fills the list; when it was current already, fill it here.
+    if (m_leftView->CurrentFolder() == folder) {
+        FillFileList(m_leftView->currentItem());
+        m_leftView->scrollToItem(m_leftView->currentItem());
+    } else if (!m_leftView->SelectFolder(folder)) {
         return;
-    // Selecting the item fills the list; when it was current already, fill it here.
-    if (m_leftView->currentItem() == item)
-        FillFileList(item);
-    else
-        m_leftView->SelectFolder(folder);
-    m_leftView->scrollToItem(item);
+    }
 
-    if (!file) {
+    if (!fileIndex) {
         m_leftView->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const FileListModel* model = m_rightView->Model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const FileRef* ref = model->Row(row);
-        if (ref->folder == folder && ref->File() == file) {
-            m_rightView->SelectRow(row);
-            break;
-        }
-    }
+    m_rightView->SelectFile(folder, *fileIndex);
     m_rightView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -504,8 +495,7 @@ void CMainFrame::OnCombine() {
         return;
     m_bHoldFileList = true;
     m_leftView->SelectFolder(folder);
-    if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
-        item->setExpanded(true);
+    m_leftView->ExpandFolder(folder);
     m_bHoldFileList = false;
 }
 

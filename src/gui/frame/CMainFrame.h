@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
+#include <optional>
 
 #include "framework/CommandTarget.h"
 #include "list/SearchHistory.h"
@@ -36,15 +37,6 @@ public:
     CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    QSplitter* m_wndSplitter = nullptr;
-    SearchBar* m_wndSearchBar = nullptr;
-    QComboBox* m_searchBox = nullptr;
-    bool m_bComplexes = false;
-    bool m_bEditMode = false;
-    bool m_bHoldFileList = false;
-    // Every file unpacked during the run; deleted when the frame goes.
-    TempDirectory m_tempFiles;
-
     CLeftView* GetLeftPane() const { return m_leftView; }
     CNemraView* GetRightPane() const { return m_rightView; }
     SearchBar* GetSearchBar() const { return m_wndSearchBar; }
@@ -58,15 +50,10 @@ public:
 
     // Stores the mode chosen at start-up; in viewing mode the Edit menu goes.
     void SetEditMode(bool editMode);
-
-    // The application part of the caption; an empty title keeps the last one.
-    void SetFrameTitle(const QString& title);
-    const QString& FrameTitle() const { return m_strTitle; }
-    void OnUpdateFrameTitle();
-
-    // Unticks "Комплексы документов" without updating the views: a catalog just opened is
-    // shown in folders, so the list must take folders too.
-    void ClearComplexes();
+    // The editing mode (the switch "edit"), fixed at start-up.
+    bool IsEditMode() const { return m_bEditMode; }
+    // Whether "Комплексы документов" is ticked: the tree shows the category table.
+    bool IsComplexes() const { return m_bComplexes; }
 
     // Commands sent to the frame (menu, key, search bar, posted): along the route, and only
     // when enabled.
@@ -91,22 +78,6 @@ public:
     // Brings the enabled state of every menu item up to date, as before a menu shows.
     void UpdateMenuItems();
 
-    // The search bar's commands.
-    void OnSearch();
-    void OnFindNext();
-    void OnCombine();
-    // Trims the text (code page 1251) in place; a text too short is refused with a message,
-    // an accepted one goes into the history and the focus into the search box.
-    bool CheckSearchText(std::string& text);
-    void RememberSearchText(const std::string& text);
-    void ReportNoMatch(const std::string& text);
-    const SearchHistory& History() const { return m_history; }
-
-    // Command 32771 outside the tree: opens the selected document (archives unpacked first).
-    void OnOpenSelected();
-    // Editing mode: the selected file's description, then the list refilled in place.
-    void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
-
 signals:
     // The window is about to close for good (the document let it).
     void Closing();
@@ -120,12 +91,35 @@ private:
     void CreateClient();
     QAction* AddMenuItem(QMenu* menu, int id, const QString& text);
 
+    // The caption: the document's title, " - ", and the application part, which takes the
+    // document's frame title whenever that is not empty and keeps it otherwise.
+    void OnUpdateFrameTitle();
+    // Unticks "Комплексы документов" without updating the views: a catalog just opened is
+    // shown in folders, so the list must take folders too.
+    void ClearComplexes();
+
+    // The search bar's commands.
+    void OnSearch();
+    void OnFindNext();
+    void OnCombine();
+    // Trims the text (code page 1251) in place; a text too short is refused with a message,
+    // an accepted one goes into the history and the focus into the search box.
+    bool CheckSearchText(std::string& text);
+    void RememberSearchText(const std::string& text);
+    void ReportNoMatch(const std::string& text);
+
+    // ID_OPEN_SELECTED outside the tree: opens the selected document (archives unpacked
+    // first); in editing mode it describes the selected file instead.
+    void OnOpenSelected();
+    // Editing mode: the selected file's description, then the list refilled in place.
+    void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
+
     // The search commands over the content index, while "В текстах документов" is ticked.
     void SearchText(const std::string& text);
     void FindNextText(const std::string& text);
-    // Shows a match of the next-name command: its folder in the tree and the list, the file
-    // (when one matched) selected in the list.
-    void ShowMatch(CatalogFolder* folder, const CatalogFile* file);
+    // Shows a match of the next-name command: its folder in the tree and the list, and the
+    // file folder->files[*fileIndex] selected in the list when a file matched.
+    void ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex);
     void UpdateTextSearch();
 
     void OnComplexes();
@@ -136,6 +130,15 @@ private:
 
     CNemraDoc* m_document;
     CommandTarget* m_application;
+    QSplitter* m_wndSplitter = nullptr;
+    SearchBar* m_wndSearchBar = nullptr;
+    QComboBox* m_searchBox = nullptr;
+    bool m_bComplexes = false;
+    bool m_bEditMode = false;
+    // While set, FillFileList does nothing (the combine command selects in the tree alone).
+    bool m_bHoldFileList = false;
+    // Every file unpacked during the run; deleted when the frame goes.
+    TempDirectory m_tempFiles;
     CLeftView* m_leftView = nullptr;
     CNemraView* m_rightView = nullptr;
     View* m_activeView = nullptr;

@@ -119,6 +119,12 @@ void SearchBar::EnableTextSearch(bool enabled) {
     m_textSearch->setEnabled(enabled);
 }
 
+bool SearchBar::TakeTextEdited() {
+    const bool edited = m_bTextEdited;
+    m_bTextEdited = false;
+    return edited;
+}
+
 bool SearchBar::SearchBoxHasFocus() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus && (focus == m_searchBox || m_searchBox->isAncestorOf(focus));

@@ -18,8 +18,6 @@ class SearchBar : public QWidget {
 public:
     explicit SearchBar(std::function<void(int)> sendCommand, QWidget* parent = nullptr);
 
-    bool m_bTextEdited = false;  // the user changed the search text since it was last taken
-
     QComboBox* SearchBox() const { return m_searchBox; }
     QPushButton* Button(int id) const;
     QCheckBox* ComplexesBox() const { return m_complexes; }
@@ -39,6 +37,10 @@ public:
     // Whether the keyboard focus is on the search box or inside its edit field.
     bool SearchBoxHasFocus() const;
 
+    // Whether the user typed or edited the search text since it was last taken; clears it.
+    // Choosing an entry of the box's list does not count.
+    bool TakeTextEdited();
+
 private:
     QPushButton* MakeButton(int id, int bitmap, const QSize& picture);
 
@@ -49,6 +51,7 @@ private:
     QPushButton* m_combine = nullptr;
     QCheckBox* m_complexes = nullptr;
     QCheckBox* m_textSearch = nullptr;
+    bool m_bTextEdited = false;
 };
 
 }  // namespace nemra

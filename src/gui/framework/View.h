@@ -19,7 +19,6 @@ public:
 
     // Rebuilds what the view shows; `hint` says what changed.
     virtual void OnUpdate(View* sender, int hint) = 0;
-    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0); }
     virtual QWidget* Widget() = 0;
 
 private:

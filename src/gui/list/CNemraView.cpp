@@ -14,6 +14,7 @@
 #include "framework/FocusSelection.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/FilesOfComplex.h"
 #include "list/RowOrder.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
@@ -79,7 +80,7 @@ void CNemraView::OnUpdate(View*, int hint) {
     if (!doc)
         return;
     if (hint == 0) {
-        ShowFolder(&doc->m_catalog);
+        ShowFolder(&doc->GetCatalog());
         return;
     }
     m_fitting = true;
@@ -105,24 +106,7 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
 
 void CNemraView::ShowComplex(int number) {
     const BusyCursor busy;
-    std::vector<FileRef> refs;
-    for (CatalogFolder* folder : GetDocument()->m_catalog.folders) {
-        for (std::size_t i = 0; i < folder->files.size(); ++i) {
-            const std::vector<ComplexId>& complexes = folder->files[i].complexes;
-            bool take = false;
-            if (number == 0) {
-                take = complexes.empty();
-            } else {
-                for (ComplexId id : complexes)
-                    if (static_cast<int>(id) == number) {
-                        take = true;
-                        break;
-                    }
-            }
-            if (take)
-                refs.emplace_back(folder, i);
-        }
-    }
+    std::vector<FileRef> refs = FilesOfComplex(GetDocument()->GetCatalog(), number);
     FillList(Utf8ToCp1251("Комплекс " + std::to_string(number)), refs);
 }
 
@@ -237,19 +221,15 @@ void CNemraView::SetColumnWidths(const std::vector<int>& widths) {
     m_fitting = false;
 }
 
-void CNemraView::SearchCatalog(const std::string& text) {
-    bool found = false;
-    {
-        const BusyCursor busy;
-        std::optional<CatalogSearchResult> result =
-            nemra::SearchCatalog(GetDocument()->m_catalog, text);
-        if (!result)
-            return;
-        found = !result->matches.empty();
-        FillList(result->title, result->matches);
-    }
-    if (!found)
-        m_frame->ReportNoMatch(text);
+std::optional<std::size_t> CNemraView::SearchCatalog(const std::string& text) {
+    const BusyCursor busy;
+    std::optional<CatalogSearchResult> result =
+        nemra::SearchCatalog(GetDocument()->GetCatalog(), text);
+    if (!result)
+        return std::nullopt;
+    const std::size_t found = result->matches.size();
+    FillList(result->title, result->matches);
+    return found;
 }
 
 CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {
@@ -277,6 +257,14 @@ void CNemraView::SelectRow(int row) {
     scrollTo(index);
 }
 
+bool CNemraView::SelectFile(const CatalogFolder* folder, std::size_t index) {
+    const int row = m_model->RowOf(folder, index);
+    if (row < 0)
+        return false;
+    SelectRow(row);
+    return true;
+}
+
 int CNemraView::LastVisibleRow() const {
     const QModelIndex top = indexAt(QPoint(0, 0));
     const int topRow = top.isValid() ? top.row() : 0;
@@ -293,7 +281,7 @@ void CNemraView::EnsureRowVisible(int row) {
 }
 
 void CNemraView::OnInsertFile() {
-    if (!m_frame->m_bEditMode || m_frame->m_bComplexes)
+    if (!m_frame->IsEditMode() || m_frame->IsComplexes())
         return;
     QTreeWidgetItem* item = m_frame->GetLeftPane()->currentItem();
     CatalogFolder* folder = CLeftView::ItemFolder(item);
@@ -304,8 +292,7 @@ void CNemraView::OnInsertFile() {
     DescriptionDialog dialog(this, *folder, file);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    folder->files.push_back(std::move(file));
-    SortFiles(folder->files);
+    folder->InsertFile(std::move(file));
     GetDocument()->SetModifiedFlag(true);
     const int lastVisible = LastVisibleRow();
     m_frame->FillFileList(item);
@@ -315,7 +302,7 @@ void CNemraView::OnInsertFile() {
 }
 
 void CNemraView::OnDeleteFile() {
-    if (!m_frame->m_bEditMode)
+    if (!m_frame->IsEditMode())
         return;
     CatalogFile* file = nullptr;
     CatalogFolder* folder = GetSelectedFile(file);
@@ -325,12 +312,13 @@ void CNemraView::OnDeleteFile() {
     const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->name);
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
-    folder->files.erase(folder->files.begin() + (file - folder->files.data()));
+    if (!folder->EraseFile(file))
+        return;
     GetDocument()->SetModifiedFlag(true);
     const int lastVisible = LastVisibleRow();
     // The list shows the folder that held the file, also after a search. While the tree
     // shows complexes the list is refilled with the complex current there.
-    if (m_frame->m_bComplexes)
+    if (m_frame->IsComplexes())
         m_frame->FillFileList(m_frame->GetLeftPane()->currentItem());
     else if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
         m_frame->FillFileList(item);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTreeView>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@
 
 namespace nemra {
 
-class CatalogFile;
+struct CatalogFile;
 class CatalogFolder;
 class CMainFrame;
 class CNemraDoc;
@@ -39,8 +41,9 @@ public:
     void FillList(const std::string& title, std::vector<FileRef>& refs);
 
     // Lists every file of the catalog that matches the (trimmed) search text under
-    // "Найдено %d из %d"; with no match the frame then says so.
-    void SearchCatalog(const std::string& text);
+    // "Найдено %d из %d" and returns how many it listed; none when the text searches nothing.
+    // Saying that nothing matched is the caller's part.
+    std::optional<std::size_t> SearchCatalog(const std::string& text);
 
     // Lists the matches of a content search best first under its title, with a third column
     // holding a snippet of each document's text around the match; no row is selected.
@@ -54,6 +57,8 @@ public:
     int SelectedRow() const;
     // Selects and focuses a row and scrolls it into view.
     void SelectRow(int row);
+    // The same for the row of folder->files[index]; false when the list does not show it.
+    bool SelectFile(const CatalogFolder* folder, std::size_t index);
     // The index of the last row a page shows: the top row plus the rows per page, minus 1.
     int LastVisibleRow() const;
     // Scrolls as little as needed to show the row (the last row for one past the end).
@@ -64,8 +69,8 @@ public:
     std::vector<int> ColumnWidths() const;
     void SetColumnWidths(const std::vector<int>& widths);
 
-    // Editing mode: command 32874 describes a new file for the folder current in the tree
-    // and adds it; command 32873 deletes the selected file's record after asking.
+    // Editing mode: ID_INSERT describes a new file for the folder current in the tree and
+    // adds it; ID_DELETE deletes the selected file's record after asking.
     void OnInsertFile();
     void OnDeleteFile();
 

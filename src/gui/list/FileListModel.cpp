@@ -4,7 +4,9 @@
 
 #include "catalog/CatalogListing.h"
 #include "framework/CatalogText.h"
+#include "list/FileImage.h"
 #include "list/SnippetDelegate.h"
+#include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -21,16 +23,6 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 int FileListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : (m_search ? 3 : 2);
-}
-
-int FileListModel::ImageIndex(const CatalogFile& file, std::string_view shownName) {
-    if (file.IsMissing())
-        return 8;
-    if (file.description.empty())
-        return 7;
-    if (shownName.size() > 4 && EndsWithNoCase(shownName, "doc"))
-        return 6;
-    return 4;
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
@@ -55,10 +47,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return ShownDescription(file->description);
         case Qt::DecorationRole:
             if (index.column() == 0) {
-                const std::size_t image =
-                    static_cast<std::size_t>(ImageIndex(*file, StripExeView(file->name)));
-                if (image < m_images.size())
-                    return m_images[image];
+                const QIcon& icon = StripIcon(m_images, FileImage(*file));
+                if (!icon.isNull())
+                    return icon;
             }
             return QVariant();
         default:
@@ -138,6 +129,15 @@ const FileRef* FileListModel::Row(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return nullptr;
     return &m_rows[m_order[static_cast<std::size_t>(row)]];
+}
+
+int FileListModel::RowOf(const CatalogFolder* folder, std::size_t index) const {
+    for (std::size_t row = 0; row < m_order.size(); ++row) {
+        const FileRef& ref = m_rows[m_order[row]];
+        if (ref.folder == folder && ref.FileIndex() == index)
+            return static_cast<int>(row);
+    }
+    return -1;
 }
 
 QModelIndexList FileListModel::match(const QModelIndex& start, int role, const QVariant& value,

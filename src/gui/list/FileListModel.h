@@ -36,6 +36,8 @@ public:
                      std::vector<std::size_t> hits);
     bool HasSnippets() const { return m_search != nullptr; }
     const FileRef* Row(int row) const;
+    // The row that shows folder->files[index] (as the file stands now), -1 when none does.
+    int RowOf(const CatalogFolder* folder, std::size_t index) const;
 
     // The view's type-ahead (the next row whose shown name begins with the typed text, from
     // `start` on, wrapping) finds its rows by halving while the rows are in name order, so a
@@ -45,10 +47,6 @@ public:
 
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
-
-    // The image of a file's row: 8 missing, 7 undescribed, 6 a shown name ending in "doc",
-    // else 4.
-    static int ImageIndex(const CatalogFile& file, std::string_view shownName);
 
 private:
     std::vector<QIcon> m_images;

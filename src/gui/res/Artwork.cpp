@@ -23,6 +23,12 @@ std::vector<QIcon> ImageStripIcons() {
     return icons;
 }
 
+const QIcon& StripIcon(const std::vector<QIcon>& strip, StripImage image) {
+    static const QIcon none;
+    const auto cell = static_cast<std::size_t>(image);
+    return cell < strip.size() ? strip[cell] : none;
+}
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 256})

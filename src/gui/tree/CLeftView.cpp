@@ -14,6 +14,7 @@
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
 #include "tree/DirectoryReader.h"
+#include "tree/FolderImage.h"
 
 namespace nemra {
 
@@ -21,18 +22,6 @@ namespace {
 
 constexpr int kFolderRole = Qt::UserRole;
 constexpr int kComplexRole = Qt::UserRole + 1;
-
-constexpr int kOpenFolder = 1;
-constexpr int kClosedFolder = 2;
-constexpr int kQuestionMark = 7;
-
-// A folder needs attention when one of its own files is undescribed or missing.
-bool NeedsAttention(const CatalogFolder& folder) {
-    for (const CatalogFile& file : folder.files)
-        if (file.description.empty() || file.IsMissing())
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -86,27 +75,25 @@ void CLeftView::OnUpdate(View*, int hint) {
     CNemraDoc* doc = GetDocument();
     if (!doc)
         return;
-    doc->m_bFillingTree = true;
+    m_bFillingTree = true;
     setUpdatesEnabled(false);
     // The items go now; no folder may keep pointing at one.
-    for (CatalogFolder* folder : doc->m_catalog.folders)
+    for (CatalogFolder* folder : doc->GetCatalog().folders)
         folder->treeItem = nullptr;
-    doc->m_catalog.treeItem = nullptr;
+    doc->GetCatalog().treeItem = nullptr;
     clear();
     if (hint == 0)
         FillFolders();
     else
         FillComplexes();
     setUpdatesEnabled(true);
-    doc->m_bFillingTree = false;
+    m_bFillingTree = false;
 }
 
 QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
-    const int image = NeedsAttention(*folder) ? kQuestionMark : kClosedFolder;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
     item->setText(0, ShownName(folder->name));
-    if (image < static_cast<int>(m_imageList.size()))
-        item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+    item->setIcon(0, StripIcon(m_imageList, FolderImage(*folder)));
     item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
     folder->treeItem = item;
     for (const auto& child : folder->children)
@@ -115,7 +102,7 @@ QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetIte
 }
 
 void CLeftView::FillFolders() {
-    Catalog& catalog = GetDocument()->m_catalog;
+    Catalog& catalog = GetDocument()->GetCatalog();
     // The items are built while detached, so the control sees one insertion.
     QTreeWidgetItem* root = AddFolderItems(&catalog, nullptr);
     addTopLevelItem(root);
@@ -126,9 +113,8 @@ void CLeftView::FillFolders() {
 
 void CLeftView::FillComplexes() {
     QTreeWidgetItem* group = nullptr;
-    for (const Category& category : GetDocument()->m_catalog.categories) {
+    for (const Category& category : GetDocument()->GetCatalog().categories) {
         const int number = category.number;
-        const int image = number >= 1 && number <= 9 ? kOpenFolder : kClosedFolder;
         QTreeWidgetItem* item = nullptr;
         if (number < 10) {
             item = new QTreeWidgetItem(this);
@@ -139,8 +125,7 @@ void CLeftView::FillComplexes() {
             item = new QTreeWidgetItem(this);
         }
         item->setText(0, ShownName(category.text));
-        if (image < static_cast<int>(m_imageList.size()))
-            item->setIcon(0, m_imageList[static_cast<std::size_t>(image)]);
+        item->setIcon(0, StripIcon(m_imageList, CategoryImage(number)));
         item->setData(0, kComplexRole, number);
         if (number == 1)
             setCurrentItem(item);
@@ -149,8 +134,7 @@ void CLeftView::FillComplexes() {
 }
 
 void CLeftView::OnSelChanged(QTreeWidgetItem* selected) {
-    CNemraDoc* doc = GetDocument();
-    if (!doc || doc->m_bFillingTree)
+    if (!GetDocument() || m_bFillingTree)
         return;
     if (selected)
         m_frame->FillFileList(selected);
@@ -165,21 +149,31 @@ void CLeftView::OnDblClk(QTreeWidgetItem*) {
         m_frame->FillFileList(item);
 }
 
-void CLeftView::SelectFolder(const CatalogFolder* folder) {
+CatalogFolder* CLeftView::CurrentFolder() const {
+    return ItemFolder(currentItem());
+}
+
+bool CLeftView::SelectFolder(const CatalogFolder* folder) {
     QTreeWidgetItem* item = FolderItem(folder);
     if (!item)
-        return;
+        return false;
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
     setCurrentItem(item);
     scrollToItem(item);
+    return true;
+}
+
+void CLeftView::ExpandFolder(const CatalogFolder* folder) {
+    if (QTreeWidgetItem* item = FolderItem(folder))
+        item->setExpanded(true);
 }
 
 void CLeftView::OnEditFolder() {
     QTreeWidgetItem* item = currentItem();
     if (!item)
         return;
-    if (!m_frame->m_bEditMode || !m_bFolderMode) {
+    if (!m_frame->IsEditMode() || !m_bFolderMode) {
         item->setExpanded(!item->isExpanded());
         return;
     }
@@ -195,7 +189,7 @@ void CLeftView::OnEditFolder() {
 }
 
 void CLeftView::OnReadCatalog() {
-    if (!m_frame->m_bEditMode || !m_bFolderMode)
+    if (!m_frame->IsEditMode() || !m_bFolderMode)
         return;
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder)
@@ -204,7 +198,7 @@ void CLeftView::OnReadCatalog() {
     DirectoryReader::Result result;
     {
         const BusyCursor busy;
-        result = DirectoryReader(doc->m_catalog).Read(*folder);
+        result = DirectoryReader(doc->GetCatalog()).Read(*folder);
         if (!result.listed)
             return;
         doc->CatalogChanged(0);
@@ -228,11 +222,11 @@ void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
 }
 
 void CLeftView::OnDeleteFolder() {
-    if (!m_frame->m_bEditMode || !m_bFolderMode)
+    if (!m_frame->IsEditMode() || !m_bFolderMode)
         return;
     CNemraDoc* doc = GetDocument();
     CatalogFolder* folder = ItemFolder(currentItem());
-    if (!folder || folder == &doc->m_catalog || !folder->parent)
+    if (!folder || folder == &doc->GetCatalog() || !folder->parent)
         return;
     const QString text =
         QStringLiteral("Действительно удалить каталог\n") +
@@ -240,7 +234,7 @@ void CLeftView::OnDeleteFolder() {
     if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
         return;
     CatalogFolder* parent = folder->parent;
-    doc->m_catalog.DeleteFolder(folder);  // the whole branch, with its files
+    doc->GetCatalog().DeleteFolder(folder);  // the whole branch, with its files
     doc->CatalogChanged(0);
     SelectFolder(parent);
     m_frame->FillFileList(FolderItem(parent));

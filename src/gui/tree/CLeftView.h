@@ -20,11 +20,10 @@ class CLeftView : public QTreeWidget, public View {
 public:
     CLeftView(CMainFrame* frame, QWidget* parent = nullptr);
 
-    // 1 while the tree shows folders, 0 while it shows complexes.
-    int m_bFolderMode = 1;
-
     CNemraDoc* GetDocument() const;
     CMainFrame* Frame() const { return m_frame; }
+    // Whether the tree shows folders (else the category table, as complexes).
+    bool IsFolderMode() const { return m_bFolderMode != 0; }
 
     // Hint 0: folders; any other hint: complexes.
     void OnUpdate(View* sender, int hint) override;
@@ -36,15 +35,20 @@ public:
     // The folder's item; valid only while the tree shows folders.
     static QTreeWidgetItem* FolderItem(const CatalogFolder* folder);
 
+    // The folder of the current item; none in complexes mode or without a current item.
+    CatalogFolder* CurrentFolder() const;
     // Makes the folder's item the current one: its ancestors open and it scrolls into view.
-    void SelectFolder(const CatalogFolder* folder);
+    // False when the tree shows no item of the folder.
+    bool SelectFolder(const CatalogFolder* folder);
+    // Opens the folder's item, when the tree shows it.
+    void ExpandFolder(const CatalogFolder* folder);
 
-    // Command 32771 here: outside editing mode or with complexes shown it opens or closes
-    // the selected item.
+    // ID_OPEN_SELECTED here: in editing mode with folders shown it describes the selected
+    // folder; otherwise it opens or closes the selected item.
     void OnEditFolder();
 
-    // Editing mode, folders shown: command 32875 reads the selected folder's directory from
-    // disk; command 32873 deletes the selected folder (never the root) after asking.
+    // Editing mode, folders shown: ID_READ_CATALOG reads the selected folder's directory from
+    // disk; ID_DELETE deletes the selected folder (never the root) after asking.
     void OnReadCatalog();
     void OnDeleteFolder();
 
@@ -61,6 +65,8 @@ private:
 
     CMainFrame* m_frame;
     std::vector<QIcon> m_imageList;
+    int m_bFolderMode = 1;        // 1 while the tree shows folders, 0 while it shows complexes
+    bool m_bFillingTree = false;  // while the items are rebuilt, selecting one fills no list
 };
 
 }  // namespace nemra

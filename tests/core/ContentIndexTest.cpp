@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "index/ArchiveText.h"
 #include "index/CatalogTextSearch.h"
 #include "index/ContentIndex.h"
 #include "index/ContentIndexPath.h"
@@ -256,6 +257,24 @@ TEST_F(ContentIndexTest, ArchivesAreReadEntryByEntryAndLeaveNothingBehind) {
     EXPECT_TRUE(summary.failures.empty());
     EXPECT_EQ(Found("кровля огнестойкость"), (std::set<std::string>{"doc.rar", "doc.exe"}));
     EXPECT_EQ(ScratchDir::Tree(dir.Temp()), std::set<std::string>{});
+}
+
+// An entry that claims more than an entry may be is not unpacked at all; what came before it
+// is kept, and the archive is recorded as cut off.
+TEST(ArchiveText, AnEntryTooLargeIsNotUnpacked) {
+    ScratchDir dir;
+    RarWriter rar;
+    rar.AddFile("a.txt", "Кровля.");
+    rar.AddFile("big.txt", std::string(4000, 'x'));
+    rar.AddFile("c.txt", "Огнестойкость.");
+    const std::string path = dir.Put("doc.rar", rar.Build());
+    TempDirectory temp;
+    const ExtractedText text = ArchiveText(path, {}, temp, 1000);
+    EXPECT_EQ(text.status, ExtractStatus::Truncated);
+    EXPECT_EQ(text.text, "Кровля.\n\n");
+    EXPECT_EQ(text.reason, "big.txt: 4000 bytes, larger than an entry may be");
+    EXPECT_EQ(ScratchDir::Tree(dir.Temp()),
+              (std::set<std::string>{temp.Path().substr(dir.Temp().size() + 1)}));
 }
 
 TEST_F(ContentIndexTest, ACancelledBuildKeepsTheBatchesWrittenAndDropsTheOneUnderWay) {

@@ -37,7 +37,7 @@ ExtractedText Failure(ExtractStatus status, std::string reason) {
 }  // namespace
 
 ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& limits,
-                          TempDirectory& temp) {
+                          TempDirectory& temp, std::uint64_t maxEntryBytes) {
     RarArchive archive;
     const int opened = archive.Open(archivePath);
     if (opened != kRarSuccess) {
@@ -61,7 +61,7 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
             archive.Skip();
             continue;
         }
-        if (entry.unpackedSize > kMaxArchiveEntryBytes) {
+        if (entry.unpackedSize > maxEntryBytes) {
             archive.Skip();
             truncated = true;
             truncatedReason = relative + ": " + std::to_string(entry.unpackedSize) +

@@ -23,7 +23,8 @@ constexpr std::uint64_t kMaxArchiveEntryBytes = std::uint64_t{256} << 20;
 // the text of the others is kept), else Unsupported when no entry had a known kind, else Ok.
 // An archive that cannot be opened is Unreadable or Damaged with the archive message's code
 // ("rar arc=13").
+// `maxEntryBytes` is the largest entry unpacked.
 ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& limits,
-                          TempDirectory& temp);
+                          TempDirectory& temp, std::uint64_t maxEntryBytes = kMaxArchiveEntryBytes);
 
 }  // namespace nemra

@@ -47,7 +47,9 @@ void IndexProgressDialog::Show(std::size_t done, std::size_t total, const QStrin
         m_bar->setRange(0, static_cast<int>(std::min<std::size_t>(total, INT32_MAX)));
         m_bar->setValue(static_cast<int>(std::min<std::size_t>(done, INT32_MAX)));
     }
-    m_current->setText(current);
+    // A long path keeps its ends: the folder it starts in and the file's name.
+    m_current->setText(
+        m_current->fontMetrics().elidedText(current, Qt::ElideMiddle, m_current->width()));
 }
 
 IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,

@@ -12,6 +12,10 @@ packages=(
   qt6-translations-l10n
   fonts-dejavu-core unar xvfb xauth
   appstream desktop-file-utils
+  # content search: the index
+  libxapian-dev
+  # text extraction for the content index: XML of .docx/.odt, PDF, and the .doc converter
+  libxml2-dev libpoppler-cpp-dev catdoc
 )
 
 missing=()

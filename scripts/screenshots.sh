@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README, taken under Xvfb on the demo catalog:
-# docs/file-dialog.png, docs/main-window.png, docs/search-result.png and docs/failed-open.png.
+# docs/file-dialog.png, docs/main-window.png, docs/search-result.png, docs/content-search.png
+# and docs/failed-open.png.
 # The program is started in /media without a catalog, as from a desktop menu, and shows the
 # library as /media/cdrom (where a disc would be), so no build directory appears in them.
 # Usage: scripts/screenshots.sh [BUILD-DIR]
@@ -8,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/shots}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target nemra_screenshots nemra_demo_files
+cmake --build "$dir" -j "$(nproc)" --target nemra_screenshots nemra_demo_files nemra-cli
+"$dir/src/cli/nemra-cli" index "$dir/demo/nemra.nm" >/dev/null
 docs=$(pwd)/docs
 shots=$(cd "$dir" && pwd)
 config=$(mktemp -d)
@@ -16,4 +18,5 @@ trap 'rm -rf "$config"' EXIT
 # A settings store of its own: the window comes up as on a first run.
 cd /media
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x800x24" \
-    "$shots/tests/gui/shots/nemra" "$docs" /media/cdrom "$shots/demo/nemra.nm" "снип"
+    "$shots/tests/gui/shots/nemra" "$docs" /media/cdrom "$shots/demo/nemra.nm" "снип" \
+    "снеговая нагрузка"

@@ -1,13 +1,15 @@
 // Writes the documents of the demo library beside its catalog: for every catalogued file that
-// is not marked missing, a document readable by a word processor (RTF content), a RAR archive
-// holding such a document, or a self-extracting archive (".exe"). Usage:
-//   nemra-demo-files CATALOG.nm LIBRARY-DIR
+// is not marked missing, a document readable by a word processor (RTF content with the text
+// of DemoTexts), a RAR archive holding such a document, or a self-extracting archive (".exe");
+// a ".doc" or ".pdf" that SOURCE-DIR holds a real file for is copied from there. Usage:
+//   nemra-demo-files CATALOG.nm LIBRARY-DIR SOURCE-DIR
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "DemoTexts.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
 #include "support/RarWriter.h"
@@ -48,8 +50,15 @@ std::string Rtf(std::string_view title1251, std::string_view body1251) {
            escape(nemra::Utf8ToCp1251("Демонстрационный документ.")) + "\\par\n}\n";
 }
 
-std::string BaseName(std::string_view name) {
-    return std::string(name.substr(0, name.rfind('.')));
+// The real files in SOURCE-DIR, by the catalogued name (UTF-8) they stand for.
+const std::pair<const char*, const char*> kCopied[] = {
+    {"ГОСТ 21.501-93.doc", "gost-21-501-93.doc"},
+    {"Огнестойкость строительных конструкций.pdf", "fire-resistance.pdf"},
+};
+
+std::string BaseName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -61,8 +70,8 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: nemra-demo-files CATALOG.nm LIBRARY-DIR\n";
+    if (argc != 4) {
+        std::cerr << "usage: nemra-demo-files CATALOG.nm LIBRARY-DIR SOURCE-DIR\n";
         return 2;
     }
     nemra::Catalog catalog;
@@ -73,6 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path library = argv[2];
+    const fs::path sources = argv[3];
     for (nemra::CatalogFolder* folder : catalog.folders) {
         std::string relative;
         for (const nemra::CatalogFolder* f = folder; f->parent; f = f->parent)
@@ -83,13 +93,27 @@ int main(int argc, char** argv) {
         for (const nemra::CatalogFile& file : folder->files) {
             if (file.IsMissing())
                 continue;
-            const fs::path path = dir / nemra::Cp1251ToUtf8(file.Name());
-            const std::string document = Rtf(file.Name(), file.Description());
+            const std::string name = nemra::Cp1251ToUtf8(file.Name());
+            const fs::path path = dir / name;
+            const std::string_view text =
+                DemoText(nemra::Cp1251ToUtf8(BaseName(std::string(file.Name()))));
+            const std::string document =
+                Rtf(file.Name(), text.empty() ? std::string(file.Description())
+                                              : nemra::Utf8ToCp1251(std::string(text)));
             bool ok = true;
-            if (nemra::EndsWithNoCase(file.Name(), ".rar") ||
-                nemra::EndsWithNoCase(file.Name(), ".exe")) {
+            const char* copied = nullptr;
+            for (const auto& [catalogued, source] : kCopied) {
+                if (name == catalogued)
+                    copied = source;
+            }
+            if (copied) {
+                fs::copy_file(sources / copied, path, fs::copy_options::overwrite_existing, error);
+                ok = !error;
+            } else if (nemra::EndsWithNoCase(file.Name(), ".rar") ||
+                       nemra::EndsWithNoCase(file.Name(), ".exe")) {
                 nemra::RarWriter rar;
-                const std::string inner = nemra::Cp1251ToUtf8(BaseName(file.Name())) + ".DOC";
+                const std::string inner =
+                    nemra::Cp1251ToUtf8(BaseName(std::string(file.Name()))) + ".DOC";
                 rar.AddFile("readme.txt", "Demo archive of the Nemra library.\r\n");
                 rar.AddFile(inner, document);
                 if (nemra::EndsWithNoCase(file.Name(), ".exe"))

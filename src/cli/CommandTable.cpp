@@ -2,6 +2,7 @@
 
 #include "NemraVersion.h"
 #include "cli/CategoriesCommand.h"
+#include "cli/IndexCommand.h"
 #include "cli/OpenCommand.h"
 #include "cli/ProgressLine.h"
 #include "cli/ReadCommand.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands() {
     commands.push_back(std::make_unique<SearchCommand>());
     commands.push_back(std::make_unique<OpenCommand>());
     commands.push_back(std::make_unique<ReadCommand>());
+    commands.push_back(std::make_unique<IndexCommand>());
     return commands;
 }
 

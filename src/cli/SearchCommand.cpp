@@ -5,6 +5,10 @@
 
 #include "catalog/Catalog.h"
 #include "cli/CliSupport.h"
+#include "index/CatalogTextSearch.h"
+#include "index/ContentIndex.h"
+#include "index/ContentIndexPath.h"
+#include "index/IndexError.h"
 #include "list/CatalogSearch.h"
 #include "list/NoMatchMessage.h"
 #include "list/SearchText.h"
@@ -22,6 +26,38 @@ std::string LibraryPath(const CatalogFolder& folder, std::string_view fileName) 
     return Printable1251(path);
 }
 
+int SearchText(const std::string& catalogPath, const Catalog& catalog, const std::string& text,
+               CliContext& context) {
+    const std::string indexPath = ContentIndexPath(catalogPath);
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    if (!index) {
+        if (error.empty()) {
+            context.err << PrintableText(indexPath)
+                        << ": no content index; build it with 'nemra-cli index "
+                        << PrintableText(catalogPath) << "'\n";
+        } else {
+            context.err << PrintableText(error) << '\n';
+        }
+        return kExitFailure;
+    }
+    std::optional<CatalogTextSearchResult> result;
+    try {
+        result = SearchCatalogText(catalog, *index, text);
+    } catch (const IndexError& e) {
+        context.err << PrintableText(indexPath) << ": " << PrintableText(e.what()) << '\n';
+        return kExitFailure;
+    }
+    for (const TextMatch& match : result->matches) {
+        context.out << LibraryPath(*match.ref.folder, match.ref.File()->Name()) << '\t'
+                    << PrintableText(result->search.Snippet(match.hit).text) << '\n';
+    }
+    context.out << Cp1251ToUtf8(result->title) << '\n';
+    if (result->matches.empty())
+        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';
+    return kExitOk;
+}
+
 }  // namespace
 
 int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
@@ -36,6 +72,8 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
     Catalog catalog;
     if (!LoadCatalogOrReport(args[0], catalog, context))
         return kExitFailure;
+    if (arguments.Has("--text"))
+        return SearchText(args[0], catalog, text, context);
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     for (const FileRef& match : result->matches) {

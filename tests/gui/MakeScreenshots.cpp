@@ -1,10 +1,12 @@
 // Starts the window as a user does from the desktop menu, somewhere without a catalog, and
 // saves pictures of it: the file dialog that asks for the catalog, the main window with a
-// folder selected, a search result, and the message for a document that is not on the disc.
+// folder selected, a search result, a search in the documents' text (when the catalog has a
+// content index beside it), and the message for a document that is not on the disc.
 // The library is given as LIBRARY-DIR, which need not exist (a neutral path such as
 // /media/cdrom). Run under a real X server (Xvfb) for the README's pictures:
-//   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT
+//   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT TEXT-SEARCH
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -36,13 +38,14 @@ void Save(QWidget* widget, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH TEXT-SEARCH\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString catalog = QString::fromLocal8Bit(argv[3]);
     const QString search = QString::fromLocal8Bit(argv[4]);
+    const QString textSearch = QString::fromLocal8Bit(argv[5]);
 
     const QString library = QStringLiteral("-library=") + QString::fromLocal8Bit(argv[2]);
     {
@@ -89,6 +92,18 @@ int main(int argc, char* argv[]) {
     });
     QTimer::singleShot(2500, frame, [&] {
         Save(frame, out + QStringLiteral("/search-result.png"));
+        QCheckBox* box = frame->GetSearchBar()->TextSearchBox();
+        if (!box->isEnabled()) {
+            std::fprintf(stderr, "the catalog has no content index\n");
+            status = 1;
+        }
+        box->setChecked(true);
+        frame->GetSearchBar()->SearchBox()->setEditText(textSearch);
+        frame->SendCommand(nemra::ID_SEARCH);
+    });
+    QTimer::singleShot(3500, frame, [&] {
+        Save(frame, out + QStringLiteral("/content-search.png"));
+        frame->GetSearchBar()->TextSearchBox()->setChecked(false);
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.
         nemra::CNemraView* list = frame->GetRightPane();

@@ -11,11 +11,13 @@
 #include "catalog/FileError.h"
 #include "catalog/LibraryDirectory.h"
 #include "frame/CMainFrame.h"
+#include "frame/IndexProgressDialog.h"
 #include "framework/AppFileDialog.h"
 #include "framework/AppMessageBox.h"
 #include "framework/BusyCursor.h"
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
+#include "index/ContentIndexPath.h"
 #include "res/StringTable.h"
 #include "text/NativePath.h"
 
@@ -90,6 +92,8 @@ QString LimitMessage(const CatalogLimitBreach& breach) {
 
 CNemraDoc::CNemraDoc(QObject* parent) : Document(parent) {
     AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
+    AddCommand(ID_INDEX_TEXTS, [this] { OnIndexTexts(); });
+    AddEnablingRule(ID_INDEX_TEXTS, [this] { return !GetPathName().isEmpty(); });
 }
 
 QString CNemraDoc::DefaultCatalogPath() {
@@ -106,6 +110,7 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
         return false;
     m_libraryDir = QString::fromStdString(
         NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
+    OpenContentIndex();
     // The title's signal brings the frame title into the caption.
     SetTitle(MakeTitle());
     emit CatalogOpened();
@@ -114,7 +119,41 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
 }
 
 void CNemraDoc::DeleteContents() {
+    m_indexKeys.reset();
     m_catalog.Clear();
+}
+
+void CNemraDoc::OpenContentIndex() {
+    m_indexKeys.reset();
+    std::string error;
+    m_contentIndex = ContentIndex::Open(ContentIndexPath(GetPathName().toStdString()), error);
+    // An index that cannot be read is as good as none: content search stays off.
+    emit ContentIndexChanged();
+}
+
+IndexKeyMap& CNemraDoc::IndexKeys() {
+    if (!m_indexKeys)
+        m_indexKeys = std::make_unique<IndexKeyMap>(m_catalog);
+    return *m_indexKeys;
+}
+
+void CNemraDoc::OnIndexTexts() {
+    // Reached only through the Edit menu, which viewing mode does not have.
+    if (!m_mainFrame || !m_mainFrame->IsEditMode() || GetPathName().isEmpty())
+        return;
+    const std::string indexPath = ContentIndexPath(GetPathName().toStdString());
+    // The catalog as it is now, copied: the build's threads never see the catalog itself.
+    std::vector<IndexSource> sources = CollectIndexSources(m_catalog);
+    // Closed while it is written, and opened again at its new state afterwards.
+    m_contentIndex.reset();
+    const IndexProgressDialog::Outcome outcome =
+        IndexProgressDialog::Build(Window(), indexPath, std::move(sources));
+    OpenContentIndex();
+    if (!outcome.summary) {
+        AppMessageBox::Show(Window(), outcome.error, MessageIcon::Error);
+        return;
+    }
+    AppMessageBox::Show(Window(), IndexSummaryText(*outcome.summary), MessageIcon::Information);
 }
 
 std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
@@ -167,6 +206,7 @@ QString CNemraDoc::MakeTitle() {
 }
 
 void CNemraDoc::CatalogChanged(int hint) {
+    m_indexKeys.reset();
     m_catalog.RebuildFolders();
     SetModifiedFlag(true);
     UpdateAllViews(nullptr, hint);

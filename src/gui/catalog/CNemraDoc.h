@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "catalog/Catalog.h"
 #include "framework/Document.h"
+#include "index/ContentIndex.h"
+#include "index/IndexSource.h"
 
 namespace nemra {
 
@@ -48,10 +51,21 @@ public:
     // only when every line of the file was accepted.
     void OnReadCategories();
 
+    // The content index beside the open catalog (nemra.nm: nemra.idx/), opened read-only
+    // with the catalog; null when there is none or it cannot be read.
+    const ContentIndex* GetContentIndex() const { return m_contentIndex.get(); }
+    // The catalog's files by their keys in the index, kept until the folders change.
+    IndexKeyMap& IndexKeys();
+    // ID_INDEX_TEXTS, editing mode: builds the content index of the catalog as it is now, or
+    // brings it up to date, with a progress dialog that can cancel it; then says what it did.
+    void OnIndexTexts();
+
     QString FileFilter() const override;
     QString DefaultExtension() const override;
 
 signals:
+    // The content index was opened again: with a catalog, or after it was built.
+    void ContentIndexChanged();
     // A catalog was opened; the views are updated right after, with hint 0.
     void CatalogOpened();
     // The category table was replaced.
@@ -62,6 +76,10 @@ protected:
     std::optional<QString> WriteDocument(const QString& path) override;
 
 private:
+    void OpenContentIndex();
+
+    std::unique_ptr<ContentIndex> m_contentIndex;
+    std::unique_ptr<IndexKeyMap> m_indexKeys;
     Catalog m_catalog;
     QString m_strFrameTitle;
     QString m_libraryOption;

@@ -22,6 +22,9 @@
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
 #include "framework/ShellOpen.h"
+#include "index/CatalogTextSearch.h"
+#include "index/IndexError.h"
+#include "index/NextTextMatch.h"
 #include "list/CNemraView.h"
 #include "list/NextMatch.h"
 #include "list/NoMatchMessage.h"
@@ -94,7 +97,7 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
 
     for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
         AddEnablingRule(id, [this] { return !m_bComplexes; });
-    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
+    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE, ID_INDEX_TEXTS})
         AddEnablingRule(id, [this] { return m_bEditMode; });
 
     SendCommand(ID_VIEW_DETAILS);
@@ -104,6 +107,8 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    connect(m_document, &CNemraDoc::ContentIndexChanged, this, &CMainFrame::UpdateTextSearch);
+    UpdateTextSearch();
     connect(m_document, &CNemraDoc::CatalogOpened, this, &CMainFrame::ClearComplexes);
     // The check box's state taken again: a tree that shows complexes shows the new table.
     connect(m_document, &CNemraDoc::CategoriesReplaced, this, &CMainFrame::OnComplexes);
@@ -176,6 +181,7 @@ void CMainFrame::CreateMenus() {
     m_editMenu->addSeparator();
     AddMenuItem(m_editMenu, ID_READ_CATALOG, QStringLiteral("Прочитать каталог"));
     AddMenuItem(m_editMenu, ID_READ_CATEGORIES, QStringLiteral("Прочитать категории..."));
+    AddMenuItem(m_editMenu, ID_INDEX_TEXTS, QStringLiteral("Индексировать тексты"));
     m_editMenu->addSeparator();
     AddMenuItem(m_editMenu, ID_FILE_OPEN, QStringLiteral("Открыть файл..."));
     AddMenuItem(m_editMenu, ID_FILE_SAVE_AS, QStringLiteral("Сохранить файл как..."));
@@ -361,19 +367,81 @@ void CMainFrame::ReportNoMatch(const std::string& text) {
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
+void CMainFrame::UpdateTextSearch() {
+    m_wndSearchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
+}
+
 void CMainFrame::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
+    if (m_wndSearchBar->IsTextSearchChecked()) {
+        SearchText(text);
+        return;
+    }
     if (const std::optional<std::size_t> found = m_rightView->SearchCatalog(text);
         found && *found == 0)
         ReportNoMatch(text);
+}
+
+void CMainFrame::SearchText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    bool found = false;
+    try {
+        const BusyCursor busy;
+        std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(m_document->IndexKeys(), *index, text);
+        if (!result)
+            return;
+        found = !result->matches.empty();
+        m_rightView->ShowTextMatches(std::move(*result));
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        return;
+    }
+    if (!found)
+        ReportNoMatch(text);
+}
+
+void CMainFrame::FindNextText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    CatalogFile* selectedFile = nullptr;
+    CatalogFolder* selectedFolder = m_rightView->GetSelectedFile(selectedFile);
+    const bool edited = TakeSearchTextEdited();
+    std::optional<CatalogTextSearchResult> result;
+    try {
+        const BusyCursor busy;
+        result = SearchCatalogText(m_document->IndexKeys(), *index, text);
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        return;
+    }
+    if (!result)
+        return;
+    const std::optional<std::size_t> next =
+        NextTextMatch(result->matches, selectedFolder, selectedFile, edited);
+    if (!next) {
+        ReportNoMatch(ToLowerCp1251(text));
+        return;
+    }
+    const FileRef& ref = result->matches[*next].ref;
+    const std::size_t fileIndex = ref.FileIndex();
+    if (fileIndex != FileRef::npos)
+        ShowMatch(ref.folder, fileIndex);
 }
 
 void CMainFrame::OnFindNext() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
+    if (m_wndSearchBar->IsTextSearchChecked()) {
+        FindNextText(text);
+        return;
+    }
     const std::string lowered = ToLowerCp1251(text);
     SearchQuery query;
     query.Parse(lowered);
@@ -399,19 +467,24 @@ void CMainFrame::OnFindNext() {
         ReportNoMatch(lowered);
         return;
     }
+    ShowMatch(match.folder,
+              match.file ? std::optional<std::size_t>(match.fileIndex) : std::nullopt);
+}
+
+void CMainFrame::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
     // Selecting the folder fills the list; when it was current already, fill it here.
-    if (m_leftView->CurrentFolder() == match.folder) {
+    if (m_leftView->CurrentFolder() == folder) {
         FillFileList(m_leftView->currentItem());
         m_leftView->scrollToItem(m_leftView->currentItem());
-    } else if (!m_leftView->SelectFolder(match.folder)) {
+    } else if (!m_leftView->SelectFolder(folder)) {
         return;
     }
 
-    if (!match.file) {
+    if (!fileIndex) {
         m_leftView->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_rightView->SelectFile(match.folder, match.fileIndex);
+    m_rightView->SelectFile(folder, *fileIndex);
     m_rightView->setFocus(Qt::OtherFocusReason);
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
+#include <optional>
 
 #include "framework/CommandTarget.h"
 #include "list/SearchHistory.h"
@@ -112,6 +113,14 @@ private:
     void OnOpenSelected();
     // Editing mode: the selected file's description, then the list refilled in place.
     void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
+
+    // The search commands over the content index, while "В текстах документов" is ticked.
+    void SearchText(const std::string& text);
+    void FindNextText(const std::string& text);
+    // Shows a match of the next-name command: its folder in the tree and the list, and the
+    // file folder->files[*fileIndex] selected in the list when a file matched.
+    void ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex);
+    void UpdateTextSearch();
 
     void OnComplexes();
     void OnSearchFocus();

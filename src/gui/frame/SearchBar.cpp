@@ -54,6 +54,9 @@ SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
     m_complexes = new QCheckBox(QStringLiteral("Комплексы документов"), this);
     m_complexes->setObjectName(QStringLiteral("complexesBox"));
     connect(m_complexes, &QCheckBox::clicked, this, [this] { m_sendCommand(IDC_COMPLEXES); });
+    m_textSearch = new QCheckBox(QStringLiteral("В текстах документов"), this);
+    m_textSearch->setObjectName(QStringLiteral("textSearchBox"));
+    m_textSearch->setEnabled(false);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(DluX(2), DluY(2), DluX(2), DluY(2));
@@ -65,7 +68,12 @@ SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
     layout->addWidget(m_combine);
     layout->addSpacing(DluX(248 - 231));
     layout->addWidget(m_complexes);
+    layout->addSpacing(DluX(12));
+    layout->addWidget(m_textSearch);
     layout->addStretch(1);
+    // The bar does not hold the window wider than the other controls need: in a narrow
+    // window its right end is cut off.
+    setMinimumWidth(1);
 }
 
 QPushButton* SearchBar::MakeButton(int id, int bitmap, const QSize& picture) {
@@ -101,6 +109,14 @@ void SearchBar::EnableSearchButtons(bool enabled) {
     m_next->setEnabled(enabled);
     m_search->setEnabled(enabled);
     m_combine->setEnabled(enabled);
+}
+
+bool SearchBar::IsTextSearchChecked() const {
+    return m_textSearch->isEnabled() && m_textSearch->isChecked();
+}
+
+void SearchBar::EnableTextSearch(bool enabled) {
+    m_textSearch->setEnabled(enabled);
 }
 
 bool SearchBar::TakeTextEdited() {

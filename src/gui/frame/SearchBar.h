@@ -10,7 +10,8 @@ class QPushButton;
 namespace nemra {
 
 // The bar along the top of the main window: the search box, the search, next and combine
-// buttons and the check box "Комплексы документов". Clicks become commands with the
+// buttons, the check box "Комплексы документов" and the check box "В текстах документов"
+// (search the content index instead of the catalog). Clicks become commands with the
 // control's number, handed to `sendCommand`.
 class SearchBar : public QWidget {
     Q_OBJECT
@@ -20,11 +21,18 @@ public:
     QComboBox* SearchBox() const { return m_searchBox; }
     QPushButton* Button(int id) const;
     QCheckBox* ComplexesBox() const { return m_complexes; }
+    QCheckBox* TextSearchBox() const { return m_textSearch; }
 
     // The check state of "Комплексы документов": 1 checked, 0 not.
     int IsComplexesChecked() const;
     // Greys or enables the three buttons.
     void EnableSearchButtons(bool enabled);
+
+    // Whether searches go to the content index: "В текстах документов" ticked and enabled.
+    bool IsTextSearchChecked() const;
+    // The box is enabled only while the catalog has a content index; a box greyed keeps its
+    // tick for when the index comes back.
+    void EnableTextSearch(bool enabled);
 
     // Whether the keyboard focus is on the search box or inside its edit field.
     bool SearchBoxHasFocus() const;
@@ -42,6 +50,7 @@ private:
     QPushButton* m_search = nullptr;
     QPushButton* m_combine = nullptr;
     QCheckBox* m_complexes = nullptr;
+    QCheckBox* m_textSearch = nullptr;
     bool m_bTextEdited = false;
 };
 

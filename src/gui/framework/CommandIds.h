@@ -23,6 +23,7 @@ constexpr int ID_DELETE = 32873;           // "Удалить" (Del)
 constexpr int ID_INSERT = 32874;           // "Вставить" (Ins)
 constexpr int ID_READ_CATALOG = 32875;     // "Прочитать каталог"
 constexpr int ID_READ_CATEGORIES = 32876;  // "Прочитать категории..."
+constexpr int ID_INDEX_TEXTS = 32877;      // "Индексировать тексты"
 
 // Search bar controls; a click on a button is the command of the same number.
 constexpr int IDD_SEARCH_BAR = 131;

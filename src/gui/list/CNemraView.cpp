@@ -16,6 +16,7 @@
 #include "list/FileListModel.h"
 #include "list/FilesOfComplex.h"
 #include "list/RowOrder.h"
+#include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
@@ -53,6 +54,8 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->resizeSection(1, 150);
+    // The snippets are drawn as plain text with the matched words in bold, never as markup.
+    setItemDelegateForColumn(2, new SnippetDelegate(this));
     new FocusSelection(this);
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (!m_fitting && column >= 0 && column < 2)
@@ -108,6 +111,19 @@ void CNemraView::ShowComplex(int number) {
 }
 
 void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
+    FillRows(title, refs, true);
+}
+
+void CNemraView::ShowTextMatches(CatalogTextSearchResult result) {
+    std::vector<FileRef> refs;
+    refs.reserve(result.matches.size());
+    for (const TextMatch& match : result.matches)
+        refs.push_back(match.ref);
+    FillRows(result.title, refs, false, &result);
+}
+
+void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
+                          CatalogTextSearchResult* text) {
     setUpdatesEnabled(false);
     // The widths do not depend on the order: measured in the given order, which follows the
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
@@ -149,13 +165,34 @@ void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) 
             descriptionWidth = std::max(descriptionWidth, names.Width(file->Description()));
     }
 
-    // The rows keep the given order in memory and show it sorted through a permutation.
-    std::vector<std::uint32_t> order = RowOrderByName(files);
     m_fitting = true;
     m_model->SetTitle(FromCatalogText(title));
-    m_model->SetRows(std::move(refs), std::move(order));
+    if (text) {
+        std::vector<std::size_t> hits;
+        hits.reserve(text->matches.size());
+        for (const TextMatch& match : text->matches)
+            hits.push_back(match.hit);
+        m_model->SetTextRows(std::move(refs),
+                             std::make_shared<const TextSearch>(std::move(text->search)),
+                             std::move(hits));
+    } else if (byName) {
+        // The rows keep the given order in memory and show it sorted through a permutation.
+        std::vector<std::uint32_t> order = RowOrderByName(files);
+        m_model->SetRows(std::move(refs), std::move(order));
+    } else {
+        m_model->SetRows(std::move(refs));
+    }
     refs.clear();
     FitColumns(nameWidth, descriptionWidth);
+    if (text) {
+        // The snippets are what a content search is read by: the description gives them
+        // room, and they take what is left of the list's width.
+        const int character = fontMetrics().averageCharWidth();
+        if (m_userWidths[1] == 0)
+            header()->resizeSection(1, std::min(header()->sectionSize(1), 28 * character));
+        const int left = viewport()->width() - header()->sectionSize(0) - header()->sectionSize(1);
+        header()->resizeSection(2, std::max(left, 50 * character));
+    }
     m_fitting = false;
     setUpdatesEnabled(true);
 }

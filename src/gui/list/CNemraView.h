@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/View.h"
+#include "index/CatalogTextSearch.h"
 #include "list/FileRef.h"
 
 namespace nemra {
@@ -44,6 +45,10 @@ public:
     // Saying that nothing matched is the caller's part.
     std::optional<std::size_t> SearchCatalog(const std::string& text);
 
+    // Lists the matches of a content search best first under its title, with a third column
+    // holding a snippet of each document's text around the match; no row is selected.
+    void ShowTextMatches(CatalogTextSearchResult result);
+
     // The folder and file of the selected row; no folder when no row is selected. The row
     // remembers its file, so of "X" and "X.EXE" in one folder the one shown is found; when
     // the file is gone the row's shown name is looked up ignoring case, then with ".exe".
@@ -74,6 +79,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // FillList's work: the rows in name order, or (`byName` false) in the given order.
+    void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
+                  CatalogTextSearchResult* text = nullptr);
     void FitColumns(int nameWidth, int descriptionWidth);
 
     CMainFrame* m_frame;

@@ -5,6 +5,7 @@
 #include "catalog/CatalogListing.h"
 #include "framework/CatalogText.h"
 #include "list/FileImage.h"
+#include "list/SnippetDelegate.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -21,13 +22,21 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : (m_search ? 3 : 2);
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const FileRef* ref = Row(index.row());
-    if (!ref || index.column() < 0 || index.column() > 1)
+    if (!ref || index.column() < 0 || index.column() >= columnCount())
         return QVariant();
+    if (index.column() == 2) {
+        const Snippet& snippet = SnippetOf(static_cast<std::size_t>(index.row()));
+        if (role == Qt::DisplayRole)
+            return snippet.text;
+        if (role == SnippetDelegate::kEmphasisRole)
+            return QVariant::fromValue(snippet.emphasis);
+        return QVariant();
+    }
     const CatalogFile* file = ref->File();
     if (!file)
         return QVariant();
@@ -53,6 +62,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (section == 0)
         return QString();
+    if (section == 2)
+        return QStringLiteral("Текст документа");
     if (section == 1)
         return PlainLine(QString(m_title)
                              .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
@@ -62,6 +73,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 
 void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
     beginResetModel();
+    m_search.reset();
+    m_hits.clear();
+    m_snippets.clear();
     m_rows = std::move(refs);
     m_order = std::move(order);
     m_inNameOrder = m_order.size() == m_rows.size();
@@ -71,6 +85,44 @@ void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t
             m_order[i] = static_cast<std::uint32_t>(i);
     }
     endResetModel();
+}
+
+void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
+                                std::vector<std::size_t> hits) {
+    beginResetModel();
+    m_rows = std::move(refs);
+    m_order.resize(m_rows.size());
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = static_cast<std::uint32_t>(i);
+    m_inNameOrder = false;
+    m_search = std::move(search);
+    m_hits = std::move(hits);
+    m_hits.resize(m_rows.size());
+    m_snippets.assign(m_rows.size(), std::nullopt);
+    endResetModel();
+}
+
+const FileListModel::Snippet& FileListModel::SnippetOf(std::size_t row) const {
+    std::optional<Snippet>& cached = m_snippets.at(row);
+    if (!cached) {
+        // The ranges are byte offsets into UTF-8; the cell needs them in UTF-16.
+        const TextSnippet snippet = m_search->Snippet(m_hits[row]);
+        Snippet s;
+        std::size_t at = 0;
+        for (const auto& [begin, end] : snippet.emphasis) {
+            if (begin < at || end > snippet.text.size())
+                continue;
+            s.text += QString::fromUtf8(snippet.text.data() + at, static_cast<int>(begin - at));
+            s.emphasis.push_back(static_cast<int>(s.text.size()));
+            s.text += QString::fromUtf8(snippet.text.data() + begin, static_cast<int>(end - begin));
+            s.emphasis.push_back(static_cast<int>(s.text.size()));
+            at = end;
+        }
+        s.text +=
+            QString::fromUtf8(snippet.text.data() + at, static_cast<int>(snippet.text.size() - at));
+        cached = std::move(s);
+    }
+    return *cached;
 }
 
 const FileRef* FileListModel::Row(int row) const {

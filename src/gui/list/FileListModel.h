@@ -3,14 +3,19 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "index/ContentIndex.h"
 #include "list/FileRef.h"
 
 namespace nemra {
 
 // The rows of the file list: one FileRef per row, nothing else per row. Texts and images are
-// made when the view asks for them, so a list of a million files costs one vector.
+// made when the view asks for them, so a list of a million files costs one vector. The rows of
+// a content search have a third column, a snippet of the document's text, made from the
+// search when the row is first shown.
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -25,6 +30,11 @@ public:
     // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]). A
     // given order is the name order of RowOrderByName.
     void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
+    // The same for the matches of a content search, in the given order (best first): row r
+    // shows refs[r] with the snippet of search->Snippet(hits[r]).
+    void SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
+                     std::vector<std::size_t> hits);
+    bool HasSnippets() const { return m_search != nullptr; }
     const FileRef* Row(int row) const;
     // The row that shows folder->files[index] (as the file stands now), -1 when none does.
     int RowOf(const CatalogFolder* folder, std::size_t index) const;
@@ -44,6 +54,15 @@ private:
     std::vector<std::uint32_t> m_order;
     bool m_inNameOrder = false;
     QString m_title;
+    // A content search's rows: the search and each row's place in it, and the snippets made.
+    struct Snippet {
+        QString text;
+        QList<int> emphasis;  // UTF-16 offsets: begin, end, begin, end...
+    };
+    const Snippet& SnippetOf(std::size_t row) const;
+    std::shared_ptr<const TextSearch> m_search;
+    std::vector<std::size_t> m_hits;
+    mutable std::vector<std::optional<Snippet>> m_snippets;
 };
 
 }  // namespace nemra

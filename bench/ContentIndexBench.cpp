@@ -1,0 +1,156 @@
+// The content index on a generated corpus (ContentCorpus: 10 000 catalogued files, a quarter
+// of them RAR archives, Russian RTF text): building it from scratch on all cores, and the
+// query latency of the window's search (every match ranked and mapped to its catalog file,
+// snippets for the first screenful of 20 rows) for a word, two words, a phrase and a NOT
+// query. NEMRA_CORPUS=DIR uses a corpus already written there (bench/compare-recoll.sh runs
+// this on the corpus it gives Recoll), and its index corpus.idx when it is there; otherwise
+// both are written into a scratch directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ContentCorpus.h"
+#include "catalog/Catalog.h"
+#include "catalog/CatalogStorage.h"
+#include "index/CatalogTextSearch.h"
+#include "index/ContentIndex.h"
+#include "index/IndexBuilder.h"
+#include "index/IndexSource.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFiles = 10000;
+
+struct Corpus {
+    std::string dir;
+    Catalog catalog;
+    std::vector<IndexSource> sources;
+    std::string indexPath;
+    bool scratch = false;
+
+    ~Corpus() {
+        std::error_code ignored;
+        if (scratch)
+            fs::remove_all(dir, ignored);
+    }
+};
+
+Corpus& TheCorpus() {
+    static Corpus c;
+    if (c.dir.empty()) {
+        if (const char* given = std::getenv("NEMRA_CORPUS")) {
+            c.dir = given;
+        } else {
+            c.dir = (fs::temp_directory_path() / ("nemra-corpus-" + std::to_string(::getpid())))
+                        .string();
+            c.scratch = true;
+            WriteContentCorpus(c.dir, kFiles, 1);
+        }
+        LoadCatalog(c.dir + "/corpus.nm", c.catalog);
+        c.catalog.SetName(Utf8ToCp1251(c.dir));
+        c.sources = CollectIndexSources(c.catalog);
+        c.indexPath = c.dir + "/corpus.idx";
+    }
+    return c;
+}
+
+void BuildFromScratch(Corpus& c) {
+    std::error_code ignored;
+    fs::remove_all(c.indexPath, ignored);
+    BuildContentIndex(c.indexPath, c.sources);
+}
+
+void BM_BuildIndex(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    std::size_t documents = 0;
+    for (auto _ : state) {
+        BuildFromScratch(c);
+        std::string error;
+        documents = ContentIndex::Open(c.indexPath, error)->DocumentCount();
+    }
+    state.counters["documents"] = static_cast<double>(documents);
+}
+BENCHMARK(BM_BuildIndex)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A second run over the unchanged corpus: every file is looked at, none read.
+void BM_UpdateUnchanged(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    for (auto _ : state)
+        BuildContentIndex(c.indexPath, c.sources);
+}
+BENCHMARK(BM_UpdateUnchanged)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const ContentIndex& TheIndex() {
+    Corpus& c = TheCorpus();
+    static std::unique_ptr<ContentIndex> index = [&c] {
+        if (!fs::exists(c.indexPath))
+            BuildFromScratch(c);
+        std::string error;
+        return ContentIndex::Open(c.indexPath, error);
+    }();
+    return *index;
+}
+
+// The window's search: the matches ranked and mapped to their catalog files, and the
+// snippets of the first screenful of 20 rows.
+void BM_Query(benchmark::State& state, const char* utf8) {
+    Corpus& c = TheCorpus();
+    const ContentIndex& index = TheIndex();
+    const std::string text = Utf8ToCp1251(utf8);
+    IndexKeyMap keys(c.catalog);  // the window keeps it from one search to the next
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::optional<CatalogTextSearchResult> result = SearchCatalogText(keys, index, text);
+        for (std::size_t i = 0; i < result->matches.size() && i < 20; ++i)
+            benchmark::DoNotOptimize(result->search.Snippet(result->matches[i].hit));
+        found = result->matches.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// Its parts: the index's answer alone (every match ranked), and the 20 snippets alone.
+void BM_IndexOnly(benchmark::State& state, const char* utf8) {
+    const ContentIndex& index = TheIndex();
+    const SearchQuery query = SearchQuery::ForSearchText(Utf8ToCp1251(utf8));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Search(query).Size());
+}
+void BM_Snippets(benchmark::State& state, const char* utf8) {
+    const ContentIndex& index = TheIndex();
+    const TextSearch search = index.Search(SearchQuery::ForSearchText(Utf8ToCp1251(utf8)));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < search.Size() && i < 20; ++i)
+            benchmark::DoNotOptimize(search.Snippet(i));
+    }
+}
+
+#define NEMRA_QUERIES(bench)                                  \
+    BENCHMARK_CAPTURE(bench, word, "огнестойкость")           \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, two_words, "кровля водоотвод")   \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, phrase, "\"снеговая нагрузка\"") \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9);                                     \
+    BENCHMARK_CAPTURE(bench, not_query, "бетон -арматура")    \
+        ->Unit(benchmark::kMillisecond)                       \
+        ->Repetitions(9)
+
+NEMRA_QUERIES(BM_Query);
+NEMRA_QUERIES(BM_IndexOnly);
+NEMRA_QUERIES(BM_Snippets);
+
+}  // namespace
+}  // namespace nemra
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "index/ExtractText.h"
+#include "open/TempDirectory.h"
+
+namespace nemra {
+
+// An entry larger than this is not unpacked for its text: it would fill the temporary
+// directory for a text that is cut off at ExtractLimits::maxTextBytes anyway.
+constexpr std::uint64_t kMaxArchiveEntryBytes = std::uint64_t{256} << 20;
+
+// The text of a RAR or self-extracting archive: the texts of its files in archive order, each
+// followed by a blank line, `limits.maxTextBytes` for all of them together. Every entry is
+// unpacked through the program's own archive code into the private directory of `temp`, read,
+// and removed again at once, with the directories made for it; only one entry lies there at a
+// time. Entries of a kind no extractor knows are passed over.
+//
+// The status is Truncated when the text reached the bound (or an entry was too large to
+// unpack), else that of the first entry that could not be read (the reason names the entry;
+// the text of the others is kept), else Unsupported when no entry had a known kind, else Ok.
+// An archive that cannot be opened is Unreadable or Damaged with the archive message's code
+// ("rar arc=13").
+// `maxEntryBytes` is the largest entry unpacked.
+ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& limits,
+                          TempDirectory& temp, std::uint64_t maxEntryBytes = kMaxArchiveEntryBytes);
+
+}  // namespace nemra

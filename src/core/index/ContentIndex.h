@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "list/SearchQuery.h"
+
+namespace nemra {
+
+// A short piece of a document's text around its best match, for one line of a list: plain
+// UTF-8 text on one line (runs of white space are one blank), with the matched words given as
+// byte ranges [first, second) of `text`. Nothing in `text` is markup.
+struct TextSnippet {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> emphasis;
+};
+
+class TextSearch;
+
+// The content index of a catalog opened for reading (it may lie on a read-only disc).
+class ContentIndex {
+public:
+    // The index at `indexPath`; null when there is none there (`error` empty) or when it
+    // cannot be read (`error` says why, in English).
+    static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
+    ~ContentIndex();
+    ContentIndex(const ContentIndex&) = delete;
+    ContentIndex& operator=(const ContentIndex&) = delete;
+
+    // The documents in the index: the M of "Найдено N из M".
+    std::size_t DocumentCount() const;
+
+    // The documents that match `query` (parsed as for the catalog search), best first. Throws
+    // IndexError when the index cannot be read.
+    TextSearch Search(const SearchQuery& query) const;
+
+    struct Impl;
+
+private:
+    explicit ContentIndex(std::shared_ptr<Impl> impl);
+    TextSearch Run(const SearchQuery& query) const;
+    std::shared_ptr<Impl> m_impl;
+};
+
+// The answer of one search, in relevance order. It keeps the index open as long as it lives,
+// so that snippets can be made when they are needed.
+class TextSearch {
+public:
+    TextSearch(TextSearch&&) noexcept;
+    TextSearch& operator=(TextSearch&&) noexcept;
+    ~TextSearch();
+
+    std::size_t Size() const { return m_keys.size(); }
+    // The key (IndexSource::key) of the i-th match.
+    const std::string& Key(std::size_t i) const { return m_keys[i]; }
+    // About `length` bytes of the i-th match's text around its best match; the beginning of
+    // its text when the query has no word to look for; its description when it has no text;
+    // nothing when the index cannot be read any more.
+    TextSnippet Snippet(std::size_t i, std::size_t length = 240) const;
+
+private:
+    friend class ContentIndex;
+    struct State;
+    explicit TextSearch(std::unique_ptr<State> state, std::vector<std::string> keys);
+    TextSnippet Make(std::size_t i, std::size_t length) const;
+    std::unique_ptr<State> m_state;
+    std::vector<std::string> m_keys;
+};
+
+// The snippet text Xapian marks up (HTML-escaped, matches between `start` and `end`) as plain
+// text with ranges; white space runs become one blank.
+TextSnippet PlainSnippet(const std::string& marked, char start, char end);
+
+}  // namespace nemra

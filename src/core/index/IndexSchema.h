@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include <xapian.h>
+
+// How a catalogued file is kept in the content index (a Xapian database). One document per
+// file present on disk:
+// - its identity, the unique term UniqueTerm(key);
+// - the terms of its name, its description and its text, stemmed for Russian with positions
+//   ("Z" + stem), so that a word finds its forms and a phrase its words in order; a gap of
+//   kFieldGap positions between the three keeps a phrase from running from one into the next;
+// - the values below, and the text itself as the document's data, for the snippets.
+// Text, names and keys are UTF-8.
+namespace nemra::index_schema {
+
+enum Slot : Xapian::valueno {
+    kKey = 0,          // the path below the library (IndexSource::key)
+    kSize = 1,         // the file's size in bytes, decimal
+    kModified = 2,     // its modification time, nanoseconds since 1970, decimal
+    kStatus = 3,       // ExtractStatusName of its extraction
+    kReason = 4,       // why it is not (wholly) indexed; empty when it is
+    kName = 5,         // the file's name
+    kDescription = 6,  // its description
+    kTextBytes = 7,    // how many bytes of text it gave, decimal
+    kArchive = 8,      // "1" for an archive, whose text is that of its entries
+};
+
+constexpr Xapian::termpos kFieldGap = 100;
+constexpr const char* kStemLanguage = "russian";
+
+// What the index format is; a database that says otherwise is rebuilt from the start.
+constexpr const char* kFormatKey = "nemra.format";
+constexpr const char* kFormat = "1";
+
+// Xapian refuses terms longer than 245 bytes: a longer key is kept as its first bytes and a
+// fingerprint of the whole, which the value kKey then confirms.
+std::string UniqueTerm(const std::string& key);
+
+// A TermGenerator set up as the index and the queries need it: the Russian stemmer, stemmed
+// terms with positions.
+Xapian::TermGenerator MakeTermGenerator();
+
+}  // namespace nemra::index_schema

@@ -1,0 +1,105 @@
+#include "index/IndexSource.h"
+
+#include <unordered_set>
+
+#include "catalog/NativeFolderPath.h"
+#include "open/DocumentTarget.h"
+#include "text/Encoding.h"
+#include "text/NativePath.h"
+
+namespace nemra {
+namespace {
+
+// The "/"-joined names below the root of `folder`, ending in "/" unless empty; false when a
+// name cannot be one path component.
+bool FolderKey(const CatalogFolder& folder, std::string& key) {
+    std::vector<std::string> names;
+    if (!NativeNamesBelowRoot(folder, names))
+        return false;
+    key.clear();
+    for (const std::string& name : names) {
+        key += name;
+        key += '/';
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file) {
+    std::string key;
+    if (!IsPathComponent(file.Name()) || !FolderKey(folder, key))
+        return {};
+    return key + Cp1251ToUtf8(file.Name());
+}
+
+std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
+    std::vector<IndexSource> sources;
+    std::unordered_set<std::string> seen;
+    std::string folderKey;
+    for (const CatalogFolder* folder : catalog.folders) {
+        if (!folder || folder->files.empty() || !FolderKey(*folder, folderKey))
+            continue;
+        for (const CatalogFile& file : folder->files) {
+            if (!IsPathComponent(file.Name()))
+                continue;
+            IndexSource source;
+            source.key = folderKey + Cp1251ToUtf8(file.Name());
+            if (!seen.insert(source.key).second)
+                continue;
+            source.nativePath = DocumentPath(*folder, file);
+            if (source.nativePath.empty())
+                continue;
+            source.name = Cp1251ToUtf8(file.Name());
+            source.description = Cp1251ToUtf8(file.Description());
+            source.archive = IsArchiveName(file.Name());
+            sources.push_back(std::move(source));
+        }
+    }
+    return sources;
+}
+
+IndexKeyMap::IndexKeyMap(const Catalog& catalog) {
+    std::string folderKey;
+    m_folders.reserve(catalog.folders.size());
+    for (CatalogFolder* folder : catalog.folders) {
+        if (folder && !folder->files.empty() && FolderKey(*folder, folderKey))
+            m_folders[folderKey].folder = folder;
+    }
+}
+
+void IndexKeyMap::IndexFiles(Folder& f) {
+    const std::vector<CatalogFile>& files = f.folder->files;
+    f.files.clear();
+    f.files.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        f.files.emplace(Cp1251ToUtf8(files[i].Name()), Place{i, std::string(files[i].Name())});
+    f.indexed = true;
+    f.indexedSize = files.size();
+}
+
+FileRef IndexKeyMap::Find(const std::string& key) {
+    const std::size_t slash = key.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto it = m_folders.find(key.substr(0, nameStart));
+    if (it == m_folders.end())
+        return FileRef();
+    Folder& f = it->second;
+    const std::vector<CatalogFile>& files = f.folder->files;
+    if (!f.indexed || f.indexedSize != files.size())
+        IndexFiles(f);
+    const std::string name = key.substr(nameStart);
+    auto file = f.files.find(name);
+    if (file == f.files.end())
+        return FileRef();
+    if (file->second.index >= files.size() ||
+        files[file->second.index].Name() != file->second.name) {
+        IndexFiles(f);  // the folder's files changed since they were indexed
+        file = f.files.find(name);
+        if (file == f.files.end())
+            return FileRef();
+    }
+    return FileRef(f.folder, file->second.index);
+}
+
+}  // namespace nemra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "list/FileRef.h"
+
+// Between the catalog and the content index: the catalog walked into what the index needs of
+// each file, and the index's answers mapped back to the catalog's files. Nothing else of the
+// index knows the catalog model.
+namespace nemra {
+
+// One catalogued file as the index sees it. All text is UTF-8.
+struct IndexSource {
+    std::string key;          // the path below the library, names joined by "/": the identity
+    std::string nativePath;   // where the file lies (DocumentPath)
+    std::string name;         // the file's name
+    std::string description;  // the file's description
+    bool archive = false;     // a name ending in RAR or EXE: its text is that of its entries
+};
+
+// The key of a catalogued file: the names of the folders below the root, then the file's name,
+// joined by "/" (a file of the root folder by its name alone), in UTF-8. Empty when a name
+// cannot be one path component.
+std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file);
+
+// Every file of the catalog that can stand for a file on disk, in catalog order; of two files
+// with the same key only the first. Whether the file is really there is the build's business.
+std::vector<IndexSource> CollectIndexSources(const Catalog& catalog);
+
+// The files of a catalog by their keys, for mapping the index's answers back to list rows.
+// The folders are indexed when it is made, the files of a folder when a key first names it.
+// It may be kept from one search to the next while no folder is added or removed: a file
+// inserted, deleted, renamed or moved within its folder is found again (or not) by its name.
+class IndexKeyMap {
+public:
+    explicit IndexKeyMap(const Catalog& catalog);
+    // The first file whose key is `key`; a reference with no folder when the catalog has none.
+    FileRef Find(const std::string& key);
+
+private:
+    struct Place {
+        std::size_t index;
+        std::string name;  // code page 1251, to tell whether files[index] is still the file
+    };
+    struct Folder {
+        CatalogFolder* folder = nullptr;
+        std::size_t indexedSize = 0;
+        bool indexed = false;
+        std::unordered_map<std::string, Place> files;  // by UTF-8 name, the first of a name
+    };
+    void IndexFiles(Folder& folder);
+
+    std::unordered_map<std::string, Folder> m_folders;  // by key ("a/b/"), "" for the root
+};
+
+}  // namespace nemra

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nemra {
+
+class InputFile;
+
+// Bytes read one at a time, from memory or from a file in blocks, so that a reader of a
+// large document never holds more than one block of it.
+class ByteStream {
+public:
+    static constexpr int kEnd = -1;
+
+    // All the bytes at once; the stream only views them.
+    explicit ByteStream(std::string_view bytes);
+    // `head` (the first bytes, already read from `file`), then the rest of `file`. Reading
+    // throws FileError.
+    ByteStream(InputFile& file, std::string head);
+
+    int Get() {
+        if (m_pos == m_bytes.size() && !Refill())
+            return kEnd;
+        return static_cast<unsigned char>(m_bytes[m_pos++]);
+    }
+    int Peek() {
+        if (m_pos == m_bytes.size() && !Refill())
+            return kEnd;
+        return static_cast<unsigned char>(m_bytes[m_pos]);
+    }
+    // Passes over `count` bytes, or up to the end.
+    void Skip(std::uint64_t count);
+    // The bytes not yet read of the current block (at least one, empty at the end), taken as
+    // read.
+    std::string_view TakeBlock();
+
+private:
+    bool Refill();
+
+    InputFile* m_file = nullptr;
+    std::string m_buffer;
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace nemra

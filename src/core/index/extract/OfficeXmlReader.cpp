@@ -1,0 +1,240 @@
+#include "index/extract/OfficeXmlReader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <libxml/parser.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "index/extract/ExtractFailure.h"
+#include "index/extract/TextSink.h"
+
+namespace nemra {
+namespace {
+
+constexpr std::string_view kWordMain =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kWordStrict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+constexpr std::string_view kOdfText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kOdfOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+
+enum class Dialect { Word, OpenDocument };
+
+std::string_view View(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+// The text of one XML part, gathered from the parser's events.
+class PartText {
+public:
+    PartText(Dialect dialect, TextSink& out) : m_dialect(dialect), m_out(out) {}
+
+    void Start(std::string_view name, std::string_view uri, int attributeCount,
+               const xmlChar** attributes) {
+        if (m_dialect == Dialect::Word) {
+            if (uri != kWordMain && uri != kWordStrict)
+                return;
+            if (name == "t")
+                ++m_inText;
+            else if (name == "delText" || name == "instrText")
+                ++m_hidden;
+            else if (name == "tab")
+                Put(U'\t');
+            else if (name == "br" || name == "cr")
+                Put(U'\n');
+            else if (name == "noBreakHyphen")
+                Put(U'-');
+            return;
+        }
+        if (uri == kOdfOffice && name == "body")
+            ++m_inText;
+        if (uri == kOdfOffice && name == "annotation")
+            ++m_hidden;
+        if (uri != kOdfText)
+            return;
+        if (name == "tracked-changes" || name == "note-citation")
+            ++m_hidden;
+        else if (name == "tab")
+            Put(U'\t');
+        else if (name == "line-break")
+            Put(U'\n');
+        else if (name == "s")
+            Spaces(attributeCount, attributes);
+        else if (name == "note-body")
+            Put(U' ');  // the note is set apart from the word it stands after
+    }
+
+    void End(std::string_view name, std::string_view uri) {
+        if (m_dialect == Dialect::Word) {
+            if (uri != kWordMain && uri != kWordStrict)
+                return;
+            if (name == "t" && m_inText > 0)
+                --m_inText;
+            else if ((name == "delText" || name == "instrText") && m_hidden > 0)
+                --m_hidden;
+            else if (name == "p")
+                m_out.Append(U'\n');
+            return;
+        }
+        if (uri == kOdfOffice && name == "body" && m_inText > 0)
+            --m_inText;
+        if (uri == kOdfOffice && name == "annotation" && m_hidden > 0)
+            --m_hidden;
+        if (uri != kOdfText)
+            return;
+        if ((name == "tracked-changes" || name == "note-citation") && m_hidden > 0)
+            --m_hidden;
+        else if (name == "p" || name == "h")
+            Put(U'\n');
+    }
+
+    void Characters(std::string_view text) {
+        if (m_inText > 0 && m_hidden == 0)
+            m_out.AppendUtf8(text);
+    }
+
+private:
+    void Put(char32_t c) {
+        if (m_hidden == 0)
+            m_out.Append(c);
+    }
+
+    // <text:s text:c="N"/>: N spaces, at most a line's worth.
+    void Spaces(int attributeCount, const xmlChar** attributes) {
+        long count = 1;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;  // name, prefix, URI, value, value end
+            if (View(a[0]) == "c" && View(a[2]) == kOdfText) {
+                const std::string value(reinterpret_cast<const char*>(a[3]),
+                                        static_cast<std::size_t>(a[4] - a[3]));
+                count = std::strtol(value.c_str(), nullptr, 10);
+            }
+        }
+        for (long i = 0; i < count && i < 80 && m_inText > 0; ++i)
+            Put(U' ');
+    }
+
+    Dialect m_dialect;
+    TextSink& m_out;
+    int m_inText = 0;
+    int m_hidden = 0;
+};
+
+void OnStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar* uri, int,
+             const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    static_cast<PartText*>(context)->Start(View(name), View(uri), attributeCount, attributes);
+}
+
+void OnEnd(void* context, const xmlChar* name, const xmlChar*, const xmlChar* uri) {
+    static_cast<PartText*>(context)->End(View(name), View(uri));
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+    static_cast<PartText*>(context)->Characters(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
+
+// Errors are told by the parser's result; nothing goes to stderr.
+void OnError(void*, xmlError*) {}
+
+struct ParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+struct ArchiveFree {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// Parses the current entry of `zip` as it is unpacked. False for broken XML.
+bool ParsePart(archive* zip, Dialect dialect, std::size_t& xmlBudget, TextSink& out) {
+    // Only the handlers below: no document tree, no entity declarations, nothing loaded from
+    // outside.
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = OnStart;
+    handler.endElementNs = OnEnd;
+    handler.characters = OnCharacters;
+    handler.cdataBlock = OnCharacters;
+    handler.serror = OnError;
+
+    PartText part(dialect, out);
+    std::unique_ptr<xmlParserCtxt, ParserFree> parser(
+        xmlCreatePushParserCtxt(&handler, &part, nullptr, 0, nullptr));
+    if (!parser)
+        throw std::bad_alloc();
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+
+    std::vector<char> block(std::size_t{64} << 10);
+    while (!out.Full()) {
+        const la_ssize_t n = archive_read_data(zip, block.data(), block.size());
+        if (n < 0) {
+            throw ExtractFailure(ExtractStatus::Damaged,
+                                 std::string("broken archive: ") + archive_error_string(zip));
+        }
+        if (static_cast<std::size_t>(n) > xmlBudget) {
+            out.MarkCutOff();
+            return true;
+        }
+        xmlBudget -= static_cast<std::size_t>(n);
+        xmlParseChunk(parser.get(), block.data(), static_cast<int>(n), n == 0);
+        if (!parser->wellFormed)
+            return false;
+        if (n == 0)
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSink& out) {
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
+
+    std::unique_ptr<archive, ArchiveFree> zip(archive_read_new());
+    if (!zip)
+        throw std::bad_alloc();
+    archive_read_support_format_zip(zip.get());
+    if (archive_read_open_filename(zip.get(), path.c_str(), std::size_t{64} << 10) != ARCHIVE_OK) {
+        throw ExtractFailure(ExtractStatus::Damaged,
+                             std::string("broken archive: ") + archive_error_string(zip.get()));
+    }
+    bool found = false;
+    std::size_t xmlBudget = maxXmlBytes;
+    archive_entry* entry = nullptr;
+    while (!out.Full()) {
+        const int status = archive_read_next_header(zip.get(), &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status < ARCHIVE_WARN) {
+            throw ExtractFailure(ExtractStatus::Damaged,
+                                 std::string("broken archive: ") + archive_error_string(zip.get()));
+        }
+        const std::string_view name =
+            View(reinterpret_cast<const xmlChar*>(archive_entry_pathname(entry)));
+        Dialect dialect;
+        if (name == "word/document.xml" || name == "word/footnotes.xml" ||
+            name == "word/endnotes.xml")
+            dialect = Dialect::Word;
+        else if (name == "content.xml")
+            dialect = Dialect::OpenDocument;
+        else
+            continue;
+        found = true;
+        const std::string partName(name);
+        if (!ParsePart(zip.get(), dialect, xmlBudget, out))
+            throw ExtractFailure(ExtractStatus::Damaged, "broken XML in " + partName);
+        out.Append(U'\n');
+    }
+    if (!found && !out.Full()) {
+        throw ExtractFailure(ExtractStatus::Unsupported,
+                             "a zip archive that is neither a .docx nor an .odt document");
+    }
+}
+
+}  // namespace nemra

@@ -1,0 +1,57 @@
+#include "index/extract/TextSink.h"
+
+#include "index/extract/Utf8Decode.h"
+
+namespace nemra {
+namespace {
+
+// Characters that carry no text: controls (but tab and line feed), the byte order mark, the
+// soft hyphen (a hint where a word may break, which must not break it in the index),
+// surrogates and the noncharacters U+FFFE and U+FFFF.
+bool Dropped(char32_t c) {
+    if (c < 0x20)
+        return c != U'\t' && c != U'\n';
+    return (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0xFEFF || (c >= 0xD800 && c <= 0xDFFF) ||
+           c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF;
+}
+
+std::size_t Utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+void TextSink::Append(char32_t c) {
+    if (m_full || Dropped(c))
+        return;
+    const std::size_t length = Utf8Length(c);
+    if (m_maxBytes - m_text.size() < length) {
+        m_full = true;
+        return;
+    }
+    if (length == 1) {
+        m_text += static_cast<char>(c);
+    } else if (length == 2) {
+        m_text += static_cast<char>(0xC0 | (c >> 6));
+        m_text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (length == 3) {
+        m_text += static_cast<char>(0xE0 | (c >> 12));
+        m_text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        m_text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        m_text += static_cast<char>(0xF0 | (c >> 18));
+        m_text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        m_text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        m_text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void TextSink::AppendUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size() && !m_full;) {
+        const char32_t c = DecodeUtf8(s, i);
+        if (c != kInvalidUtf8)
+            Append(c);
+    }
+}
+
+}  // namespace nemra

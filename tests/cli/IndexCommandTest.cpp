@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/Catalog.h"
+#include "catalog/CatalogStorage.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandTable.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra::cli {
+namespace {
+
+std::string W(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+// A catalog of three documents on disk, one of them not readable as text, and one file that
+// is catalogued but not there.
+class IndexVerb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.File("Нормы"));
+        TempDir::Write(dir.File("Нормы/Кровли.txt"),
+                       "Кровли из рулонных материалов.\nУклон кровли не менее 1,5 %.");
+        TempDir::Write(dir.File("Нормы/Нагрузки.txt"), "Снеговая нагрузка на покрытие.");
+        TempDir::Write(dir.File("Нормы/Архив.rar"), "not an archive");
+        Catalog c;
+        CatalogFolder* norm = c.FindOrCreateFolder(W("Нормы"));
+        for (const char* name : {"Кровли.txt", "Нагрузки.txt", "Архив.rar", "Нет.txt"})
+            norm->AddFile(W(name));
+        c.RebuildFolders();
+        catalog = dir.File("cat.nm");
+        SaveCatalog(static_cast<const Catalog&>(c), catalog);
+    }
+
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"--library", dir.Path()});
+        return RunCli(args, "/unused", out, err);
+    }
+
+    TempDir dir;
+    std::string catalog;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(IndexVerb, BuildsTheIndexBesideTheCatalogAndSummarizes) {
+    ASSERT_EQ(Run({"index", catalog}), kExitOk) << err.str();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("cat.idx")));
+    EXPECT_EQ(err.str(), "Нормы/Архив.rar: damaged: rar arc=13\n");
+    const std::string text = out.str();
+    EXPECT_NE(text.find(": 3 documents, 1 of them archives, "), std::string::npos) << text;
+    EXPECT_NE(text.find("3 files read, 0 renewed, 0 unchanged, 0 removed; 1 catalogued files "
+                        "not on disk\nnot read whole: 1 damaged\n"),
+              std::string::npos)
+        << text;
+
+    ASSERT_EQ(Run({"index", catalog}), kExitOk);
+    EXPECT_NE(out.str().find("0 files read, 0 renewed, 3 unchanged"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(IndexVerb, SearchTextPrintsPathsSnippetsAndTheCount) {
+    ASSERT_EQ(Run({"index", catalog}), kExitOk);
+    ASSERT_EQ(Run({"search", catalog, "кровля", "--text"}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(),
+              "Нормы/Кровли.txt\tКровли из рулонных материалов. Уклон кровли не менее 1,5 %.\n"
+              "Найдено 1 из 3\n");
+
+    ASSERT_EQ(Run({"search", catalog, "\"нагрузка снеговая\"", "--text"}), kExitOk);
+    EXPECT_EQ(out.str(), "Найдено 0 из 3\n");
+    EXPECT_EQ(err.str(), "Нет документов, соответствующих запросу.\n");
+
+    EXPECT_EQ(Run({"search", catalog, "ab", "--text"}), kExitFailure);
+    EXPECT_EQ(err.str(), "Попробуйте поискать что-нибудь более разумное\n");
+}
+
+TEST_F(IndexVerb, SearchTextWithoutAnIndexSaysHowToBuildOne) {
+    EXPECT_EQ(Run({"search", catalog, "кровля", "--text"}), kExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), dir.File("cat.idx") +
+                             ": no content index; build it with 'nemra-cli index " + catalog +
+                             "'\n");
+}
+
+TEST_F(IndexVerb, AnIndexThatCannotBeWrittenFails) {
+    TempDir::Write(dir.File("cat.idx"), "a file where the index would go");
+    EXPECT_EQ(Run({"index", catalog}), kExitFailure);
+    EXPECT_EQ(err.str().rfind(dir.File("cat.idx") + ": ", 0), 0u) << err.str();
+    EXPECT_EQ(Run({"index", dir.File("none.nm")}), kExitFailure);
+    EXPECT_EQ(Run({"index"}), kExitUsage);
+}
+
+}  // namespace
+}  // namespace nemra::cli

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "index/extract/ConverterProcess.h"
+#include "support/TempDir.h"
+
+namespace nemra {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = ConverterRun::Outcome;
+
+TEST(RunConverter, PassesArgumentsAsTheyAreWithoutAShell) {
+    TempDir dir;
+    const std::string marker = dir.File("touched");
+    const ConverterRun run = RunConverter(
+        {"printf", "[%s]", "a b", "$(touch " + marker + ")", ";", "*", "-x"}, 10s, 1000);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, "[a b][$(touch " + marker + ")][;][*][-x]");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(RunConverter, ReportsExitStatusErrorsAndSignals) {
+    ConverterRun run = RunConverter({"sh", "-c", "echo out; echo oops >&2; exit 3"}, 10s, 1000);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.output, "out\n");
+    EXPECT_EQ(run.errors, "oops\n");
+
+    run = RunConverter({"sh", "-c", "kill -SEGV $$"}, 10s, 1000);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.signal, 11);
+
+    // Standard input is empty: a program that reads it ends at once.
+    run = RunConverter({"cat"}, 10s, 1000);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.output, "");
+
+    run = RunConverter({"nemra-no-such-converter"}, 10s, 1000);
+    EXPECT_EQ(run.outcome, Outcome::NotFound);
+}
+
+TEST(RunConverter, KillsWhatRunsTooLongWithWhatItStarted) {
+    TempDir dir;
+    const std::string marker = dir.File("late");
+    const auto started = std::chrono::steady_clock::now();
+    // The shell's child sleeps on; the kill must reach it, or it would leave the marker.
+    const ConverterRun run =
+        RunConverter({"sh", "-c", "(sleep 2; touch " + marker + ") & sleep 30"}, 300ms, 1000);
+    EXPECT_EQ(run.outcome, Outcome::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    // Closing its output does not end the watch.
+    const ConverterRun quiet = RunConverter({"sh", "-c", "exec >&- 2>&-; sleep 30"}, 300ms, 1000);
+    EXPECT_EQ(quiet.outcome, Outcome::TimedOut);
+}
+
+TEST(RunConverter, StopsWhatWritesTooMuch) {
+    ConverterRun run = RunConverter({"yes", "x"}, 10s, 10000);
+    EXPECT_EQ(run.outcome, Outcome::OutputCapped);
+    std::string expected;
+    while (expected.size() < 10000)
+        expected += "x\n";
+    EXPECT_EQ(run.output, expected);
+
+    // Endless complaints are dropped past their start, and do not hold the program up.
+    run = RunConverter({"sh", "-c", "head -c 1000000 /dev/zero >&2; echo done"}, 10s, 100);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.output, "done\n");
+    EXPECT_EQ(run.errors.size(), 4096u);
+}
+
+}  // namespace
+}  // namespace nemra

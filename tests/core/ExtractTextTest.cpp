@@ -1,0 +1,363 @@
+#include <archive.h>
+#include <archive_entry.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "index/ExtractText.h"
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+
+namespace nemra {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kFixtures = std::string(NEMRA_TEST_DATA_DIR) + "/extract/";
+
+// Text of the document loads.fodt, which every converted fixture holds.
+const std::vector<std::string> kLoadsPhrases = {
+    "Нагрузки и воздействия",
+    "Снеговая нагрузка на покрытие определяется по весу снегового покрова земли.",
+    "Огнестойкость конструкций кровли проверяют расчётом; знаки <b> и & остаются текстом.",
+    "Район",
+    "Вес, кПа",
+    "Коэффициент перехода μ",
+    "равен 0,7; ещё учитывают ветер.",
+    "См. приложение Б.",
+};
+
+// Valid UTF-8 with no control characters but line feed and tab.
+bool IsCleanText(const std::string& text) {
+    if (SanitizeUtf8(text) != text)
+        return false;
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Runs of white space as one space: a PDF breaks its lines where the page did.
+std::string OneSpace(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space)
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+class ConvertedFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConvertedFixture, HoldsTheWholeText) {
+    const ExtractedText result = ExtractText(kFixtures + GetParam());
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_TRUE(IsCleanText(result.text));
+    for (const std::string& phrase : kLoadsPhrases)
+        EXPECT_THAT(OneSpace(result.text), HasSubstr(phrase));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture,
+                         ::testing::Values("loads.rtf", "loads.docx", "loads.odt", "loads.pdf",
+                                           "loads.doc"));
+
+// A zip archive of `entries` (name, content), as a .docx or .odt is.
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string bytes(std::size_t{1} << 22, '\0');
+    std::size_t used = 0;
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    archive_write_open_memory(zip, bytes.data(), bytes.size(), &used);
+    for (const auto& [name, content] : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
+        archive_write_header(zip, entry);
+        archive_write_data(zip, content.data(), content.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+    bytes.resize(used);
+    return bytes;
+}
+
+const std::string kWordXml =
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:body><w:p><w:r><w:t>one</w:t><w:tab/><w:t xml:space=\"preserve\"> &lt;b&gt;</w:t>"
+    "</w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+    "<w:r><w:instrText>HYPERLINK</w:instrText></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r></w:p>"
+    "</w:body></w:document>";
+
+TEST(ExtractText, OfficeXmlKeepsTheTextOfItsBodyOnly) {
+    TempDir dir;
+    TempDir::Write(dir.File("a.docx"),
+                   Zip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", kWordXml}}));
+    ExtractedText result = ExtractText(dir.File("a.docx"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, "one\t <b>\ntwo\n\n");
+
+    const std::string odfXml =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        "<office:meta>meta</office:meta><office:body><office:text>"
+        "<text:tracked-changes><text:p>gone</text:p></text:tracked-changes>"
+        "<text:h>Head</text:h><text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>d"
+        "</text:p></office:text></office:body></office:document-content>";
+    TempDir::Write(dir.File("a.odt"), Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                           {"content.xml", odfXml}}));
+    result = ExtractText(dir.File("a.odt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, "Head\na   b\tc\nd\n\n");
+}
+
+TEST(ExtractText, OfficeXmlThatUnpacksToMuchMarkupIsCutOff) {
+    TempDir dir;
+    std::string xml =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>start</w:t></w:r></w:p>";
+    while (xml.size() < 3 << 20)
+        xml += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr></w:p>";
+    TempDir::Write(dir.File("bomb.docx"),
+                   Zip({{"word/document.xml", xml + "</w:body></w:document>"}}));
+    ExtractLimits limits;
+    limits.maxTextBytes = 4096;  // markup read: 1 MiB and 32 bytes per byte of text
+    const ExtractedText result = ExtractText(dir.File("bomb.docx"), limits);
+    EXPECT_EQ(result.status, ExtractStatus::Truncated) << result.reason;
+    EXPECT_THAT(result.text, ::testing::StartsWith("start\n"));
+    EXPECT_LE(result.text.size(), limits.maxTextBytes);
+}
+
+TEST(ExtractText, WordStyleRtfSkipsWhatIsNoText) {
+    const ExtractedText result = ExtractText(kFixtures + "word97-style.rtf");
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text,
+              "СНиП 2.01.07-85. Нагрузки и воздействия\n"
+              "Снеговая нагрузка на покрытие зависит от района – см. карту № 1.\n"
+              "раздел 5Wind\n"
+              "Огнестойкость кровли\tI\tII\t\n"
+              " конец\n");
+}
+
+TEST(ExtractText, KindComesFromTheFirstBytesBeforeTheName) {
+    TempDir dir;
+    const std::string rtf = TempDir::Read(kFixtures + "word97-style.rtf");
+    for (const char* name : {"saved-as.doc", "SAVED.DOC", "no-extension", "named.txt"}) {
+        TempDir::Write(dir.File(name), rtf);
+        const ExtractedText result = ExtractText(dir.File(name));
+        EXPECT_EQ(result.status, ExtractStatus::Ok) << name << ": " << result.reason;
+        EXPECT_THAT(result.text, HasSubstr("Огнестойкость кровли")) << name;
+    }
+}
+
+struct PlainCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class PlainText : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainText, IsDecoded) {
+    TempDir dir;
+    TempDir::Write(dir.File("a.txt"), GetParam().bytes);
+    const ExtractedText result = ExtractText(dir.File("a.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, GetParam().text);
+}
+
+const std::string kRussian = "Снеговая нагрузка на кровлю; огнестойкость";
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, PlainText,
+    ::testing::Values(
+        PlainCase{"Utf8", "x " + kRussian, "x " + kRussian},
+        PlainCase{"Cp1251", "x " + Utf8ToCp1251(kRussian), "x " + kRussian},
+        PlainCase{"Cp866", "x " + Utf8ToCp866(kRussian), "x " + kRussian},
+        PlainCase{"Cp866CapitalsAndBoxes", Utf8ToCp866("╔══╗ СНиП ПРАВИЛА ║ нормы"),
+                  "╔══╗ СНиП ПРАВИЛА ║ нормы"},
+        PlainCase{"Utf8Bom", "\xEF\xBB\xBF" + kRussian, kRussian},
+        PlainCase{"Utf16LeBom", std::string("\xFF\xFE\x41\x04\x3D\x04\x0A\x00\x3D\xD8\x00\xDE", 12),
+                  "сн\n\xF0\x9F\x98\x80"},
+        PlainCase{"Utf16BeBom", std::string("\xFE\xFF\x04\x41\x04\x3D", 6), "сн"},
+        PlainCase{"LineEnds", "a\r\nb\rc\nd\r\n\r\ne", "a\nb\nc\nd\n\ne"},
+        PlainCase{"ControlsDropped", std::string("a\0b\x1b[1mc\x7f\td", 12), "ab[1mc\td"},
+        PlainCase{"AsciiOnly", "plain words", "plain words"},
+        PlainCase{"QuotesAPdfHeader", "a header: %PDF-1.4", "a header: %PDF-1.4"},
+        PlainCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, PlainTextDecidesOnTheFirstTextThatIsNotAscii) {
+    TempDir dir;
+    // The head and the first blocks are ASCII; the code page shows far into the file.
+    const std::string ascii(300 * 1024, 'a');
+    TempDir::Write(dir.File("late.txt"), ascii + " " + Utf8ToCp1251(kRussian));
+    ExtractedText result = ExtractText(dir.File("late.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok);
+    EXPECT_EQ(result.text, ascii + " " + kRussian);
+
+    // UTF-8 whose characters straddle the ends of the blocks the file is read in.
+    std::string utf8 = "a";
+    while (utf8.size() < 400 * 1024)
+        utf8 += kRussian + "€😀";
+    TempDir::Write(dir.File("utf8.txt"), utf8);
+    result = ExtractText(dir.File("utf8.txt"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok);
+    EXPECT_EQ(result.text, utf8);
+}
+
+TEST(ExtractText, LongTextIsCutOffAtTheBound) {
+    TempDir dir;
+    std::string cp1251;
+    while (cp1251.size() < 3 << 20)
+        cp1251 += Utf8ToCp1251(kRussian) + "\r\n";
+    TempDir::Write(dir.File("long.txt"), cp1251);
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 ";
+    while (rtf.size() < 3 << 20)
+        rtf += "\\'f1\\'ed\\'e5\\'e3 snow\\par ";
+    TempDir::Write(dir.File("long.rtf"), rtf + "}");
+
+    ExtractLimits limits;
+    limits.maxTextBytes = (1 << 20) + 1;  // odd, so that a two-byte letter meets the bound
+    for (const char* name : {"long.txt", "long.rtf"}) {
+        const ExtractedText result = ExtractText(dir.File(name), limits);
+        EXPECT_EQ(result.status, ExtractStatus::Truncated) << name;
+        EXPECT_THAT(result.reason, HasSubstr(std::to_string(limits.maxTextBytes))) << name;
+        EXPECT_LE(result.text.size(), limits.maxTextBytes) << name;
+        EXPECT_GE(result.text.size(), limits.maxTextBytes - 3) << name;
+        EXPECT_TRUE(IsCleanText(result.text)) << name;
+    }
+    // A document that fits the bound exactly is whole.
+    TempDir::Write(dir.File("exact.txt"), "abcd");
+    limits.maxTextBytes = 4;
+    EXPECT_EQ(ExtractText(dir.File("exact.txt"), limits).status, ExtractStatus::Ok);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* file;  // written with `bytes` unless empty; "dir" and "fifo" make those
+    std::string bytes;
+    ExtractStatus status;
+    const char* reason;
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, IsRecordedWithItsReason) {
+    const FailureCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(c.file);
+    if (std::string(c.name) == "Directory") {
+        std::filesystem::create_directory(path);
+    } else if (std::string(c.name) == "Fifo") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.name) != "Missing") {
+        TempDir::Write(path, c.bytes);
+    }
+    const ExtractedText result = ExtractText(path);
+    EXPECT_EQ(result.status, c.status) << result.reason;
+    if (*c.reason)
+        EXPECT_EQ(result.reason, c.reason);
+    else
+        EXPECT_NE(result.reason, "");  // the library's own words
+    EXPECT_EQ(result.text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, Failure,
+    ::testing::Values(
+        FailureCase{"Missing", "gone.rtf", "", ExtractStatus::Unreadable,
+                    "No such file or directory"},
+        FailureCase{"Directory", "folder.doc", "", ExtractStatus::Unreadable, "Is a directory"},
+        FailureCase{"Fifo", "pipe.txt", "", ExtractStatus::Unreadable, "not a regular file"},
+        FailureCase{"UnknownKind", "drawing.dwg", "AC1015", ExtractStatus::Unsupported,
+                    "not a kind of document that is read"},
+        FailureCase{"RtfThatIsNot", "a.rtf", "plain words", ExtractStatus::Damaged,
+                    "not an RTF document"},
+        FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"},
+        FailureCase{"BrokenWordDocument", "a.doc",
+                    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
+                    ExtractStatus::Damaged,
+                    "catdoc failed (exit status 1): Broken OLE file. Try using -b switch"},
+        FailureCase{"SpreadsheetCompoundFile", "sheet.xls",
+                    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
+                    ExtractStatus::Unsupported, "not a kind of document that is read"},
+        FailureCase{"BrokenPdf", "a.pdf", "%PDF-1.4\n1 0 obj <<", ExtractStatus::Damaged,
+                    "poppler cannot read this PDF document"},
+        FailureCase{"BrokenZip", "a.docx", "PK\x03\x04" + std::string(100, '\x01'),
+                    ExtractStatus::Damaged, ""},
+        FailureCase{"ZipOfNoDocument", "a.zip", Zip({{"readme.txt", "hello"}}),
+                    ExtractStatus::Unsupported,
+                    "a zip archive that is neither a .docx nor an .odt document"},
+        FailureCase{"BrokenXml", "a.docx", Zip({{"word/document.xml", "<w:document><w:t>a"}}),
+                    ExtractStatus::Damaged, "broken XML in word/document.xml"}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
+    TempDir dir;
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", dir.Path().c_str(), 1);
+    const ExtractedText result = ExtractText(kFixtures + "loads.doc");
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(result.status, ExtractStatus::ConverterMissing);
+    EXPECT_EQ(result.reason, "catdoc is not installed (Debian package \"catdoc\")");
+}
+
+TEST_P(ConvertedFixture, IsCutOffAtTheBoundAsAPrefixOfTheWholeText) {
+    const ExtractedText whole = ExtractText(kFixtures + GetParam());
+    ASSERT_EQ(whole.status, ExtractStatus::Ok) << whole.reason;
+    ExtractLimits limits;
+    limits.maxTextBytes = 41;  // odd: a two-byte letter meets the bound
+    const ExtractedText cut = ExtractText(kFixtures + GetParam(), limits);
+    EXPECT_EQ(cut.status, ExtractStatus::Truncated) << cut.reason;
+    EXPECT_TRUE(IsCleanText(cut.text));
+    EXPECT_GE(cut.text.size(), 40u);
+    EXPECT_EQ(cut.text, whole.text.substr(0, cut.text.size()));
+}
+
+TEST(ExtractText, ReadsDocumentsOnManyThreadsAtOnce) {
+    std::vector<std::string> paths;
+    for (const char* name :
+         {"loads.rtf", "loads.docx", "loads.odt", "loads.pdf", "loads.doc", "word97-style.rtf"})
+        paths.push_back(kFixtures + name);
+    std::vector<std::string> expected;
+    for (const std::string& path : paths)
+        expected.push_back(ExtractText(path).text);
+
+    std::vector<std::vector<std::string>> got(8);
+    std::vector<std::thread> threads;
+    for (auto& texts : got) {
+        threads.emplace_back([&paths, &texts] {
+            for (int round = 0; round < 3; ++round) {
+                for (const std::string& path : paths)
+                    texts.push_back(ExtractText(path).text);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& texts : got) {
+        ASSERT_EQ(texts.size(), 3 * paths.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], expected[i % paths.size()]) << paths[i % paths.size()];
+    }
+}
+
+}  // namespace
+}  // namespace nemra

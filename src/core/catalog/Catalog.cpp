@@ -64,6 +64,7 @@ bool Catalog::LinkFolders() {
 void Catalog::RebuildFolders() {
     folders.clear();
     files.clear();
+    CheckTexts(nullptr);
     Flatten(folders);
 }
 
@@ -89,10 +90,10 @@ void Catalog::Clear() {
 }
 
 void Catalog::Swap(Catalog& other) {
-    std::swap(m_name, other.m_name);
-    std::swap(m_description, other.m_description);
-    std::swap(m_complexes, other.m_complexes);
-    std::swap(flags, other.flags);
+    // The roots' records with their stores: the views move with the blocks they point into.
+    std::swap(static_cast<CatalogEntry&>(*this), static_cast<CatalogEntry&>(other));
+    std::swap(m_texts, other.m_texts);
+    std::swap(m_nextCheck, other.m_nextCheck);
     std::swap(files, other.files);
     std::swap(depth, other.depth);
     std::swap(children, other.children);

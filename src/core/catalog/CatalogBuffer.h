@@ -36,6 +36,9 @@ public:
     std::size_t Remaining() const { return data.size() - pos; }
     // No byte follows `pos`, neither in `data` nor from the source.
     bool AtEnd();
+    // True when at least `count` bytes follow `pos`, taking more from the source if needed;
+    // `data` may then move, and drop what lies before `pos`.
+    bool Ensure(std::size_t count) { return Have(count); }
 
     void PutInt16LE(std::uint16_t value);
     void PutInt32LE(std::int32_t value);

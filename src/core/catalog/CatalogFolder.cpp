@@ -2,34 +2,106 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 
 #include "text/CaseFolding.h"
 #include "text/FoldedNameIndex.h"
 
 namespace nemra {
 
-CatalogFolder::CatalogFolder(std::string_view folderName, CatalogFolder* parentFolder)
-    : parent(parentFolder) {
-    m_name = folderName;
+namespace {
+
+// A text's length as a record keeps it.
+std::uint32_t StoredSize(std::size_t size) {
+    if (size > UINT32_MAX)
+        throw std::length_error("catalog text too long");
+    return static_cast<std::uint32_t>(size);
 }
 
+// However small the store, it is not checked more often than after this many bytes.
+constexpr std::size_t kCheckSlack = 4096;
+
+}  // namespace
+
+CatalogFolder::CatalogFolder(std::string_view folderName, CatalogFolder* parentFolder)
+    : parent(parentFolder) {
+    SetName(folderName);
+}
+
+// Each setter copies first and only then points the entry at the copy: the text may be a view
+// of the entry's own, and blocks never move, so the source stays valid while it is copied.
 void CatalogFolder::SetName(CatalogEntry& entry, std::string_view text) {
-    entry.m_name = text;  // assign() copes with a view of the string itself
+    const std::uint32_t size = StoredSize(text.size());
+    entry.m_name = m_texts.CopyBytes(text.data(), size);
+    entry.m_nameSize = size;
+    AfterCopy(entry);
 }
 
 void CatalogFolder::SetDescription(CatalogEntry& entry, std::string_view text) {
-    entry.m_description = text;
+    const std::uint32_t size = StoredSize(text.size());
+    entry.m_description = m_texts.CopyBytes(text.data(), size);
+    entry.m_descriptionSize = size;
+    AfterCopy(entry);
 }
 
 void CatalogFolder::SetComplexes(CatalogEntry& entry, ComplexView complexes) {
-    // Copied first: the view may lie in the entry's own complexes.
-    entry.m_complexes = complexes.ToVector();
+    const std::uint32_t count = StoredSize(complexes.size());
+    entry.m_complexes = m_texts.CopyComplexes(complexes.data(), count);
+    entry.m_complexCount = count;
+    AfterCopy(entry);
 }
 
 CatalogFile& CatalogFolder::AddFile(std::string_view fileName) {
     CatalogFile& file = files.emplace_back();
-    file.m_name = fileName;
+    SetName(file, fileName);
     return file;
+}
+
+bool CatalogFolder::Holds(const CatalogEntry& entry) const {
+    const std::less<const CatalogEntry*> before;
+    const CatalogEntry* e = &entry;
+    return e == this || (!before(e, files.data()) && before(e, files.data() + files.size()));
+}
+
+void CatalogFolder::ScheduleCheck() {
+    const std::size_t size = m_texts.Size();
+    m_nextCheck = size + std::max({size, files.size(), kCheckSlack});
+}
+
+void CatalogFolder::CheckTexts(CatalogEntry* extra) {
+    if (extra && Holds(*extra))
+        extra = nullptr;
+    std::size_t bytes = 0;
+    std::size_t complexes = 0;
+    const auto count = [&](const CatalogEntry& e) {
+        bytes += std::size_t{e.m_nameSize} + e.m_descriptionSize;
+        complexes += e.m_complexCount;
+    };
+    count(*this);
+    for (const CatalogFile& f : files)
+        count(f);
+    if (extra)
+        count(*extra);
+    // Records copied within the folder share their texts, so "live" may count a text twice:
+    // compacting then gives each its own copy, which is still what they hold.
+    const std::size_t live = bytes + complexes * sizeof(ComplexId);
+    if (m_texts.Size() - std::min(live, m_texts.Size()) > live) {
+        TextStore compact;
+        compact.Reserve(bytes, complexes);
+        const auto move = [&compact](CatalogEntry& e) {
+            e.m_name = compact.CopyBytes(e.m_name, e.m_nameSize);
+            e.m_description = compact.CopyBytes(e.m_description, e.m_descriptionSize);
+            e.m_complexes = compact.CopyComplexes(e.m_complexes, e.m_complexCount);
+        };
+        move(*this);
+        for (CatalogFile& f : files)
+            move(f);
+        if (extra)
+            move(*extra);
+        m_texts = std::move(compact);
+    }
+    ScheduleCheck();
 }
 
 CatalogFolder* CatalogFolder::FindOrCreateChild(std::string_view childName) {
@@ -143,6 +215,8 @@ bool CatalogFolder::EraseFile(const CatalogFile* file) {
     if (it == files.end())
         return false;
     files.erase(it);
+    // Erasing walks the files anyway, so the dead texts are looked at now.
+    CheckTexts(nullptr);
     return true;
 }
 

@@ -8,11 +8,19 @@
 
 #include "catalog/CatalogEntry.h"
 #include "catalog/CatalogFile.h"
+#include "catalog/TextStore.h"
 
 namespace nemra {
 
 // A folder of the catalog tree. It owns its files and its subfolders, and the texts of itself
 // and of its files are changed through it (see CatalogEntry for how long a view of them lasts).
+//
+// The texts live in the folder's TextStore, which setters only append to; what a setter
+// replaces or an erased file held is dead there until the store is compacted, which happens
+// once the dead bytes outweigh the live ones. Checking costs a walk over the files, made only
+// after the store has grown by at least its size (or the number of files) since the last
+// check, so an edit costs amortised O(1) and a folder edited without end stays within a small
+// multiple of what it holds.
 class CatalogFolder : public CatalogEntry {
 public:
     CatalogFolder() = default;
@@ -85,8 +93,29 @@ public:
     std::unique_ptr<CatalogFolder> DetachChild(const CatalogFolder* child);
 
 private:
+    friend class Catalog;
+    friend class CatalogReader;
+
+    // Compacts the text store when dead bytes outweigh the live ones; `extra` is an entry
+    // whose texts count as live besides the folder's and its files' (a file record not yet in
+    // `files`), or null.
+    void CheckTexts(CatalogEntry* extra);
+
     // Flatten's walk; false (with `list` half-filled) when a depth would pass INT32_MAX.
     bool NumberSubtree(std::vector<CatalogFolder*>& list);
+
+    // After a setter has copied into the store: checks it once it has grown enough.
+    void AfterCopy(CatalogEntry& entry) {
+        if (m_texts.Size() >= m_nextCheck)
+            CheckTexts(&entry);
+    }
+    // Sets when the store is next checked, from what it holds now.
+    void ScheduleCheck();
+    // `entry` is this folder or one of its `files`.
+    bool Holds(const CatalogEntry& entry) const;
+
+    TextStore m_texts;
+    std::size_t m_nextCheck = 0;
 };
 
 }  // namespace nemra

@@ -7,6 +7,7 @@
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
 #include "catalog/CatalogLimits.h"
+#include "catalog/CatalogReader.h"
 #include "catalog/FileError.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
@@ -29,69 +30,6 @@ void PutEntry(CatalogBuffer& out, const CatalogEntry& e) {
     out.PutString(e.Description());
     out.PutInt16List(e.Complexes());
     out.PutInt16LE(e.flags);
-}
-
-void Require(bool ok) {
-    if (!ok)
-        throw CatalogFormatError(std::string());  // the caller adds the file name
-}
-
-// The texts of one entry pass through `scratch`, whose buffers are used again entry after entry.
-struct EntryScratch {
-    std::string text;
-    std::vector<ComplexId> complexes;
-};
-
-void GetEntry(CatalogBuffer& in, CatalogFolder& folder, CatalogEntry& e, EntryScratch& scratch) {
-    Require(in.GetString(scratch.text));
-    folder.SetName(e, scratch.text);
-    Require(in.GetString(scratch.text));
-    folder.SetDescription(e, scratch.text);
-    scratch.complexes.clear();
-    Require(in.GetInt16List(scratch.complexes));
-    folder.SetComplexes(e, scratch.complexes);
-    Require(in.GetUInt16LE(e.flags));
-}
-
-void Parse(CatalogBuffer& in, Catalog& catalog) {
-    catalog.SetName(std::string_view());
-    EntryScratch scratch;
-    std::int16_t folderCount = 0;
-    Require(in.GetInt16LE(folderCount));
-    Require(folderCount >= 1);
-    for (std::int16_t i = 0; i < folderCount; ++i) {
-        CatalogFolder* folder = nullptr;
-        if (i == 0) {
-            catalog.folders.push_back(&catalog);
-            folder = &catalog;
-        } else {
-            folder = catalog.AddUnlinkedFolder();
-        }
-        GetEntry(in, *folder, *folder, scratch);
-        std::int16_t fileCount = 0;
-        Require(in.GetInt16LE(fileCount));
-        folder->files.clear();
-        if (fileCount > 0) {
-            // A file record takes at least 8 bytes: no larger reservation than the image holds.
-            folder->files.reserve(
-                std::min<std::size_t>(static_cast<std::size_t>(fileCount), in.Remaining() / 8));
-        }
-        for (std::int16_t k = 0; k < fileCount; ++k) {
-            GetEntry(in, *folder, folder->AddFile(std::string_view()), scratch);
-        }
-        Require(in.GetInt32LE(folder->depth));
-    }
-    std::int16_t categoryCount = 0;
-    Require(in.GetInt16LE(categoryCount));
-    catalog.categories.clear();
-    for (std::int16_t k = 0; k < categoryCount; ++k) {
-        Category c;
-        Require(in.GetInt32LE(c.number));
-        Require(in.GetString(c.text));
-        catalog.categories.push_back(std::move(c));
-    }
-    Require(in.AtEnd());
-    Require(catalog.LinkFolders());
 }
 
 }  // namespace
@@ -141,7 +79,7 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
 void ReadCatalog(Catalog& catalog, CatalogBuffer& image, const std::string& fileName) {
     Catalog parsed;
     try {
-        Parse(image, parsed);
+        CatalogReader(image).Read(parsed);
     } catch (const FileError&) {
         throw;  // the file could not be read: its own message says why
     } catch (const std::bad_alloc&) {

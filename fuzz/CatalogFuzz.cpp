@@ -3,6 +3,10 @@
 // whatever the edits made of it, the save either refuses a catalog the format cannot hold or
 // writes a file that opens again as the same catalog.
 //
+// The edits include changes of the texts' storage (setting texts from views of the folder's own,
+// new files filled before they go in, erasing, sorting, bursts that make the store compact),
+// each checked against a copy of what the folder should hold afterwards.
+//
 // Input: the first byte's low three bits give the number of edits, each two bytes (operation,
 // argument) that follow it; the rest is the catalog file. The file is also read in pieces of
 // 1 to 32 bytes (the first byte's high bits), as a file is read, with the same outcome.
@@ -11,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -91,12 +96,99 @@ void Describe(CatalogFolder& holder, nemra::CatalogEntry& e, std::uint8_t arg) {
     e.SetMissing((arg & 1) != 0);
 }
 
+// What a folder holds, copied out: its own texts and flags, then each file's, in order.
+struct Held {
+    std::string name;
+    std::string description;
+    std::vector<nemra::ComplexId> complexes;
+    std::uint16_t flags;
+    auto Tie() const { return std::tie(name, description, complexes, flags); }
+    bool operator==(const Held& o) const { return Tie() == o.Tie(); }
+    bool operator<(const Held& o) const { return Tie() < o.Tie(); }
+};
+
+Held Copy(const nemra::CatalogEntry& e) {
+    return {std::string(e.Name()), std::string(e.Description()), e.Complexes().ToVector(), e.flags};
+}
+
+std::vector<Held> Snapshot(const CatalogFolder& folder) {
+    std::vector<Held> held{Copy(folder)};
+    for (const nemra::CatalogFile& file : folder.files)
+        held.push_back(Copy(file));
+    return held;
+}
+
+// An edit of the texts of `folder` and its files; what the folder holds afterwards must be
+// what the same edit makes of a plain copy.
+void EditTexts(CatalogFolder& folder, std::uint8_t op, std::uint8_t arg) {
+    std::vector<Held> expected = Snapshot(folder);
+    const std::size_t n = folder.files.size();
+    // The entry numbered k: the folder for 0, else a file.
+    const auto entry = [&](std::size_t k) -> nemra::CatalogEntry& {
+        return k == 0 ? static_cast<nemra::CatalogEntry&>(folder) : folder.files[k - 1];
+    };
+    const std::size_t target = arg % (n + 1);
+    const std::size_t source = (arg / 7u) % (n + 1);
+    switch (op % 4) {
+        case 0: {  // texts set from views of the folder's own texts, the entry's own included
+            const std::string_view from = entry(source).Description();
+            const std::size_t cut = std::min<std::size_t>(arg % 5, from.size());
+            expected[target].name = std::string(from.substr(cut));
+            folder.SetName(entry(target), from.substr(cut));
+            const nemra::ComplexView ids = entry(source).Complexes();
+            expected[target].complexes = ids.ToVector();
+            folder.SetComplexes(entry(target), ids);
+            expected[target].description = expected[source].name;
+            folder.SetDescription(entry(target), entry(source).Name());
+            break;
+        }
+        case 1: {  // a burst of settings that leaves most of the store dead
+            for (int k = 0; k < 64; ++k) {
+                const std::size_t at = (target + std::size_t(k) * 3) % (n + 1);
+                expected[at].description.assign(std::size_t{arg} + std::size_t(k) * 5,
+                                                static_cast<char>('a' + k % 26));
+                folder.SetDescription(entry(at), expected[at].description);
+            }
+            break;
+        }
+        case 2: {  // a new file, filled before it goes in, as the description dialog does
+            nemra::CatalogFile fresh;
+            const std::string name = "new" + std::to_string(arg);
+            folder.SetName(fresh, name);
+            folder.SetDescription(fresh, std::string(std::size_t{arg} * 8, 'n'));
+            folder.SetComplexes(fresh, std::vector<nemra::ComplexId>(arg % 4, arg));
+            folder.SetDescription(fresh, fresh.Description().substr(arg % 3));
+            expected.push_back(Copy(fresh));
+            folder.InsertFile(fresh);
+            // Where it went, and whether the others were sorted, is the order's business: the
+            // files are compared as a set.
+            std::vector<Held> got = Snapshot(folder);
+            std::sort(got.begin() + 1, got.end());
+            std::sort(expected.begin() + 1, expected.end());
+            FuzzCheck(got == expected);
+            return;
+        }
+        default:
+            if (n == 0)
+                return;
+            FuzzCheck(folder.EraseFile(&folder.files[target % n]));
+            expected.erase(expected.begin() + 1 + static_cast<std::ptrdiff_t>(target % n));
+            break;
+    }
+    FuzzCheck(Snapshot(folder) == expected);
+}
+
 // One edit the program can make: the description dialog, inserting a file, deleting a folder,
 // reading a directory below the deepest folder, the category import, naming the root after the
-// library directory. Edits of the tree's shape rebuild the folder list, as the document does.
+// library directory; an operation from 128 up is an edit of the texts (EditTexts). Edits of the
+// tree's shape rebuild the folder list, as the document does.
 void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string& bytes) {
     const std::size_t n = catalog.folders.size();
     CatalogFolder* chosen = catalog.folders[arg % n];
+    if (op >= 128) {
+        EditTexts(*chosen, op, arg);
+        return;
+    }
     switch (op % 8) {
         case 0:
             Describe(*chosen, *chosen, arg);
@@ -105,10 +197,18 @@ void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string
             if (!chosen->files.empty())
                 Describe(*chosen, chosen->files[arg % chosen->files.size()], arg);
             break;
-        case 2:
+        case 2: {
+            const std::vector<Held> before = Snapshot(*chosen);
             chosen->AddFile("f" + std::to_string(arg));
+            FuzzCheck(chosen->files.back().Name() == "f" + std::to_string(arg));
             nemra::SortFiles(chosen->files);
+            // Sorting moves records, never what they hold.
+            std::vector<Held> after = Snapshot(*chosen);
+            FuzzCheck(after.size() == before.size() + 1);
+            for (const Held& h : before)
+                FuzzCheck(std::find(after.begin(), after.end(), h) != after.end());
             break;
+        }
         case 3:
             catalog.DeleteFolder(chosen);  // refused for the root
             break;

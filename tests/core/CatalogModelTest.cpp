@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,131 @@ TEST(EntryTexts, SettersTakeViewsOfTheFoldersOwnTexts) {
     EXPECT_EQ(file.Name(), "Folder");
     EXPECT_EQ(folder.Complexes(), file.Complexes());
     EXPECT_NE(folder.Complexes().data(), file.Complexes().data());
+}
+
+// The texts a file should have, kept beside the folder while it is edited.
+struct Texts {
+    std::string description;
+    std::vector<ComplexId> complexes;
+};
+
+// Many edits of every kind on one folder, against a plain model of what each file should hold:
+// no text is lost or mixed up when the store compacts (a file record filled before it goes
+// into the folder included), and the storage stays within a small multiple of the most the
+// texts ever took.
+TEST(EntryTexts, ManyEditsKeepEveryTextAndBoundedStorage) {
+    std::mt19937 random(12);
+    const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    CatalogFolder folder("Folder");
+    std::map<std::string, Texts> expected;  // by file name; names are unique
+    std::size_t serial = 0;
+    const auto newName = [&serial] { return "file" + std::to_string(serial++) + ".doc"; };
+    const auto someText = [&](std::size_t longest) {
+        return std::string(below(longest + 1), static_cast<char>('a' + below(26)));
+    };
+    // What the model holds, in the bytes the folder's texts take at the least.
+    std::size_t live = folder.Name().size();
+    const auto weight = [](const std::string& name, const Texts& t) {
+        return name.size() + t.description.size() + t.complexes.size() * sizeof(ComplexId);
+    };
+    const auto put = [&](const std::string& name, Texts t) {
+        live += weight(name, t);
+        expected[name] = std::move(t);
+    };
+    const auto take = [&](const std::string& name) {
+        Texts t = std::move(expected.at(name));
+        expected.erase(name);
+        live -= weight(name, t);
+        return t;
+    };
+    for (int i = 0; i < 20; ++i)
+        put(std::string(folder.AddFile(newName()).Name()), {});
+
+    std::size_t peakLive = 0;
+    std::size_t peakStorage = 0;
+    for (int step = 0; step < 100000; ++step) {
+        CatalogFile& file = folder.files[below(folder.files.size())];
+        const std::string name(file.Name());
+        switch (below(10)) {
+            case 0: {
+                Texts t = take(name);
+                t.description = someText(300);
+                folder.SetDescription(file, t.description);
+                put(name, std::move(t));
+                break;
+            }
+            case 1: {  // the tail of another file's text, or of its own
+                const CatalogFile& other = folder.files[below(folder.files.size())];
+                const std::string_view from = other.Description();
+                const std::string_view tail = from.substr(below(from.size() + 1));
+                Texts t = take(name);
+                t.description = std::string(tail);
+                folder.SetDescription(file, tail);
+                put(name, std::move(t));
+                break;
+            }
+            case 2: {
+                const std::string renamed = newName();
+                folder.SetName(file, renamed);
+                put(renamed, take(name));
+                break;
+            }
+            case 3: {
+                Texts t = take(name);
+                t.complexes.assign(below(6), static_cast<ComplexId>(step));
+                folder.SetComplexes(file, t.complexes);
+                put(name, std::move(t));
+                break;
+            }
+            case 4: {
+                CatalogFile& added = folder.AddFile(newName());
+                Texts t{someText(100), {}};
+                folder.SetDescription(added, t.description);
+                put(std::string(added.Name()), std::move(t));
+                break;
+            }
+            case 5:
+            case 6:
+                if (folder.files.size() > 5) {
+                    take(name);
+                    ASSERT_TRUE(folder.EraseFile(&file));
+                }
+                break;
+            case 7:
+                SortFiles(folder.files);
+                break;
+            case 8:
+                live -= folder.Description().size();
+                folder.SetDescription(someText(50));
+                live += folder.Description().size();
+                break;
+            default: {  // a new file filled before it goes in, as the description dialog does
+                CatalogFile fresh;
+                const std::string freshName = newName();
+                Texts t{someText(2000), {1, 2, 3}};
+                folder.SetName(fresh, freshName);
+                folder.SetComplexes(fresh, t.complexes);
+                for (int k = 0; k < 3; ++k)
+                    folder.SetDescription(fresh, t.description);
+                folder.InsertFile(fresh);
+                put(freshName, std::move(t));
+                break;
+            }
+        }
+        peakLive = std::max(peakLive, live);
+        peakStorage = std::max(peakStorage, folder.TextStorageSize());
+        ASSERT_LE(folder.TextStorageSize(), 4 * peakLive + 16 * folder.files.size() + 8192)
+            << "step " << step;
+    }
+    ASSERT_EQ(folder.files.size(), expected.size());
+    for (const CatalogFile& file : folder.files) {
+        const auto it = expected.find(std::string(file.Name()));
+        ASSERT_NE(it, expected.end()) << file.Name();
+        EXPECT_EQ(file.Description(), it->second.description) << file.Name();
+        EXPECT_EQ(file.Complexes(), it->second.complexes) << file.Name();
+    }
+    EXPECT_EQ(folder.Name(), "Folder");
+    EXPECT_GT(peakStorage, peakLive);  // dead texts did pile up between compactions
 }
 
 TEST(NameOrder, SortFilesIsCaseSensitiveByteOrder) {

@@ -84,6 +84,10 @@ public:
     // "(null)" for no folder.
     static std::string GetFullPath(const CatalogFolder* folder);
 
+    // The bytes the texts of this folder and its files take in storage, the dead ones not yet
+    // compacted away included.
+    std::size_t TextStorageSize() const { return m_texts.Size(); }
+
     // Appends this folder and, in pre-order, its subtree; sets each child's depth on the way
     // to its parent's + 1. A depth too close to the largest 32-bit value to number the levels
     // below it is first set to 0, so no depth ever overflows.

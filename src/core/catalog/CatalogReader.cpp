@@ -26,20 +26,17 @@ std::int32_t I32(const char* p) {
     return static_cast<std::int32_t>(std::uint32_t{U16(p)} | std::uint32_t{U16(p + 2)} << 16);
 }
 
-// Copies `n` bytes of a text field, most of them a few dozen: moves of 16 bytes, the last one
-// overlapping the one before, cost less than a library call for each field.
-inline void CopyText(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        for (std::size_t i = 0; i + 16 < n; i += 16)
-            std::memcpy(to + i, from + i, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
-            to[i] = from[i];
-    }
+// How many numbers FillEntry copies for every entry, whether it has them or not; more are
+// copied one by one. Most entries have fewer, and a fixed copy needs no branch.
+constexpr std::size_t kComplexesAtOnce = 4;
+// Room after a folder record's copy, zeroed, so that the fixed copy of the last entry's
+// numbers reads only bytes of the block: after its count come at least the flags and the depth.
+constexpr std::size_t kRecordSlack = 2 * kComplexesAtOnce;
+
+// The count in front of a number list, a negative one (an empty list) as 0.
+std::size_t ListCount(const char* p) {
+    const std::int16_t stored = I16(p);
+    return static_cast<std::size_t>(stored & ~(stored >> 15));
 }
 
 }  // namespace
@@ -68,47 +65,34 @@ void CatalogReader::MeasureEntry(Extent& extent) {
         if (length < 0)
             Refuse();
         at += 2 + static_cast<std::size_t>(length);
-        extent.bytes += static_cast<std::size_t>(length);
     }
     Need(at + 2);
-    const std::int16_t count = I16(m_at + at);
-    at += 2;
-    if (count > 0) {  // a negative count is an empty list
-        at += 2 * static_cast<std::size_t>(count);
-        extent.complexes += static_cast<std::size_t>(count);
-    }
+    // Without a branch: how many numbers an entry has varies from one to the next, and a
+    // mispredicted jump costs more than the arithmetic.
+    const std::size_t count = ListCount(m_at + at);
+    at += 2 + 2 * count;
+    extent.complexes += count;
     Need(at + 2);  // flags
     at += 2;
 }
 
-inline void CatalogReader::FillEntry(const char*& p, CatalogEntry& e, char*& bytes,
-                                     ComplexId*& complexes) {
-    const auto text = [&p, &bytes](const char*& at, std::uint32_t& size) {
-        const auto n = static_cast<std::uint16_t>(I16(p));
-        p += 2;
-        size = n;
-        at = nullptr;
-        if (n != 0) {
-            CopyText(bytes, p, n);
-            at = bytes;
-            bytes += n;
-            p += n;
-        }
-    };
-    text(e.m_name, e.m_nameSize);
-    text(e.m_description, e.m_descriptionSize);
-    const std::int16_t count = I16(p);
+inline void CatalogReader::FillEntry(const char*& p, CatalogEntry& e, ComplexId*& complexes) {
+    e.m_nameSize = U16(p);  // MeasureEntry refused negative lengths
+    e.m_name = p + 2;
+    p += 2 + e.m_nameSize;
+    e.m_descriptionSize = U16(p);
+    e.m_description = p + 2;
+    p += 2 + e.m_descriptionSize;
+    const std::size_t count = ListCount(p);
     p += 2;
-    e.m_complexes = nullptr;
-    e.m_complexCount = 0;
-    if (count > 0) {
-        e.m_complexes = complexes;
-        e.m_complexCount = static_cast<std::uint32_t>(count);
-        for (std::int16_t i = 0; i < count; ++i)
-            complexes[i] = I16(p + 2 * i);
-        complexes += count;
-        p += 2 * static_cast<std::size_t>(count);
-    }
+    for (std::size_t i = 0; i < kComplexesAtOnce; ++i)
+        complexes[i] = I16(p + 2 * i);
+    for (std::size_t i = kComplexesAtOnce; i < count; ++i)
+        complexes[i] = I16(p + 2 * i);
+    e.m_complexes = complexes;
+    e.m_complexCount = static_cast<std::uint32_t>(count);
+    complexes += count;
+    p += 2 * count;
     e.flags = U16(p);
     p += 2;
 }
@@ -128,20 +112,24 @@ CatalogReader::Extent CatalogReader::MeasureFolder() {
 
 void CatalogReader::ReadFolder(CatalogFolder& folder) {
     const Extent extent = MeasureFolder();
+    // The record is copied whole, in one move, and the entries view their texts in the copy;
+    // the lengths and numbers between the texts are a tenth of it.
     TextStore& store = folder.m_texts;
-    store.Reserve(extent.bytes, extent.complexes);
-    char* bytes = store.AllocateBytes(extent.bytes);
-    ComplexId* complexes = store.AllocateComplexes(extent.complexes);
+    store.Reserve(extent.end + kRecordSlack, extent.complexes + kComplexesAtOnce);
+    char* record = store.AllocateBytes(extent.end + kRecordSlack);
+    std::memcpy(record, m_at, extent.end);
+    std::memset(record + extent.end, 0, kRecordSlack);
+    ComplexId* complexes = store.AllocateComplexes(extent.complexes + kComplexesAtOnce);
 
-    const char* p = m_at;
-    FillEntry(p, folder, bytes, complexes);
+    const char* p = record;
+    FillEntry(p, folder, complexes);
     const std::int16_t fileCount = I16(p);
     p += 2;
     folder.files.clear();
     if (fileCount > 0) {
         folder.files.resize(static_cast<std::size_t>(fileCount));
         for (CatalogFile& file : folder.files)
-            FillEntry(p, file, bytes, complexes);
+            FillEntry(p, file, complexes);
     }
     folder.depth = I32(p);
     Consume(extent.end);

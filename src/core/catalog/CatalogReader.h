@@ -8,12 +8,12 @@
 namespace nemra {
 
 // Parses a catalog file image into a new, empty catalog, filling each folder's text store as it
-// goes. A folder record is read in two passes over the bytes at hand: the first finds where the
-// record ends and how much text it holds, taking more of the image from its source as it needs
-// it and refusing the image when it ends first; the second copies the texts straight into one
-// block of the folder's store. So every text is copied once, the image is held in pieces no
-// larger than the largest folder record, and an image that claims more than it holds is
-// refused as soon as it runs out.
+// goes. A folder record is read in two passes: the first finds where the record ends and how
+// many numbers it holds, taking more of the image from its source as it needs it and refusing
+// the image when it ends first; then the record is copied whole into one block of the folder's
+// store, and the second pass points the entries at their texts in it. So every text is copied
+// once, the image is held in pieces no larger than the largest folder record, and an image that
+// claims more than it holds is refused as soon as it runs out.
 class CatalogReader {
 public:
     explicit CatalogReader(CatalogBuffer& image) : m_in(image) {}
@@ -23,10 +23,9 @@ public:
     void Read(Catalog& catalog);
 
 private:
-    // The size of one folder record and the texts in it.
+    // The size of one folder record and how many numbers it holds.
     struct Extent {
         std::size_t end = 0;  // from the read position
-        std::size_t bytes = 0;
         std::size_t complexes = 0;
     };
 
@@ -40,9 +39,9 @@ private:
 
     void MeasureEntry(Extent& extent);
     Extent MeasureFolder();
-    // Copies the fields of an entry that MeasureEntry has checked from `p` into the room at
-    // `bytes` and `complexes`, advancing all three.
-    static void FillEntry(const char*& p, CatalogEntry& e, char*& bytes, ComplexId*& complexes);
+    // Points `e` at its texts in the copy of its record at `p`, which MeasureEntry has checked,
+    // and copies its numbers to `complexes`; advances both.
+    static void FillEntry(const char*& p, CatalogEntry& e, ComplexId*& complexes);
     void ReadFolder(CatalogFolder& folder);
     void ReadCategories(Catalog& catalog);
 

@@ -72,33 +72,33 @@ void CatalogFolder::ScheduleCheck() {
 void CatalogFolder::CheckTexts(CatalogEntry* extra) {
     if (extra && Holds(*extra))
         extra = nullptr;
+    const auto each = [this, extra](const auto& visit) {
+        visit(*this);
+        for (CatalogFile& f : files)
+            visit(f);
+        if (extra)
+            visit(*extra);
+    };
     std::size_t bytes = 0;
     std::size_t complexes = 0;
-    const auto count = [&](const CatalogEntry& e) {
+    each([&](const CatalogEntry& e) {
         bytes += std::size_t{e.m_nameSize} + e.m_descriptionSize;
         complexes += e.m_complexCount;
-    };
-    count(*this);
-    for (const CatalogFile& f : files)
-        count(f);
-    if (extra)
-        count(*extra);
+    });
     // Records copied within the folder share their texts, so "live" may count a text twice:
     // compacting then gives each its own copy, which is still what they hold.
     const std::size_t live = bytes + complexes * sizeof(ComplexId);
     if (m_texts.Size() - std::min(live, m_texts.Size()) > live) {
         TextStore compact;
         compact.Reserve(bytes, complexes);
-        const auto move = [&compact](CatalogEntry& e) {
+        // The numbers first, all together, so that no padding comes between them.
+        each([&compact](CatalogEntry& e) {
+            e.m_complexes = compact.CopyComplexes(e.m_complexes, e.m_complexCount);
+        });
+        each([&compact](CatalogEntry& e) {
             e.m_name = compact.CopyBytes(e.m_name, e.m_nameSize);
             e.m_description = compact.CopyBytes(e.m_description, e.m_descriptionSize);
-            e.m_complexes = compact.CopyComplexes(e.m_complexes, e.m_complexCount);
-        };
-        move(*this);
-        for (CatalogFile& f : files)
-            move(f);
-        if (extra)
-            move(*extra);
+        });
         m_texts = std::move(compact);
     }
     ScheduleCheck();

@@ -127,9 +127,10 @@ void CatalogReader::ReadFolder(CatalogFolder& folder) {
     p += 2;
     folder.files.clear();
     if (fileCount > 0) {
-        folder.files.resize(static_cast<std::size_t>(fileCount));
-        for (CatalogFile& file : folder.files)
-            FillEntry(p, file, complexes);
+        // Counted, not resized: each record is written once, by FillEntry.
+        folder.files.reserve(static_cast<std::size_t>(fileCount));
+        for (std::int16_t k = 0; k < fileCount; ++k)
+            FillEntry(p, folder.files.emplace_back(), complexes);
     }
     folder.depth = I32(p);
     Consume(extent.end);

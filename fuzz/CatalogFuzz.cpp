@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "FuzzCheck.h"
 #include "catalog/Catalog.h"

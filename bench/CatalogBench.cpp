@@ -56,10 +56,15 @@ Sample& SampleOf(std::int64_t files) {
     return *s;
 }
 
-void Finish(benchmark::State& state, const Sample& s) {
+// Counts `bytes` per iteration: the catalog file read, or all that a save writes.
+void Finish(benchmark::State& state, const Sample& s, std::size_t bytes) {
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(s.bytes) / 1e6;
+}
+
+void Finish(benchmark::State& state, const Sample& s) {
+    Finish(state, s, s.bytes);
 }
 
 void BM_RawRead(benchmark::State& state) {
@@ -132,9 +137,11 @@ void BM_LoadCatalog(benchmark::State& state) {
     Finish(state, s);
 }
 
-// The catalog image and both listings, built in memory.
+// The catalog image and both listings, built in memory one after the other. The bytes per
+// second count their output, what a save writes.
 void BM_WriteImageAndListings(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
+    std::size_t output = 0;
     for (auto _ : state) {
         nemra::CatalogBuffer image;
         nemra::WriteCatalog(s.catalog, image);
@@ -143,17 +150,24 @@ void BM_WriteImageAndListings(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data.data());
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(rtf.data());
+        output = image.data.size() + text.size() + rtf.size();
     }
-    Finish(state, s);
+    Finish(state, s, output);
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
 
-// The whole save: image and listings, each written to a temporary file, flushed and renamed.
+// The whole save: image and listings, each written to a temporary file and renamed, the
+// image flushed to the disk. The bytes per second count all three files.
 void BM_SaveCatalog(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
     const std::string out = BenchDirectory() + "/save" + std::to_string(state.range(0)) + ".nm";
     for (auto _ : state)
         nemra::SaveCatalog(static_cast<const Catalog&>(s.catalog), out);
-    Finish(state, s);
+    std::size_t output = 0;
+    for (const char* extension : {".nm", ".txt", ".rtf"})
+        output += std::filesystem::file_size(nemra::ListingPath(out, extension));
+    Finish(state, s, output);
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
 
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)

@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "catalog/BlockOutput.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
 #include "catalog/CatalogFormat.h"
@@ -137,21 +139,36 @@ void BM_LoadCatalog(benchmark::State& state) {
     Finish(state, s);
 }
 
-// The catalog image and both listings, built in memory one after the other. The bytes per
-// second count their output, what a save writes.
+// The catalog image and both listings made as a save makes them: in blocks, each on a thread
+// of its own. The blocks go nowhere, so this is the making alone, without the page cache or
+// the disk; the bytes per second count the output, what a save writes.
 void BM_WriteImageAndListings(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
-    std::size_t output = 0;
+    std::size_t sizes[3] = {};
+    const auto make = [&s, &sizes](int which) {
+        std::size_t& size = sizes[which];
+        size = 0;
+        nemra::BlockOutput out([&size](std::string_view block) {
+            benchmark::DoNotOptimize(block.data());
+            size += block.size();
+        });
+        if (which == 0) {
+            nemra::WriteCatalog(s.catalog, out);
+        } else if (which == 1) {
+            nemra::WriteTextListing(s.catalog, out);
+        } else {
+            nemra::WriteRtfListing(s.catalog, out);
+        }
+        out.Flush();
+    };
     for (auto _ : state) {
-        nemra::CatalogBuffer image;
-        nemra::WriteCatalog(s.catalog, image);
-        std::string text = nemra::TextListing(s.catalog);
-        std::string rtf = nemra::RtfListing(s.catalog);
-        benchmark::DoNotOptimize(image.data.data());
-        benchmark::DoNotOptimize(text.data());
-        benchmark::DoNotOptimize(rtf.data());
-        output = image.data.size() + text.size() + rtf.size();
+        std::thread text(make, 1);
+        std::thread rtf(make, 2);
+        make(0);
+        text.join();
+        rtf.join();
     }
+    const std::size_t output = sizes[0] + sizes[1] + sizes[2];
     Finish(state, s, output);
     state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
@@ -173,8 +190,9 @@ void BM_SaveCatalog(benchmark::State& state) {
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawRead) NEMRA_SIZES->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
-BENCHMARK(BM_WriteImageAndListings) NEMRA_SIZES->Complexity(benchmark::oN);
-BENCHMARK(BM_SaveCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
+// Both run threads: timed by the clock, not by the processor time of the main thread.
+BENCHMARK(BM_WriteImageAndListings) NEMRA_SIZES->Complexity(benchmark::oN)->UseRealTime();
+BENCHMARK(BM_SaveCatalog) NEMRA_SIZES->Complexity(benchmark::oN)->UseRealTime();
 
 }  // namespace
 

@@ -11,13 +11,20 @@ namespace nemra {
 // Bytes produced in large blocks for a sink (a file, a string): a writer asks for room, fills
 // it through a plain pointer and says where it stopped, so a row costs no allocation and the
 // sink sees a few calls per megabyte.
+//
+// With Flushing::Background the sink runs on a thread of its own, one block behind the writer,
+// so making the next block and writing this one overlap (a file's write then costs the writer
+// nothing while it is still making bytes). The sink is then called from that thread only.
 class BlockOutput {
 public:
-    // Takes the next bytes of the output, in order. May throw; the exception passes through
-    // Room, Put and Flush.
+    // Takes the next bytes of the output, in order. May throw: the exception reaches the writer
+    // through Room, Put or Flush (in the background, through the next of them to hand a block).
     using Sink = std::function<void(std::string_view bytes)>;
+    enum class Flushing { InPlace, Background };
 
-    explicit BlockOutput(Sink sink);
+    explicit BlockOutput(Sink sink, Flushing flushing = Flushing::InPlace);
+    // Whatever is not flushed is dropped.
+    ~BlockOutput();
     BlockOutput(const BlockOutput&) = delete;
     BlockOutput& operator=(const BlockOutput&) = delete;
 
@@ -36,15 +43,23 @@ public:
         Commit(p + bytes.size());
     }
 
-    // Hands what is buffered to the sink. Whatever is not flushed is dropped with the object.
+    // Hands what is buffered to the sink and returns once the sink has taken all of it.
     void Flush();
 
 private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+    };
+    class Background;
+
     void MakeRoom(std::size_t size);
+    // Hands the current block to the sink and starts the next one in a free block.
+    void Hand();
 
     Sink m_sink;
-    std::unique_ptr<char[]> m_block;
-    std::size_t m_capacity = 0;
+    Block m_blocks[2];  // the one being filled; the one the background may be writing
+    std::unique_ptr<Background> m_background;
     char* m_pos = nullptr;
     char* m_end = nullptr;
 };

@@ -278,7 +278,8 @@ template <typename Write>
 bool WriteListing(const std::string& path, Write write) {
     try {
         SafeFileWriter file(path);
-        BlockOutput out([&file](std::string_view block) { file.Write(block); });
+        BlockOutput out([&file](std::string_view block) { file.Write(block); },
+                        BlockOutput::Flushing::Background);
         write(out);
         out.Flush();
         file.Commit(SafeFileWriter::Durability::Cached);

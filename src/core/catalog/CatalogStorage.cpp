@@ -91,7 +91,8 @@ private:
         m_done = true;
         try {
             SafeFileWriter file(m_path);
-            BlockOutput out([&file](std::string_view block) { file.Write(block); });
+            BlockOutput out([&file](std::string_view block) { file.Write(block); },
+                            BlockOutput::Flushing::Background);
             m_write(m_catalog, out);
             out.Flush();
             // Made again on every save and never read back: the listing need not reach the
@@ -121,7 +122,8 @@ void WriteRtf(const Catalog& catalog, BlockOutput& out) {
 
 void WriteImage(const Catalog& catalog, const std::string& path) {
     SafeFileWriter file(path);
-    BlockOutput out([&file](std::string_view block) { file.Write(block); });
+    BlockOutput out([&file](std::string_view block) { file.Write(block); },
+                    BlockOutput::Flushing::Background);
     WriteCatalog(catalog, out);
     out.Flush();
     file.Commit();

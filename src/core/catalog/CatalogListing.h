@@ -35,8 +35,10 @@ std::string RtfListing(const Catalog& catalog);
 int WriteTextListing(const Catalog& catalog, BlockOutput& out);
 void WriteRtfListing(const Catalog& catalog, BlockOutput& out);
 
-// Write the listing to `path` safely. A listing that cannot be written is skipped: the text
-// listing then returns 0 (else the number of file lines), the RTF listing false.
+// Write the listing to `path` safely: it replaces the old one whole or not at all, though it
+// is not flushed to the disk (it is made again on every save and never read back). A listing
+// that cannot be written is skipped: the text listing then returns 0 (else the number of file
+// lines), the RTF listing false.
 int WriteTextListing(const Catalog& catalog, const std::string& path);
 bool WriteRtfListing(const Catalog& catalog, const std::string& path);
 

@@ -618,6 +618,27 @@ TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
+// Files of equal names are in name order whichever way round they are, so skipping the sort
+// for a folder in name order would keep an order the sort need not give, and the saved file
+// would change from what saves always wrote. Enough of them that the sort is not stable.
+TEST_F(CatalogStorage, SaveOrdersEqualNamesAsTheSortDoes) {
+    Catalog c;
+    c.SetName("/media/cdrom");
+    CatalogFolder* folder = c.FindOrCreateFolder("A");
+    for (int i = 0; i < 40; ++i)
+        folder->SetDescription(folder->AddFile("same"), std::to_string(i));
+    c.RebuildFolders();
+    std::vector<CatalogFile> records = folder->files;
+    SortFiles(records);
+    std::vector<std::string> sorted;
+    for (const CatalogFile& file : records)
+        sorted.emplace_back(file.Description());
+    SaveCatalog(c, dir.File("cat.nm"));
+    ASSERT_EQ(folder->files.size(), sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(folder->files[i].Description(), sorted[i]) << i;
+}
+
 TEST_F(CatalogStorage, ListingThatCannotBeWrittenIsSkipped) {
     Catalog c;
     BuildExample(c);

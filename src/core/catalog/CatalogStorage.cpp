@@ -36,13 +36,16 @@ void LoadCatalog(const std::string& path, Catalog& catalog) {
 }
 
 void SaveCatalog(Catalog& catalog, const std::string& path) {
-    const auto less = [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.Name(), b.Name());
+    const auto notBefore = [](const CatalogFile& a, const CatalogFile& b) {
+        return !NameLess(a.Name(), b.Name());
     };
-    // Most folders are in name order already (every save leaves them so): they stay untouched.
+    // Most folders are in name order already (every save leaves them so), and a sort of names
+    // that all differ cannot move them: those stay untouched. Equal names are sorted as ever,
+    // since the sort may order them differently from how they are stored.
     for (CatalogFolder* folder : catalog.folders) {
-        if (!std::is_sorted(folder->files.begin(), folder->files.end(), less))
-            SortFiles(folder->files);
+        std::vector<CatalogFile>& files = folder->files;
+        if (std::adjacent_find(files.begin(), files.end(), notBefore) != files.end())
+            SortFiles(files);
     }
     SaveCatalog(static_cast<const Catalog&>(catalog), path);
 }

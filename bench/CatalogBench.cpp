@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "catalog/BlockOutput.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
 #include "catalog/CatalogFormat.h"
@@ -56,10 +58,15 @@ Sample& SampleOf(std::int64_t files) {
     return *s;
 }
 
-void Finish(benchmark::State& state, const Sample& s) {
+// Counts `bytes` per iteration: the catalog file read, or all that a save writes.
+void Finish(benchmark::State& state, const Sample& s, std::size_t bytes) {
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(s.bytes) / 1e6;
+}
+
+void Finish(benchmark::State& state, const Sample& s) {
+    Finish(state, s, s.bytes);
 }
 
 void BM_RawRead(benchmark::State& state) {
@@ -132,35 +139,60 @@ void BM_LoadCatalog(benchmark::State& state) {
     Finish(state, s);
 }
 
-// The catalog image and both listings, built in memory.
+// The catalog image and both listings made as a save makes them: in blocks, each on a thread
+// of its own. The blocks go nowhere, so this is the making alone, without the page cache or
+// the disk; the bytes per second count the output, what a save writes.
 void BM_WriteImageAndListings(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
+    std::size_t sizes[3] = {};
+    const auto make = [&s, &sizes](int which) {
+        std::size_t& size = sizes[which];
+        size = 0;
+        nemra::BlockOutput out([&size](std::string_view block) {
+            benchmark::DoNotOptimize(block.data());
+            size += block.size();
+        });
+        if (which == 0) {
+            nemra::WriteCatalog(s.catalog, out);
+        } else if (which == 1) {
+            nemra::WriteTextListing(s.catalog, out);
+        } else {
+            nemra::WriteRtfListing(s.catalog, out);
+        }
+        out.Flush();
+    };
     for (auto _ : state) {
-        nemra::CatalogBuffer image;
-        nemra::WriteCatalog(s.catalog, image);
-        std::string text = nemra::TextListing(s.catalog);
-        std::string rtf = nemra::RtfListing(s.catalog);
-        benchmark::DoNotOptimize(image.data.data());
-        benchmark::DoNotOptimize(text.data());
-        benchmark::DoNotOptimize(rtf.data());
+        std::thread text(make, 1);
+        std::thread rtf(make, 2);
+        make(0);
+        text.join();
+        rtf.join();
     }
-    Finish(state, s);
+    const std::size_t output = sizes[0] + sizes[1] + sizes[2];
+    Finish(state, s, output);
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
 
-// The whole save: image and listings, each written to a temporary file, flushed and renamed.
+// The whole save: image and listings, each written to a temporary file and renamed, the
+// image flushed to the disk. The bytes per second count all three files.
 void BM_SaveCatalog(benchmark::State& state) {
     const Sample& s = SampleOf(state.range(0));
     const std::string out = BenchDirectory() + "/save" + std::to_string(state.range(0)) + ".nm";
     for (auto _ : state)
         nemra::SaveCatalog(static_cast<const Catalog&>(s.catalog), out);
-    Finish(state, s);
+    std::size_t output = 0;
+    for (const char* extension : {".nm", ".txt", ".rtf"})
+        output += std::filesystem::file_size(nemra::ListingPath(out, extension));
+    Finish(state, s, output);
+    state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
 
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawRead) NEMRA_SIZES->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
-BENCHMARK(BM_WriteImageAndListings) NEMRA_SIZES->Complexity(benchmark::oN);
-BENCHMARK(BM_SaveCatalog) NEMRA_SIZES->Complexity(benchmark::oN);
+// Both run threads: timed by the clock, not by the processor time of the main thread.
+BENCHMARK(BM_WriteImageAndListings) NEMRA_SIZES->Complexity(benchmark::oN)->UseRealTime();
+BENCHMARK(BM_SaveCatalog) NEMRA_SIZES->Complexity(benchmark::oN)->UseRealTime();
 
 }  // namespace
 

@@ -618,6 +618,27 @@ TEST_F(CatalogStorage, SaveSortsWritesBothListingsAndReloads) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
+// Files of equal names are in name order whichever way round they are, so skipping the sort
+// for a folder in name order would keep an order the sort need not give, and the saved file
+// would change from what saves always wrote. Enough of them that the sort is not stable.
+TEST_F(CatalogStorage, SaveOrdersEqualNamesAsTheSortDoes) {
+    Catalog c;
+    c.SetName("/media/cdrom");
+    CatalogFolder* folder = c.FindOrCreateFolder("A");
+    for (int i = 0; i < 40; ++i)
+        folder->SetDescription(folder->AddFile("same"), std::to_string(i));
+    c.RebuildFolders();
+    std::vector<CatalogFile> records = folder->files;
+    SortFiles(records);
+    std::vector<std::string> sorted;
+    for (const CatalogFile& file : records)
+        sorted.emplace_back(file.Description());
+    SaveCatalog(c, dir.File("cat.nm"));
+    ASSERT_EQ(folder->files.size(), sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(folder->files[i].Description(), sorted[i]) << i;
+}
+
 TEST_F(CatalogStorage, ListingThatCannotBeWrittenIsSkipped) {
     Catalog c;
     BuildExample(c);
@@ -632,6 +653,14 @@ TEST_F(CatalogStorage, ListingThatCannotBeWrittenIsSkipped) {
 TEST_F(CatalogStorage, FailedSaveLeavesTheOldFile) {
     const std::string path = dir.File("cat.nm");
     TempDir::Write(path, kExample);
+    TempDir::Write(dir.File("cat.txt"), "old text");
+    TempDir::Write(dir.File("cat.rtf"), "old rtf");
+    const auto oldFilesStay = [&] {
+        EXPECT_EQ(TempDir::Read(path), kExample);
+        EXPECT_EQ(TempDir::Read(dir.File("cat.txt")), "old text");
+        EXPECT_EQ(TempDir::Read(dir.File("cat.rtf")), "old rtf");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+    };
     Catalog big;
     GenerateCatalog(big, 2000, 5);
 
@@ -653,17 +682,21 @@ TEST_F(CatalogStorage, FailedSaveLeavesTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed);
-    EXPECT_EQ(TempDir::Read(path), kExample);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    oldFilesStay();
 
     Catalog c;
     EXPECT_THROW(SaveCatalog(c, dir.File("missing/cat.nm")), FileError);
-    // Refused by the format's limits: nothing is written at all.
+    // Refused by the format's limits: nothing is written at all, also when the entry that
+    // does not fit comes last, after the listings were made.
     BuildExample(c);
     c.SetDescription(std::string(40000, 'x'));
     EXPECT_THROW(SaveCatalog(c, path), CatalogLimitError);
-    EXPECT_EQ(TempDir::Read(path), kExample);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("cat.txt")));
+    oldFilesStay();
+    CatalogFolder& last = *big.folders.back();
+    ASSERT_FALSE(last.files.empty());
+    last.SetDescription(last.files.back(), std::string(40000, 'x'));
+    EXPECT_THROW(SaveCatalog(big, path), CatalogLimitError);
+    oldFilesStay();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/CatalogStorage.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 
@@ -60,6 +61,19 @@ TEST(CatalogListing, RtfListingGoldenBytes) {
         const auto b = static_cast<unsigned char>(ch);
         ASSERT_TRUE(b < 0x80 && (b >= 0x20 || b == '\r' || b == '\n')) << int(b);
     }
+}
+
+// Every byte value in names, descriptions, folder names and a category; the RTF specials, each
+// kind of line break, empty texts, the extreme complexes. The three files of a save of it are
+// pinned byte for byte, and the image must come back unchanged.
+TEST(CatalogListing, EveryByteValueSavesAsPinned) {
+    const std::string fixture = std::string(NEMRA_TEST_DATA_DIR) + "/every-byte.nm";
+    Catalog c;
+    LoadCatalog(fixture, c);
+    TempDir dir;
+    SaveCatalog(c, dir.File("every-byte.nm"));
+    for (const char* name : {"every-byte.nm", "every-byte.txt", "every-byte.rtf"})
+        EXPECT_EQ(TempDir::Read(dir.File(name)), Golden(name)) << name;
 }
 
 TEST(CatalogListing, FoldersWithoutFiles) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
@@ -15,28 +17,59 @@
 namespace nemra {
 namespace {
 
-// How a refused save names a folder whose depth does not follow: its native path.
-std::string FolderLabel(const CatalogFolder& folder) {
-    if (!folder.parent)
-        return "the root folder";
-    std::string path = CatalogPathToNative(folder.GetFullPath());
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return "the folder \"" + path + "\"";
+char* PutInt16LE(char* p, std::uint16_t value) {
+    p[0] = static_cast<char>(value & 0xFF);
+    p[1] = static_cast<char>(value >> 8);
+    return p + 2;
 }
 
-void PutEntry(CatalogBuffer& out, const CatalogEntry& e) {
-    out.PutString(e.Name());
-    out.PutString(e.Description());
-    out.PutInt16List(e.Complexes());
-    out.PutInt16LE(e.flags);
+char* PutInt32LE(char* p, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return p + 4;
+}
+
+// Length (its low 16 bits) then the bytes.
+char* PutString(char* p, std::string_view text) {
+    p = PutInt16LE(p, static_cast<std::uint16_t>(text.size()));
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// Throws what FindLimitBreach finds: the first part of the catalog that the file cannot hold,
+// which the writer met on the way or which comes before it.
+[[noreturn]] void RefuseSave(const Catalog& catalog) {
+    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
+        throw CatalogLimitError(*breach);
+    throw std::logic_error("the catalog's limits disagree with FindLimitBreach");
+}
+
+bool FitsField(std::size_t size) {
+    return size <= kCatalogFieldLimit;
+}
+
+// Writes the entry's record. The limits are checked here, where the sizes are at hand, rather
+// than in a walk of their own over the catalog before writing.
+void PutEntry(BlockOutput& out, const Catalog& catalog, const CatalogEntry& e) {
+    const std::string_view name = e.Name();
+    const std::string_view description = e.Description();
+    const ComplexView complexes = e.Complexes();
+    if (!FitsField(name.size()) || !FitsField(description.size()) || !FitsField(complexes.size())) {
+        RefuseSave(catalog);
+    }
+    char* p = out.Room(8 + name.size() + description.size() + 2 * complexes.size());
+    p = PutString(p, name);
+    p = PutString(p, description);
+    p = PutInt16LE(p, static_cast<std::uint16_t>(complexes.size()));
+    for (const ComplexId id : complexes)
+        p = PutInt16LE(p, static_cast<std::uint16_t>(id));
+    out.Commit(PutInt16LE(p, e.flags));
 }
 
 }  // namespace
 
-void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
-    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
-        throw CatalogLimitError(*breach);
+void WriteCatalog(const Catalog& catalog, BlockOutput& out) {
     const CatalogFolder* const rootOnly[] = {&catalog};
     const CatalogFolder* const* first = rootOnly;
     std::size_t count = 1;
@@ -44,35 +77,52 @@ void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
         first = catalog.folders.data();
         count = catalog.folders.size();
     }
+    if (!FitsField(count) || !FitsField(catalog.categories.size()))
+        RefuseSave(catalog);
 
-    CatalogBuffer out;
-    out.PutInt16LE(static_cast<std::uint16_t>(count));
+    out.Commit(PutInt16LE(out.Room(2), static_cast<std::uint16_t>(count)));
     std::int64_t previousLevel = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const CatalogFolder& folder = *first[i];
-        // Reading links a folder below the root, at most one level deeper than the folder
-        // before it: writing any other depth would leave a file that never opens.
         const std::int64_t level = std::int64_t{folder.depth} - catalog.depth;
+        if (level > kMaxFolderDepth || !FitsField(folder.files.size()))
+            RefuseSave(catalog);
+        // Reading links a folder below the root, at most one level deeper than the folder
+        // before it: writing any other depth would leave a file that never opens. A part the
+        // file cannot hold at all is named first, wherever it lies.
         if (i > 0 && (level < 1 || level > previousLevel + 1)) {
+            if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
+                throw CatalogLimitError(*breach);
             throw CatalogLimitError("Cannot save: the depth of " + FolderLabel(folder) +
                                     " does not follow from the folders before it.");
         }
         previousLevel = level;
-        PutEntry(out, folder);
-        out.PutInt16LE(static_cast<std::uint16_t>(folder.files.size()));
+        PutEntry(out, catalog, folder);
+        out.Commit(PutInt16LE(out.Room(2), static_cast<std::uint16_t>(folder.files.size())));
         for (const CatalogFile* file : FilesInNameOrder(folder.files))
-            PutEntry(out, *file);
-        out.PutInt32LE(folder.depth);
+            PutEntry(out, catalog, *file);
+        out.Commit(PutInt32LE(out.Room(4), folder.depth));
     }
-    out.PutInt16LE(static_cast<std::uint16_t>(catalog.categories.size()));
+    out.Commit(PutInt16LE(out.Room(2), static_cast<std::uint16_t>(catalog.categories.size())));
     for (const Category& c : catalog.categories) {
-        out.PutInt32LE(c.number);
-        out.PutString(c.text);
+        if (!FitsField(c.text.size()))
+            RefuseSave(catalog);
+        char* p = out.Room(6 + c.text.size());
+        p = PutInt32LE(p, c.number);
+        out.Commit(PutString(p, c.text));
     }
+}
+
+void WriteCatalog(const Catalog& catalog, CatalogBuffer& image) {
+    // Built aside, so that a refused catalog appends nothing.
+    std::string bytes;
+    BlockOutput out([&bytes](std::string_view block) { bytes.append(block); });
+    WriteCatalog(catalog, out);
+    out.Flush();
     if (image.data.empty()) {
-        image.data = std::move(out.data);
+        image.data = std::move(bytes);
     } else {
-        image.data += out.data;
+        image.data += bytes;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/BlockOutput.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
 
@@ -14,6 +15,9 @@ constexpr std::size_t kCatalogFieldLimit = 32767;
 // `folders` is empty), each folder's files in name order, then the category table. Throws
 // CatalogLimitError, naming the first entry that does not fit, before anything is appended.
 void WriteCatalog(const Catalog& catalog, CatalogBuffer& image);
+// The same image handed to `out` as it is made (not flushed). A refused catalog throws the same
+// CatalogLimitError, found on the way: what went to `out` before it is to be dropped.
+void WriteCatalog(const Catalog& catalog, BlockOutput& out);
 
 // Parses a whole catalog file image and links its tree. On success the parsed catalog replaces
 // the content of `catalog` (the root keeps the name stored in the file); on any failure

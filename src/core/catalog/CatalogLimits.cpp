@@ -52,16 +52,6 @@ std::optional<CatalogLimitBreach> FileBreach(const CatalogFolder& folder) {
     return std::nullopt;
 }
 
-// How a refused save names an entry: its native path, or the root's description.
-std::string FolderLabel(const CatalogFolder& folder) {
-    if (!folder.parent)
-        return "the root folder";
-    std::string path = CatalogPathToNative(folder.GetFullPath());
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return "the folder \"" + path + "\"";
-}
-
 std::string EntryLabel(const CatalogLimitBreach& breach) {
     if (!breach.file)
         return FolderLabel(*breach.folder);
@@ -71,6 +61,15 @@ std::string EntryLabel(const CatalogLimitBreach& breach) {
 }
 
 }  // namespace
+
+std::string FolderLabel(const CatalogFolder& folder) {
+    if (!folder.parent)
+        return "the root folder";
+    std::string path = CatalogPathToNative(folder.GetFullPath());
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return "the folder \"" + path + "\"";
+}
 
 std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog) {
     const CatalogFolder* const rootOnly[] = {&catalog};

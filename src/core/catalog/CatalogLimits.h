@@ -36,4 +36,8 @@ std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog);
 // length of the file "/media/cdrom/A/a.doc" is 40000; a catalog file holds at most 32767."
 std::string LimitBreachMessage(const CatalogLimitBreach& breach);
 
+// How a refused save names a folder: "the root folder", or "the folder "PATH"" with its native
+// path.
+std::string FolderLabel(const CatalogFolder& folder);
+
 }  // namespace nemra

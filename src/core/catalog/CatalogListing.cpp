@@ -1,10 +1,11 @@
 #include "catalog/CatalogListing.h"
 
+#include <charconv>
 #include <cstring>
 #include <new>
 
 #include "catalog/FileError.h"
-#include "catalog/FileIo.h"
+#include "catalog/SafeFileWriter.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -133,68 +134,192 @@ const char kRtfRowPrologue[] =
     "\\cellx8414\\pard\n"
     "\\widctlpar\\intbl\\adjustright\n";
 
-void AppendRtfEscaped(std::string& out, std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    const std::size_t start = out.size();
-    out.resize(start + text.size() * 4);  // the longest form of a byte is four characters
-    char* p = out.data() + start;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\' || c == '{' || c == '}') {
-            *p++ = '\\';
-            *p++ = ch;
-        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) {
-            *p++ = ch;
-        } else {
-            *p++ = '\\';
-            *p++ = '\'';
-            *p++ = kHex[c >> 4];
-            *p++ = kHex[c & 0x0F];
+// Every byte's RTF form, so a text is escaped by lookups rather than by tests per byte.
+struct RtfEscapeTable {
+    char form[256][4];  // the form of a byte, padded to four bytes
+    unsigned char length[256];
+
+    RtfEscapeTable() {
+        static const char kHex[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            char* f = form[b];
+            if (b == '\\' || b == '{' || b == '}') {
+                f[0] = '\\';
+                f[1] = static_cast<char>(b);
+                length[b] = 2;
+            } else if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'z')) {
+                f[0] = static_cast<char>(b);
+                length[b] = 1;
+            } else {
+                f[0] = '\\';
+                f[1] = '\'';
+                f[2] = kHex[b >> 4];
+                f[3] = kHex[b & 0x0F];
+                length[b] = 4;
+            }
         }
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+};
+
+// Every catalog byte in code page 866, as the text listing holds it.
+const unsigned char* OemTable() {
+    static const std::string table = [] {
+        std::string all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+        return Cp1251ToCp866(all);
+    }();
+    return reinterpret_cast<const unsigned char*>(table.data());
+}
+
+// The longest RTF form of a byte.
+constexpr std::size_t kRtfGrowth = 4;
+
+// Writes the RTF form of `text` at `p`, which has room for kRtfGrowth bytes per byte of it
+// (each form is stored as four bytes, so the room is never passed).
+char* PutRtfEscaped(char* p, std::string_view text) {
+    static const RtfEscapeTable table;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        std::memcpy(p, table.form[c], 4);
+        p += table.length[c];
+    }
+    return p;
+}
+
+void PutRtfEscaped(BlockOutput& out, std::string_view text) {
+    out.Commit(PutRtfEscaped(out.Room(kRtfGrowth * text.size()), text));
+}
+
+// Writes `text` at `p` in code page 866 as a text-mode stream writes it, every "\n" as "\r\n";
+// `p` has room for two bytes per byte of it.
+char* PutOem(char* p, std::string_view text) {
+    const unsigned char* oem = OemTable();
+    for (const char ch : text) {
+        const unsigned char c = oem[static_cast<unsigned char>(ch)];
+        if (c == '\n')
+            *p++ = '\r';
+        *p++ = static_cast<char>(c);
+    }
+    return p;
+}
+
+void PutOem(BlockOutput& out, std::string_view text) {
+    out.Commit(PutOem(out.Room(2 * text.size()), text));
+}
+
+char* PutLiteral(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // The RTF pieces write their line ends as "\r\n" themselves; escaped text holds none.
-void RtfParagraph(std::string& out, std::string_view text) {
-    out += "{\\f17\\lang1049\r\n";
-    AppendRtfEscaped(out, text);
-    out += "\r\n\\par\r\n}\r\n";
+void RtfParagraph(BlockOutput& out, std::string_view text) {
+    out.Put("{\\f17\\lang1049\r\n");
+    PutRtfEscaped(out, text);
+    out.Put("\r\n\\par\r\n}\r\n");
 }
 
-void RtfBegin(std::string& out, std::string_view title) {
+void RtfBegin(BlockOutput& out, std::string_view title) {
     static const std::string header = TextMode(kRtfHeader);
-    out += header;
+    out.Put(header);
     RtfParagraph(out, title);
-    out += "\\pard\\plain \\widctlpar\\adjustright \\f17\\fs20\\lang1049\\cgrid\r\n";
+    out.Put("\\pard\\plain \\widctlpar\\adjustright \\f17\\fs20\\lang1049\\cgrid\r\n");
 }
 
-void RtfRowBegin(std::string& out) {
-    static const std::string prologue = TextMode(kRtfRowPrologue);
-    out += prologue;
+// The row prologue, then the two cells.
+void RtfRow(BlockOutput& out, std::string_view left, std::string_view right) {
+    static const std::string prologue = TextMode(kRtfRowPrologue) + "{\\f17\\lang1049 ";
+    static constexpr std::string_view kMiddle = "\\cell ";
+    static constexpr std::string_view kEnd =
+        "\\cell }\\pard \r\n\\widctlpar\\intbl\\adjustright\r\n{\\f17\\lang1049 \\row }\r\n";
+    char* p = out.Room(prologue.size() + kMiddle.size() + kEnd.size() +
+                       kRtfGrowth * (left.size() + right.size()));
+    p = PutLiteral(p, prologue);
+    p = PutRtfEscaped(p, left);
+    p = PutLiteral(p, kMiddle);
+    p = PutRtfEscaped(p, right);
+    out.Commit(PutLiteral(p, kEnd));
 }
 
-void RtfRow(std::string& out, std::string_view left, std::string_view right) {
-    out += "{\\f17\\lang1049 ";
-    AppendRtfEscaped(out, left);
-    out += "\\cell ";
-    AppendRtfEscaped(out, right);
-    out += "\\cell }\\pard \r\n\\widctlpar\\intbl\\adjustright\r\n{\\f17\\lang1049 \\row }\r\n";
+// One line of a file: its listing name, its complexes, its description.
+void TextRow(BlockOutput& out, const CatalogFile& file) {
+    const std::string_view name = ListingNameView(file.Name());
+    const std::string_view description = file.Description();
+    const ComplexView complexes = file.Complexes();
+    // A complex takes at most 8 bytes: ", -32768".
+    char* p = out.Room(2 * (name.size() + description.size()) + 8 * complexes.size() + 8);
+    p = PutOem(p, name);
+    p = PutLiteral(p, ": [");
+    for (std::size_t k = 0; k < complexes.size(); ++k) {
+        if (k != 0)
+            p = PutLiteral(p, ", ");
+        p = std::to_chars(p, p + 6, complexes[k]).ptr;
+    }
+    p = PutLiteral(p, "] ");
+    p = PutOem(p, description);
+    out.Commit(PutLiteral(p, "\r\n"));
+}
+
+// Appends to `text` what `write` hands its output, with room for `estimate` bytes first.
+template <typename Write>
+std::string Collect(std::size_t estimate, Write write) {
+    std::string text;
+    text.reserve(estimate);
+    BlockOutput out([&text](std::string_view block) { text.append(block); });
+    write(out);
+    out.Flush();
+    return text;
+}
+
+// Writes the listing to `path` safely, without flushing it to the disk (it is made again on
+// every save and never read back). False, with the old file kept, when it cannot be written.
+template <typename Write>
+bool WriteListing(const std::string& path, Write write) {
+    try {
+        SafeFileWriter file(path);
+        BlockOutput out([&file](std::string_view block) { file.Write(block); },
+                        BlockOutput::Flushing::Background);
+        write(out);
+        out.Flush();
+        file.Commit(SafeFileWriter::Durability::Cached);
+    } catch (const FileError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// What the rows of every file take at most in a listing that spends `perFile` bytes on a row
+// and `perByte` on each byte of a name or a description.
+std::size_t Estimate(const Catalog& catalog, std::size_t perFile, std::size_t perByte) {
+    std::size_t estimate = 4096;
+    for (const CatalogFolder* folder : catalog.folders) {
+        estimate += 1024;
+        for (const CatalogFile& file : folder->files) {
+            estimate += perFile + 8 * file.Complexes().size() +
+                        perByte * (file.Name().size() + file.Description().size());
+        }
+    }
+    return estimate;
 }
 
 }  // namespace
 
+std::string_view ListingNameView(std::string_view name) {
+    if (name.size() > 4 && (EndsWithNoCase(name, ".exe") || EndsWithNoCase(name, ".rar")))
+        name.remove_suffix(4);
+    const std::size_t paren = name.find('(', 1);
+    if (paren != std::string_view::npos)
+        name = name.substr(0, paren);
+    while (name.size() > 1 && name.back() == ' ')
+        name.remove_suffix(1);
+    return name;
+}
+
 std::string ListingName(std::string_view name) {
-    std::string s(name);
-    if (s.size() > 4 && (EndsWithNoCase(s, ".exe") || EndsWithNoCase(s, ".rar"))) {
-        s.resize(s.size() - 4);
-    }
-    const std::size_t paren = s.find('(', 1);
-    if (paren != std::string::npos)
-        s.resize(paren);
-    while (s.size() > 1 && s.back() == ' ')
-        s.pop_back();
-    return s;
+    return std::string(ListingNameView(name));
 }
 
 std::string_view StripExeView(std::string_view name) {
@@ -208,99 +333,73 @@ std::string StripExe(std::string_view name) {
 }
 
 std::string RtfEscape(std::string_view text) {
-    std::string out;
-    AppendRtfEscaped(out, text);
-    return out;
+    return Collect(kRtfGrowth * text.size(),
+                   [text](BlockOutput& out) { PutRtfEscaped(out, text); });
 }
 
-std::string TextListing(const Catalog& catalog, int* fileLines) {
+int WriteTextListing(const Catalog& catalog, BlockOutput& out) {
     static const std::string heading = Utf8ToCp1251("\n Содержимое каталога: ");
-    std::string text;
     int count = 0;
     for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
         const CatalogFolder& folder = *catalog.folders[i];
-        std::string line = heading + RelativePath(catalog, folder);
-        if (!folder.Description().empty()) {
-            line += ' ';
-            if (folder.Description().front() == '(') {
-                line += folder.Description();
-            } else {
-                line += '(';
-                line += folder.Description();
-                line += ')';
-            }
+        PutOem(out, heading);
+        PutOem(out, RelativePath(catalog, folder));
+        const std::string_view description = folder.Description();
+        if (!description.empty()) {
+            const bool parenthesised = description.front() == '(';
+            out.Put(parenthesised ? " " : " (");
+            PutOem(out, description);
+            if (!parenthesised)
+                out.Put(")");
         }
-        line += "\n\n";
-        AppendTextMode(text, Cp1251ToCp866(line));
+        out.Put("\r\n\r\n");
         for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
-            line = ListingName(file->Name()) + ": [";
-            for (std::size_t k = 0; k < file->Complexes().size(); ++k) {
-                if (k != 0)
-                    line += ", ";
-                line += std::to_string(file->Complexes()[k]);
-            }
-            line += "] ";
-            line += file->Description();
-            line += '\n';
-            AppendTextMode(text, Cp1251ToCp866(line));
+            TextRow(out, *file);
             ++count;
         }
     }
+    return count;
+}
+
+void WriteRtfListing(const Catalog& catalog, BlockOutput& out) {
+    static const std::string title = Utf8ToCp1251("Содержимое CD-ROM\n\"Сметрис Велтрона\"\n");
+    static const std::string heading = Utf8ToCp1251("Содержимое каталога: ");
+    RtfBegin(out, title);
+    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
+        const CatalogFolder& folder = *catalog.folders[i];
+        if (folder.files.empty())
+            continue;
+        RtfParagraph(out, heading + RelativePath(catalog, folder) + "\n");
+        for (const CatalogFile* file : FilesInNameOrder(folder.files))
+            RtfRow(out, StripExeView(file->Name()), file->Description());
+        out.Put("\\pard\\plain \r\n\\par\r\n\\fs20\r\n");
+    }
+    out.Put("}\r\n");
+}
+
+std::string TextListing(const Catalog& catalog, int* fileLines) {
+    int count = 0;
+    std::string text = Collect(Estimate(catalog, 16, 2),
+                               [&](BlockOutput& out) { count = WriteTextListing(catalog, out); });
     if (fileLines)
         *fileLines = count;
     return text;
 }
 
 std::string RtfListing(const Catalog& catalog) {
-    static const std::string title = Utf8ToCp1251("Содержимое CD-ROM\n\"Сметрис Велтрона\"\n");
-    static const std::string heading = Utf8ToCp1251("Содержимое каталога:");
-    // Reserve what the rows take at most, so the text is not copied while it grows.
-    std::size_t estimate = 4096;
-    for (const CatalogFolder* folder : catalog.folders) {
-        for (const CatalogFile& file : folder->files) {
-            estimate += 640 + 4 * (file.Name().size() + file.Description().size());
-        }
-    }
-    std::string rtf;
-    rtf.reserve(estimate);
-    RtfBegin(rtf, title);
-    for (std::size_t i = 1; i < catalog.folders.size(); ++i) {
-        const CatalogFolder& folder = *catalog.folders[i];
-        if (folder.files.empty())
-            continue;
-        RtfParagraph(rtf, heading + " " + RelativePath(catalog, folder) + "\n");
-        for (const CatalogFile* file : FilesInNameOrder(folder.files)) {
-            RtfRowBegin(rtf);
-            RtfRow(rtf, StripExe(file->Name()), file->Description());
-        }
-        rtf += "\\pard\\plain \r\n\\par\r\n\\fs20\r\n";
-    }
-    rtf += "}\r\n";
-    return rtf;
+    return Collect(Estimate(catalog, 640, kRtfGrowth),
+                   [&](BlockOutput& out) { WriteRtfListing(catalog, out); });
 }
 
-// Memory running out while a listing is built skips it like a write that fails.
 int WriteTextListing(const Catalog& catalog, const std::string& path) {
     int count = 0;
-    try {
-        WriteFileSafely(path, TextListing(catalog, &count));
-    } catch (const FileError&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    return count;
+    const bool written =
+        WriteListing(path, [&](BlockOutput& out) { count = WriteTextListing(catalog, out); });
+    return written ? count : 0;
 }
 
 bool WriteRtfListing(const Catalog& catalog, const std::string& path) {
-    try {
-        WriteFileSafely(path, RtfListing(catalog));
-    } catch (const FileError&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+    return WriteListing(path, [&](BlockOutput& out) { WriteRtfListing(catalog, out); });
 }
 
 std::string ListingPath(const std::string& catalogPath, std::string_view extension) {

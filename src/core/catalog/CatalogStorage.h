@@ -17,10 +17,12 @@ void LoadCatalog(const std::string& path, Catalog& catalog);
 
 // Saves `catalog` to `path`: every folder's files are sorted into name order, the catalog
 // image replaces the file safely, then the text and RTF listings are written beside it (the
-// extension replaced by ".txt" and ".rtf"), each also safely; a listing that cannot be written
-// is skipped, and so is one whose name is `path` itself. A symbolic link at `path` is followed:
-// the file it names is replaced and the listings go beside `path`. Throws CatalogLimitError
-// (nothing written) or FileError (the old file stays).
+// extension replaced by ".txt" and ".rtf"), each also safely though not flushed to the disk;
+// a listing that cannot be written is skipped, and so is one whose name is `path` itself. The
+// listings are made on threads of their own while the image is written and take their places
+// only after it: a save that throws leaves all three old files. A symbolic link at `path` is
+// followed: the file it names is replaced and the listings go beside `path`. Throws
+// CatalogLimitError (nothing written) or FileError (the old file stays).
 void SaveCatalog(Catalog& catalog, const std::string& path);
 // The same without reordering the catalog: the files are written in name order all the same.
 void SaveCatalog(const Catalog& catalog, const std::string& path);

@@ -47,7 +47,7 @@ std::string LibraryPath(const CatalogFolder& folder, std::string_view fileName) 
 // the lines are made on all cores while this thread writes them.
 void PrintPaths(const CatalogSearchResult& result, std::ostream& out) {
     const std::vector<FileRef>& matches = result.matches;
-    constexpr std::size_t kLinesPerBlock = 2048;
+    constexpr std::size_t kLinesPerBlock = 1024;
     WriteInOrder(out, matches.size(), kLinesPerBlock, std::thread::hardware_concurrency(),
                  [&](std::size_t begin, std::size_t end, TextBlock& block) {
                      // The matches of a folder come together, so its part of the path is made

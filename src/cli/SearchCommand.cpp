@@ -36,11 +36,7 @@ std::string LibraryFolderPath(const CatalogFolder& folder) {
 
 // The names of the folders below the root, then the file's name, joined by "/".
 std::string LibraryPath(const CatalogFolder& folder, std::string_view fileName) {
-    std::string path(fileName);
-    for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent) {
-        path = std::string(f->Name()) + "/" + path;
-    }
-    return Printable1251(path);
+    return LibraryFolderPath(folder) + Printable1251(fileName);
 }
 
 // A line per match: its library path. A million matches make tens of megabytes of text, so

@@ -1,6 +1,7 @@
 // Writes a generated catalog for timing other programs against nemra-cli: the catalog file
-// with its two listings beside it, and a text file of every file's lower-cased match text, one
-// a line in catalog order (what a search reads, as plain bytes for grep).
+// with its two listings beside it, and a file of every file's lower-cased match text in
+// catalog order, each ended by a NUL byte (what a search reads, as plain bytes for `grep -z`;
+// a description may hold line breaks, so a line is not a file).
 // Usage: nemra_bench_generate FILES OUT.nm OUT-TEXTS [SEED]
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         for (const nemra::CatalogFolder* folder : catalog.folders) {
             for (const nemra::CatalogFile& file : folder->files) {
                 texts += nemra::ToLowerCp1251(nemra::MatchText(file));
-                texts += '\n';
+                texts += '\0';
             }
         }
         std::FILE* out = std::fopen(argv[3], "wb");

@@ -174,6 +174,19 @@ void BM_SearchCatalog(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The one-word search at each size on a given number of threads (0: as the program runs it),
+// to show where threads pay.
+void BM_SearchThreads(benchmark::State& state) {
+    const Library& library = LibraryOf(static_cast<std::size_t>(state.range(0)));
+    const SearchQuery query = ParseQuery(kOneWord);
+    SearchSplit split;
+    split.threads = static_cast<unsigned>(state.range(1));
+    split.partFiles = static_cast<std::size_t>(state.range(2));
+    TimeAgainstBaseline(state, library, [&] {
+        benchmark::DoNotOptimize(SearchCatalog(library.catalog, query, split).matches.size());
+    });
+}
+
 void BM_FindNextToLastFolder(benchmark::State& state) {
     Library& library = LibraryOf(static_cast<std::size_t>(state.range(0)));
     CatalogFolder* last = library.catalog.folders.back();
@@ -210,6 +223,11 @@ void SizesAndQueries(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Baseline)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldedScan)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCatalog)->Apply(SizesAndQueries)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchThreads)
+    ->ArgNames({"files", "threads", "part"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {1, 2, 4, 8, 16}, {SearchSplit().partFiles}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextToLastFolder)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

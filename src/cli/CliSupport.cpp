@@ -4,6 +4,7 @@
 
 #include "catalog/CatalogStorage.h"
 #include "catalog/LibraryDirectory.h"
+#include "cli/Printable1251.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -66,7 +67,9 @@ CatalogFolder* FindFolderByNames(CatalogFolder& root, const std::vector<std::str
 }
 
 std::string Printable1251(std::string_view cp1251) {
-    return PrintableText(Cp1251ToUtf8(cp1251));
+    std::string out(cp1251.size() * kPrintable1251Max, '\0');
+    out.resize(static_cast<std::size_t>(PutPrintable1251(out.data(), cp1251) - out.data()));
+    return out;
 }
 
 int UsageError(const CliCommand& command, CliContext& context) {

@@ -1,10 +1,14 @@
 #include "cli/SearchCommand.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "catalog/Catalog.h"
 #include "cli/CliSupport.h"
+#include "cli/WriteInOrder.h"
 #include "index/CatalogTextSearch.h"
 #include "index/ContentIndex.h"
 #include "index/ContentIndexPath.h"
@@ -17,13 +21,47 @@
 namespace nemra::cli {
 namespace {
 
+// The names of the folders below the root down to `folder`, each followed by "/", printable.
+std::string LibraryFolderPath(const CatalogFolder& folder) {
+    std::vector<const CatalogFolder*> chain;
+    for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent)
+        chain.push_back(f);
+    std::string path;
+    for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
+        path += Printable1251((*f)->Name());
+        path += '/';
+    }
+    return path;
+}
+
 // The names of the folders below the root, then the file's name, joined by "/".
 std::string LibraryPath(const CatalogFolder& folder, std::string_view fileName) {
-    std::string path(fileName);
-    for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent) {
-        path = std::string(f->Name()) + "/" + path;
-    }
-    return Printable1251(path);
+    return LibraryFolderPath(folder) + Printable1251(fileName);
+}
+
+// A line per match: its library path. A million matches make tens of megabytes of text, so
+// the lines are made on all cores while this thread writes them.
+void PrintPaths(const CatalogSearchResult& result, std::ostream& out) {
+    const std::vector<FileRef>& matches = result.matches;
+    constexpr std::size_t kLinesPerBlock = 1024;
+    WriteInOrder(out, matches.size(), kLinesPerBlock, std::thread::hardware_concurrency(),
+                 [&](std::size_t begin, std::size_t end, TextBlock& block) {
+                     // The matches of a folder come together, so its part of the path is made
+                     // once for them.
+                     const CatalogFolder* folder = nullptr;
+                     std::string folderPath;
+                     for (std::size_t i = begin; i < end; ++i) {
+                         const FileRef& match = matches[i];
+                         if (match.folder != folder) {
+                             folder = match.folder;
+                             folderPath = LibraryFolderPath(*folder);
+                         }
+                         block.Append(folderPath);
+                         // Fresh from the search, the reference still stands where it was made.
+                         block.AppendPrintable1251(match.folder->files[match.index].Name());
+                         block.Append('\n');
+                     }
+                 });
 }
 
 int SearchText(const std::string& catalogPath, const Catalog& catalog, const std::string& text,
@@ -76,9 +114,7 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
         return SearchText(args[0], catalog, text, context);
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
-    for (const FileRef& match : result->matches) {
-        context.out << LibraryPath(*match.folder, match.File()->Name()) << '\n';
-    }
+    PrintPaths(*result, context.out);
     context.out << Cp1251ToUtf8(result->title) << '\n';
     if (result->matches.empty())
         context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';  // its hint is digits and "-"

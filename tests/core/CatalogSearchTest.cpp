@@ -194,6 +194,8 @@ TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
     EXPECT_EQ(result->matches[2].folder, b);
     EXPECT_EQ(result->examined, 6u);
     EXPECT_EQ(result->title, W("Найдено 4 из 6"));
+    // Cut at every folder and spread over threads, the root's files still come first.
+    EXPECT_EQ(Names(SearchCatalog(catalog, Query("Кровля"), {1, 4})), Names(*result));
 
     // Folders are not tested by the search: "a" is only in the folder names.
     const auto none = SearchCatalog(catalog, W("\"a \""));
@@ -307,12 +309,19 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
                     expected.emplace_back(folder, i);
             }
         }
-        const CatalogSearchResult result = SearchCatalog(catalog, query);
-        std::vector<std::pair<const CatalogFolder*, std::size_t>> got;
-        for (const FileRef& ref : result.matches)
-            got.emplace_back(ref.folder, ref.index);
-        EXPECT_EQ(got, expected) << q;
-        EXPECT_EQ(result.examined, 6000u);
+        // However the folders are cut and spread over threads (a part of one folder or of
+        // many, more parts than threads, more threads than parts), the matches come in
+        // catalog order, each once.
+        const SearchSplit splits[] = {{}, {1, 4}, {97, 3}, {1000, 16}, {100000, 8}, {50, 1}};
+        for (const SearchSplit& split : splits) {
+            const CatalogSearchResult result = SearchCatalog(catalog, query, split);
+            std::vector<std::pair<const CatalogFolder*, std::size_t>> got;
+            for (const FileRef& ref : result.matches)
+                got.emplace_back(ref.folder, ref.index);
+            EXPECT_EQ(got, expected) << q << " in parts of " << split.partFiles;
+            EXPECT_EQ(result.examined, 6000u);
+            EXPECT_EQ(result.title, FoundTitle(expected.size(), 6000));
+        }
 
         // Repeated next-name steps visit exactly the matching folders and files after the root.
         std::vector<const CatalogEntry*> stepsExpected;

@@ -19,13 +19,25 @@ struct CatalogSearchResult {
     std::string title;             // "Найдено %d из %d" (code page 1251), for column 1
 };
 
+// How a search spreads over threads. The folders are cut into runs of about `partFiles` files
+// (a folder is never cut), which up to `threads` threads take in turn; a catalog of one run
+// is searched on the calling thread alone. The defaults keep a small catalog, where starting
+// threads costs more than it saves, on one thread.
+struct SearchSplit {
+    std::size_t partFiles = 8192;
+    unsigned threads = 0;  // 0: one per processor core
+};
+
 // "Найдено <found> из <examined>", in code page 1251.
 std::string FoundTitle(std::size_t found, std::size_t examined);
 
 // The search command's walk: every folder of `catalog.folders` in order (the root first),
 // inside each every file in stored order; folders themselves are not tested. Answers are
-// those of EntryMatches for each file, computed from the catalog as it is now.
-CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query);
+// those of EntryMatches for each file, computed from the catalog as it is now, and the
+// matches come in that order however the work is split. The catalog must not change while
+// the search runs: the threads read it without a lock.
+CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query,
+                                  const SearchSplit& split = {});
 
 // The same for a trimmed search text as the user gave it: lower-cases and parses it first.
 // An empty text searches nothing (std::nullopt). When the result has no match, the caller

@@ -1,5 +1,7 @@
 #include "list/CatalogWalk.h"
 
+#include <algorithm>
+
 namespace nemra {
 namespace {
 
@@ -20,8 +22,11 @@ inline void PrefetchBytes(const void* p, std::size_t size) {
 }  // namespace
 
 CatalogWalk::CatalogWalk(const std::vector<CatalogFolder*>& folders, Position start,
-                         bool withFolders)
-    : m_folders(folders), m_withFolders(withFolders), m_at(start) {
+                         bool withFolders, std::size_t endFolder)
+    : m_folders(folders),
+      m_end(std::min(endFolder, folders.size())),
+      m_withFolders(withFolders),
+      m_at(start) {
     if (Settle(m_at, true))
         m_entry = EntryAt(m_at);
     m_near = m_at;
@@ -43,7 +48,7 @@ bool CatalogWalk::Settle(Position& p, bool inclusive) const {
             ++p.file;
         }
     }
-    while (p.folder < m_folders.size()) {
+    while (p.folder < m_end) {
         const CatalogFolder* folder = m_folders[p.folder];
         if (folder) {
             // A file position past the last file stands for the folder itself.

@@ -22,9 +22,11 @@ public:
         std::size_t file = 0;    // index into that folder's files, or kFolderItself
     };
 
-    // Starts at `start` (or at the first entry after it that exists). Null folders are
-    // skipped. `folders` must not change while the walk is used.
-    CatalogWalk(const std::vector<CatalogFolder*>& folders, Position start, bool withFolders);
+    // Starts at `start` (or at the first entry after it that exists) and ends before the
+    // folder at index `endFolder` (at the end of `folders` when it lies beyond). Null folders
+    // are skipped. `folders` must not change while the walk is used.
+    CatalogWalk(const std::vector<CatalogFolder*>& folders, Position start, bool withFolders,
+                std::size_t endFolder = kFolderItself);
 
     // The entry at the current position; null when the walk is over.
     const CatalogEntry* Entry() const { return m_entry; }
@@ -38,6 +40,7 @@ private:
     const CatalogEntry* EntryAt(const Position& p) const;
 
     const std::vector<CatalogFolder*>& m_folders;
+    std::size_t m_end;  // one past the last folder walked
     bool m_withFolders;
     Position m_at;
     const CatalogEntry* m_entry = nullptr;

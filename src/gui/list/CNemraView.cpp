@@ -39,53 +39,6 @@ constexpr int kDescriptionExtra = 12;
 // Below this many rows a part of a fill costs more to start than it saves.
 constexpr std::size_t kRowsPerPart = 16384;
 
-// The widths of the widest shown name and the widest description of the files (a file that is
-// gone, null, counts for nothing), measured in `parts` parts at once. The widths do not depend
-// on the order: measured in the given order, which follows the catalog's memory. A text
-// cannot be wider than its length times the widest character, so only texts that could beat
-// the widest so far are measured, the longest first; the result is the same as measuring
-// every cell.
-std::pair<int, int> WidestTexts(const std::vector<const CatalogFile*>& files,
-                                const TextWidthTable& table, unsigned parts) {
-    std::vector<std::pair<int, int>> partWidths(parts);
-    RunInParts(parts, [&](unsigned part) {
-        const PartRange range = RangeOfPart(files.size(), parts, part);
-        const CatalogFile* longestName = nullptr;
-        const CatalogFile* longestDescription = nullptr;
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            const CatalogFile* file = files[i];
-            if (!file)
-                continue;
-            if (!longestName || file->Name().size() > longestName->Name().size())
-                longestName = file;
-            if (!longestDescription ||
-                file->Description().size() > longestDescription->Description().size())
-                longestDescription = file;
-        }
-        auto& [name, description] = partWidths[part];
-        if (longestName)
-            name = table.Width(StripExeView(longestName->Name()));
-        if (longestDescription)
-            description = table.Width(longestDescription->Description());
-        const std::size_t widest = static_cast<std::size_t>(table.MaxAdvance());
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            const CatalogFile* file = files[i];
-            if (!file)
-                continue;
-            if (file->Name().size() * widest > static_cast<std::size_t>(name))
-                name = std::max(name, table.Width(StripExeView(file->Name())));
-            if (file->Description().size() * widest > static_cast<std::size_t>(description))
-                description = std::max(description, table.Width(file->Description()));
-        }
-    });
-    std::pair<int, int> widest{0, 0};
-    for (const auto& [name, description] : partWidths) {
-        widest.first = std::max(widest.first, name);
-        widest.second = std::max(widest.second, description);
-    }
-    return widest;
-}
-
 }  // namespace
 
 CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
@@ -176,36 +129,62 @@ void CNemraView::ShowTextMatches(CatalogTextSearchResult result) {
 void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
                           CatalogTextSearchResult* text) {
     setUpdatesEnabled(false);
-    // A long list is handled in parts at once, the widths beside the order: both only read
-    // the catalog.
-    const unsigned parts = PartsFor(refs.size(), kRowsPerPart);
+    // The widths do not depend on the order: measured in the given order, which follows the
+    // catalog's memory, before the sort scatters it. A text cannot be wider than its length
+    // times the widest character, so only texts that could beat the widest so far are
+    // measured, the longest first; the result is the same as measuring every cell. A long
+    // list is measured, and then ordered, in parts at once: the catalog is only read meanwhile.
+    const TextWidthTable& names = Widths(m_cellWidths, m_cellWidthsFont, *this);
+    const TextWidthTable& headers = Widths(m_headerWidths, m_headerWidthsFont, *header());
     std::vector<const CatalogFile*> files(refs.size());
+    const unsigned parts = PartsFor(refs.size(), kRowsPerPart);
+    struct PartWidths {
+        int name = 0;
+        int description = 0;
+    };
+    std::vector<PartWidths> partWidths(parts);
     RunInParts(parts, [&](unsigned part) {
         const PartRange range = RangeOfPart(refs.size(), parts, part);
+        const CatalogFile* longestName = nullptr;
+        const CatalogFile* longestDescription = nullptr;
         for (std::size_t i = range.begin; i < range.end; ++i) {
             // The references were just made from the catalog as it is: each names its file by
             // place, so the name's fingerprint need not be checked here.
             const FileRef& ref = refs[i];
-            files[i] = ref.folder && ref.index < ref.folder->files.size()
-                           ? &ref.folder->files[ref.index]
-                           : nullptr;
+            const CatalogFile* file = ref.folder && ref.index < ref.folder->files.size()
+                                          ? &ref.folder->files[ref.index]
+                                          : nullptr;
+            files[i] = file;
+            if (!file)
+                continue;
+            if (!longestName || file->Name().size() > longestName->Name().size())
+                longestName = file;
+            if (!longestDescription ||
+                file->Description().size() > longestDescription->Description().size())
+                longestDescription = file;
+        }
+        PartWidths& widths = partWidths[part];
+        if (longestName)
+            widths.name = names.Width(StripExeView(longestName->Name()));
+        if (longestDescription)
+            widths.description = names.Width(longestDescription->Description());
+        const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            const CatalogFile* file = files[i];
+            if (!file)
+                continue;
+            if (file->Name().size() * widest > static_cast<std::size_t>(widths.name))
+                widths.name = std::max(widths.name, names.Width(StripExeView(file->Name())));
+            if (file->Description().size() * widest > static_cast<std::size_t>(widths.description))
+                widths.description = std::max(widths.description, names.Width(file->Description()));
         }
     });
-    const TextWidthTable& cells = Widths(m_cellWidths, m_cellWidthsFont, *this);
     int nameWidth = 0;
-    int descriptionWidth = Widths(m_headerWidths, m_headerWidthsFont, *header()).Width(title);
-    std::vector<std::uint32_t> order;
-    RunInParts(byName && !text ? 2 : 1, [&](unsigned job) {
-        if (job == 1) {
-            // The rows keep the given order in memory and show it sorted through a
-            // permutation.
-            order = RowOrderByNameInParts(files, parts);
-            return;
-        }
-        const auto [names, descriptions] = WidestTexts(files, cells, parts);
-        nameWidth = names;
-        descriptionWidth = std::max(descriptionWidth, descriptions);
-    });
+    int descriptionWidth = headers.Width(title);
+    for (const PartWidths& widths : partWidths) {
+        nameWidth = std::max(nameWidth, widths.name);
+        descriptionWidth = std::max(descriptionWidth, widths.description);
+    }
 
     m_fitting = true;
     m_model->SetTitle(FromCatalogText(title));
@@ -218,6 +197,8 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
                              std::make_shared<const TextSearch>(std::move(text->search)),
                              std::move(hits));
     } else if (byName) {
+        // The rows keep the given order in memory and show it sorted through a permutation.
+        std::vector<std::uint32_t> order = RowOrderByNameInParts(files, parts);
         m_model->SetRows(std::move(refs), std::move(order));
     } else {
         m_model->SetRows(std::move(refs));

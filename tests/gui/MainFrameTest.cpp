@@ -483,6 +483,40 @@ private slots:
                 metrics.horizontalAdvance(wideDescription) + 12);
     }
 
+    // A long list is measured and ordered in parts: its widest texts count wherever they
+    // stand (here at the very end of the walk), and its rows still come in name order.
+    void longListFitsItsWidestTexts() {
+        Catalog catalog;
+        // A catalog folder holds at most 32 767 files.
+        CatalogFolder* many[] = {catalog.FindOrCreateFolder("M1"),
+                                 catalog.FindOrCreateFolder("M2")};
+        constexpr int kFiles = 40000;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "n" + std::to_string((i * 7919) % kFiles) + ".doc";
+            CatalogFolder* folder = many[i % 2];
+            folder->SetDescription(folder->AddFile(name), "d");
+        }
+        CatalogFolder* last = catalog.FindOrCreateFolder("Z");
+        last->SetDescription(last->AddFile(W("WWWWWWWWWWWWWWWWWWWW.doc")),
+                             W("ШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШШ"));
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog)}));
+        f->SelectFolder("Z");
+        const int nameWidth = f->List()->header()->sectionSize(0);
+        const int descriptionWidth = f->List()->header()->sectionSize(1);
+
+        TypeSearch("+++");
+        QTest::mouseClick(f->Frame()->GetSearchBar()->Button(ID_SEARCH), Qt::LeftButton);
+        QCOMPARE(f->List()->Model()->rowCount(), kFiles + 1);
+        QCOMPARE(f->List()->header()->sectionSize(0), nameWidth);
+        QCOMPARE(f->List()->header()->sectionSize(1), descriptionWidth);
+        const QStringList rows = f->RowNames();
+        QCOMPARE(rows.first(), QString("n0.doc"));
+        QCOMPARE(rows.at(1), QString("n1.doc"));
+        QCOMPARE(rows.at(2), QString("n10.doc"));
+        QCOMPARE(rows.last(), QString("WWWWWWWWWWWWWWWWWWWW.doc"));
+    }
+
     // Typing in the list moves to the next row whose shown name begins with the typed text.
     void typeAheadInList_data() {
         QTest::addColumn<int>("current");

@@ -15,9 +15,10 @@
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
 #include "list/FilesOfComplex.h"
-#include "list/RowOrder.h"
+#include "list/RowOrderInParts.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
+#include "list/WorkInParts.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -34,6 +35,9 @@ const char* const kDescription = "Описание";
 // both.
 constexpr int kNameExtra = 24;
 constexpr int kDescriptionExtra = 12;
+
+// Below this many rows a part of a fill costs more to start than it saves.
+constexpr std::size_t kRowsPerPart = 16384;
 
 }  // namespace
 
@@ -128,41 +132,58 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     // The widths do not depend on the order: measured in the given order, which follows the
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
     // times the widest character, so only texts that could beat the widest so far are
-    // measured, the longest first; the result is the same as measuring every cell.
-    const TextWidthTable names(fontMetrics());
-    const TextWidthTable headers(header()->fontMetrics());
+    // measured, the longest first; the result is the same as measuring every cell. A long
+    // list is measured, and then ordered, in parts at once: the catalog is only read meanwhile.
+    const TextWidthTable& names = Widths(m_cellWidths, m_cellWidthsFont, *this);
+    const TextWidthTable& headers = Widths(m_headerWidths, m_headerWidthsFont, *header());
     std::vector<const CatalogFile*> files(refs.size());
-    const CatalogFile* longestName = nullptr;
-    const CatalogFile* longestDescription = nullptr;
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        // The references were just made from the catalog as it is: each names its file by
-        // place, so the name's fingerprint need not be checked here.
-        const FileRef& ref = refs[i];
-        const CatalogFile* file = ref.folder && ref.index < ref.folder->files.size()
-                                      ? &ref.folder->files[ref.index]
-                                      : nullptr;
-        files[i] = file;
-        if (!file)
-            continue;
-        if (!longestName || file->Name().size() > longestName->Name().size())
-            longestName = file;
-        if (!longestDescription ||
-            file->Description().size() > longestDescription->Description().size())
-            longestDescription = file;
-    }
-    int nameWidth = longestName ? names.Width(StripExeView(longestName->Name())) : 0;
+    const unsigned parts = PartsFor(refs.size(), kRowsPerPart);
+    struct PartWidths {
+        int name = 0;
+        int description = 0;
+    };
+    std::vector<PartWidths> partWidths(parts);
+    RunInParts(parts, [&](unsigned part) {
+        const PartRange range = RangeOfPart(refs.size(), parts, part);
+        const CatalogFile* longestName = nullptr;
+        const CatalogFile* longestDescription = nullptr;
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            // The references were just made from the catalog as it is: each names its file by
+            // place, so the name's fingerprint need not be checked here.
+            const FileRef& ref = refs[i];
+            const CatalogFile* file = ref.folder && ref.index < ref.folder->files.size()
+                                          ? &ref.folder->files[ref.index]
+                                          : nullptr;
+            files[i] = file;
+            if (!file)
+                continue;
+            if (!longestName || file->Name().size() > longestName->Name().size())
+                longestName = file;
+            if (!longestDescription ||
+                file->Description().size() > longestDescription->Description().size())
+                longestDescription = file;
+        }
+        PartWidths& widths = partWidths[part];
+        if (longestName)
+            widths.name = names.Width(StripExeView(longestName->Name()));
+        if (longestDescription)
+            widths.description = names.Width(longestDescription->Description());
+        const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            const CatalogFile* file = files[i];
+            if (!file)
+                continue;
+            if (file->Name().size() * widest > static_cast<std::size_t>(widths.name))
+                widths.name = std::max(widths.name, names.Width(StripExeView(file->Name())));
+            if (file->Description().size() * widest > static_cast<std::size_t>(widths.description))
+                widths.description = std::max(widths.description, names.Width(file->Description()));
+        }
+    });
+    int nameWidth = 0;
     int descriptionWidth = headers.Width(title);
-    if (longestDescription)
-        descriptionWidth =
-            std::max(descriptionWidth, names.Width(longestDescription->Description()));
-    const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
-    for (const CatalogFile* file : files) {
-        if (!file)
-            continue;
-        if (file->Name().size() * widest > static_cast<std::size_t>(nameWidth))
-            nameWidth = std::max(nameWidth, names.Width(StripExeView(file->Name())));
-        if (file->Description().size() * widest > static_cast<std::size_t>(descriptionWidth))
-            descriptionWidth = std::max(descriptionWidth, names.Width(file->Description()));
+    for (const PartWidths& widths : partWidths) {
+        nameWidth = std::max(nameWidth, widths.name);
+        descriptionWidth = std::max(descriptionWidth, widths.description);
     }
 
     m_fitting = true;
@@ -177,7 +198,7 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
                              std::move(hits));
     } else if (byName) {
         // The rows keep the given order in memory and show it sorted through a permutation.
-        std::vector<std::uint32_t> order = RowOrderByName(files);
+        std::vector<std::uint32_t> order = RowOrderByNameInParts(files, parts);
         m_model->SetRows(std::move(refs), std::move(order));
     } else {
         m_model->SetRows(std::move(refs));
@@ -195,6 +216,15 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     }
     m_fitting = false;
     setUpdatesEnabled(true);
+}
+
+const TextWidthTable& CNemraView::Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
+                                         const QWidget& widget) {
+    if (!table || madeFor != widget.font()) {
+        table = std::make_unique<TextWidthTable>(widget.fontMetrics());
+        madeFor = widget.font();
+    }
+    return *table;
 }
 
 void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QTreeView>
 #include <cstddef>
 #include <memory>
@@ -18,6 +19,7 @@ class CatalogFolder;
 class CMainFrame;
 class CNemraDoc;
 class FileListModel;
+class TextWidthTable;
 
 // The right pane: the files of a folder, of a complex or of a search, two columns (name and
 // description) over a model that holds one FileRef per row.
@@ -83,9 +85,17 @@ private:
     void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
                   CatalogTextSearchResult* text = nullptr);
     void FitColumns(int nameWidth, int descriptionWidth);
+    // The widths of the cells' and of the header's characters, made again only when the font
+    // changes: a fill of a few rows should not measure 256 characters twice.
+    static const TextWidthTable& Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
+                                        const QWidget& widget);
 
     CMainFrame* m_frame;
     FileListModel* m_model;
+    std::unique_ptr<TextWidthTable> m_cellWidths;
+    QFont m_cellWidthsFont;
+    std::unique_ptr<TextWidthTable> m_headerWidths;
+    QFont m_headerWidthsFont;
     int m_userWidths[2] = {0, 0};
     bool m_fitting = false;  // the program, not the user, sizes the columns now
 };

@@ -15,12 +15,13 @@
 #include "tree/DescriptionDialog.h"
 #include "tree/DirectoryReader.h"
 #include "tree/FolderImage.h"
+#include "tree/FolderTreeItem.h"
 
 namespace nemra {
 
 namespace {
 
-constexpr int kFolderRole = Qt::UserRole;
+constexpr int kFolderRole = FolderTreeItem::kFolderRole;
 constexpr int kComplexRole = Qt::UserRole + 1;
 
 }  // namespace
@@ -90,21 +91,25 @@ void CLeftView::OnUpdate(View*, int hint) {
     m_bFillingTree = false;
 }
 
-QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
-    item->setText(0, ShownName(folder->Name()));
-    item->setIcon(0, StripIcon(m_imageList, FolderImage(*folder)));
-    item->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(folder)));
+QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder) {
+    auto* item = new FolderTreeItem(folder, ShownName(folder->Name()),
+                                    StripIcon(m_imageList, FolderImage(*folder)));
     folder->treeItem = item;
-    for (const auto& child : folder->children)
-        AddFolderItems(child.get(), item);
+    if (!folder->children.empty()) {
+        // One insertion per folder, not one per child.
+        QList<QTreeWidgetItem*> children;
+        children.reserve(static_cast<qsizetype>(folder->children.size()));
+        for (const auto& child : folder->children)
+            children.push_back(AddFolderItems(child.get()));
+        item->addChildren(children);
+    }
     return item;
 }
 
 void CLeftView::FillFolders() {
     Catalog& catalog = GetDocument()->GetCatalog();
     // The items are built while detached, so the control sees one insertion.
-    QTreeWidgetItem* root = AddFolderItems(&catalog, nullptr);
+    QTreeWidgetItem* root = AddFolderItems(&catalog);
     addTopLevelItem(root);
     root->setExpanded(true);
     m_bFolderMode = 1;

@@ -56,7 +56,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QTreeWidgetItem* AddFolderItems(CatalogFolder* folder, QTreeWidgetItem* parent);
+    // The folder's item with the items of its subfolders below it, not yet in the tree.
+    QTreeWidgetItem* AddFolderItems(CatalogFolder* folder);
     void FillFolders();
     void FillComplexes();
     void OnSelChanged(QTreeWidgetItem* selected);

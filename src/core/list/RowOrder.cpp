@@ -19,16 +19,6 @@ struct RowKey {
     std::uint32_t row = 0;
 };
 
-const std::array<unsigned char, 256>& LowerTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<std::size_t>(c)] = LowerCp1251(static_cast<unsigned char>(c));
-        return t;
-    }();
-    return table;
-}
-
 }  // namespace
 
 void SortRowsByName(std::vector<FileRef>& refs) {
@@ -58,7 +48,7 @@ void SortRowsByName(std::vector<FileRef>& refs) {
 }
 
 std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>& files) {
-    const auto& lower = LowerTable();
+    const auto& lower = LowerCp1251Table();
     // A reference whose file is gone sorts as an empty name.
     std::vector<std::string_view> names(files.size());
     std::vector<RowKey> keys(files.size());

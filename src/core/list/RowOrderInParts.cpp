@@ -14,16 +14,6 @@ namespace {
 
 constexpr std::size_t kBuckets = 1 << 16;
 
-const std::array<unsigned char, 256>& LowerTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<std::size_t>(c)] = LowerCp1251(static_cast<unsigned char>(c));
-        return t;
-    }();
-    return table;
-}
-
 // The first two lower-cased bytes of a name, a missing byte as 0. A name of a smaller bucket
 // comes before every name of a larger one: where the first bytes differ this is byte order,
 // and a name of one byte pads as 0, below every second byte but 0 itself, whose names share
@@ -164,7 +154,7 @@ Item ItemOf(const CatalogFile* file, std::size_t row) {
 
 std::vector<std::uint32_t> RowOrderByNameInParts(const std::vector<const CatalogFile*>& files,
                                                  unsigned parts) {
-    const auto& lower = LowerTable();
+    const auto& lower = LowerCp1251Table();
     const std::size_t count = files.size();
     parts = static_cast<unsigned>(std::clamp<std::size_t>(count / 2, 1, std::max(parts, 1u)));
 

@@ -29,6 +29,10 @@ constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
 }  // namespace
 
+const std::array<unsigned char, 256>& LowerCp1251Table() {
+    return kLower;
+}
+
 unsigned char LowerCp1251(unsigned char c) {
     return kLower[c];
 }

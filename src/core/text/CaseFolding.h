@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace nemra {
 
 // The lower-case letter of one code page 1251 byte; every other byte is returned unchanged.
 unsigned char LowerCp1251(unsigned char c);
+// The same as a table indexed by the byte, for loops that fold long runs.
+const std::array<unsigned char, 256>& LowerCp1251Table();
 
 // The text with every byte lower-cased by LowerCp1251.
 std::string ToLowerCp1251(std::string_view text);

@@ -39,7 +39,8 @@ public:
 
     void Put(std::string_view bytes) {
         char* p = Room(bytes.size());
-        std::memcpy(p, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(p, bytes.data(), bytes.size());
         Commit(p + bytes.size());
     }
 

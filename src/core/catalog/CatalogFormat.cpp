@@ -33,7 +33,8 @@ char* PutInt32LE(char* p, std::int32_t value) {
 // Length (its low 16 bits) then the bytes.
 char* PutString(char* p, std::string_view text) {
     p = PutInt16LE(p, static_cast<std::uint16_t>(text.size()));
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty())  // an empty text's view may have no bytes at all
+        std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 

@@ -209,7 +209,8 @@ void PutOem(BlockOutput& out, std::string_view text) {
 }
 
 char* PutLiteral(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 

@@ -15,6 +15,7 @@
 #include "index/DocumentRange.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
+#include "index/StemCache.h"
 #include "index/TextQuery.h"
 
 namespace nemra {
@@ -24,6 +25,7 @@ namespace schema = index_schema;
 struct ContentIndex::Impl {
     std::string path;
     Xapian::Database db;
+    Xapian::Stem stem{new StemCache(schema::kStemLanguage)};  // for the snippets made with db
     // The key of every document by its id, read once in one pass over the values: a search
     // that finds thousands of documents then reads none of them. A search keeps the keys it
     // was made with when the index is read anew.
@@ -40,22 +42,22 @@ struct ContentIndex::Impl {
         keys = std::move(read);
     }
 
-    // Runs work(part, database, current) for every part in [0, parts) at once: part 0 on the
-    // calling thread with `db`, each other on a thread of its own with a handle of its own,
-    // since no Xapian object may be used by two threads at a time. `current` says whether the
-    // handle shows the revision `db` shows. Every part runs to its end; then the first
-    // exception is rethrown.
+    // Runs work(part, database, stemmer, current) for every part in [0, parts) at once: part 0
+    // on the calling thread with `db`, each other on a thread of its own with a handle and a
+    // stemmer of its own, since no Xapian object may be used by two threads at a time.
+    // `current` says whether the handle shows the revision `db` shows. Every part runs to its
+    // end; then the first exception is rethrown.
     template <class Work>
     void InParallel(std::size_t parts, const Work& work) {
         const Xapian::rev revision = db.get_revision();
         std::vector<std::exception_ptr> errors(parts);
         const auto runPart = [&](std::size_t part) {
             try {
-                std::unique_ptr<Xapian::Database> handle = Borrow();
-                if (handle->get_revision() != revision)
-                    handle->reopen();
-                work(part, *handle, handle->get_revision() == revision);
-                GiveBack(std::move(handle));
+                std::unique_ptr<Reader> reader = Borrow();
+                if (reader->db.get_revision() != revision)
+                    reader->db.reopen();
+                work(part, reader->db, reader->stem, reader->db.get_revision() == revision);
+                GiveBack(std::move(reader));
             } catch (...) {
                 errors[part] = std::current_exception();
             }
@@ -70,7 +72,7 @@ struct ContentIndex::Impl {
             }
         }
         try {
-            work(0, db, true);
+            work(0, db, stem, true);
         } catch (...) {
             errors[0] = std::current_exception();
         }
@@ -83,24 +85,30 @@ struct ContentIndex::Impl {
     }
 
 private:
-    std::unique_ptr<Xapian::Database> Borrow() {
+    struct Reader {
+        Xapian::Database db;
+        Xapian::Stem stem{new StemCache(schema::kStemLanguage)};
+    };
+    std::unique_ptr<Reader> Borrow() {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             if (!spare.empty()) {
-                std::unique_ptr<Xapian::Database> handle = std::move(spare.back());
+                std::unique_ptr<Reader> reader = std::move(spare.back());
                 spare.pop_back();
-                return handle;
+                return reader;
             }
         }
-        return std::make_unique<Xapian::Database>(path, Xapian::DB_OPEN);
+        auto reader = std::make_unique<Reader>();
+        reader->db = Xapian::Database(path, Xapian::DB_OPEN);
+        return reader;
     }
-    void GiveBack(std::unique_ptr<Xapian::Database> handle) {
+    void GiveBack(std::unique_ptr<Reader> reader) {
         const std::lock_guard<std::mutex> lock(mutex);
-        spare.push_back(std::move(handle));
+        spare.push_back(std::move(reader));
     }
 
-    std::mutex mutex;                                      // of `spare`
-    std::vector<std::unique_ptr<Xapian::Database>> spare;  // handles for the other threads
+    std::mutex mutex;                            // of `spare`
+    std::vector<std::unique_ptr<Reader>> spare;  // for the other threads
 };
 
 struct TextSearch::State {
@@ -148,7 +156,7 @@ Xapian::MSet EmphasisOf(const Xapian::Database& db, const std::vector<std::strin
 
 // The snippet of a document of `db`; `emphasis` is null when the query has no word to look
 // for.
-TextSnippet MakeSnippet(const Xapian::Database& db, Xapian::docid docid,
+TextSnippet MakeSnippet(const Xapian::Database& db, const Xapian::Stem& stem, Xapian::docid docid,
                         const Xapian::MSet* emphasis, std::size_t length) {
     const Xapian::Document document = db.get_document(docid);
     std::string text = document.get_data();
@@ -156,9 +164,9 @@ TextSnippet MakeSnippet(const Xapian::Database& db, Xapian::docid docid,
         text = document.get_value(schema::kDescription);
     if (!emphasis)
         return Beginning(text, length);
-    const std::string marked = emphasis->snippet(text, length, Xapian::Stem(schema::kStemLanguage),
-                                                 Xapian::MSet::SNIPPET_EXHAUSTIVE,
-                                                 std::string(1, kStart), std::string(1, kEnd), "…");
+    const std::string marked =
+        emphasis->snippet(text, length, stem, Xapian::MSet::SNIPPET_EXHAUSTIVE,
+                          std::string(1, kStart), std::string(1, kEnd), "…");
     return PlainSnippet(marked, kStart, kEnd);
 }
 
@@ -275,7 +283,8 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     const std::size_t parts =
         std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
     std::vector<std::vector<Hit>> found(parts);
-    impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, bool current) {
+    impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, const Xapian::Stem&,
+                               bool current) {
         if (!current)
             throw Xapian::DatabaseModifiedError("The index changed during the search");
         // Each thread makes a query of its own: Xapian's objects share their parts unguarded.
@@ -348,7 +357,7 @@ TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
 }
 
 TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
-    return MakeSnippet(m_state->index->db, m_state->docids.at(i),
+    return MakeSnippet(m_state->index->db, m_state->index->stem, m_state->docids.at(i),
                        m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis, length);
 }
 
@@ -363,7 +372,8 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
     const std::size_t parts = std::min<std::size_t>(impl.threads, hits.size());
     if (parts > 1) {
         try {
-            impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, bool current) {
+            impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db,
+                                       const Xapian::Stem& stem, bool current) {
                 if (!current)
                     return;
                 if (part == 0) {
@@ -378,7 +388,7 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
                     terms.empty() ? Xapian::MSet() : EmphasisOf(db, terms);
                 for (std::size_t k = part; k < hits.size(); k += parts) {
                     try {
-                        snippets[k] = MakeSnippet(db, m_state->docids.at(hits[k]),
+                        snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
                                                   terms.empty() ? nullptr : &emphasis, length);
                     } catch (const Xapian::Error&) {
                         // nothing, as Snippet gives

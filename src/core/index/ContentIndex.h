@@ -20,7 +20,8 @@ struct TextSnippet {
 
 class TextSearch;
 
-// The content index of a catalog opened for reading (it may lie on a read-only disc).
+// The content index of a catalog opened for reading (it may lie on a read-only disc). It and
+// its searches are used by one thread at a time; they run threads of their own inside.
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it

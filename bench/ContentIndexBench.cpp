@@ -4,7 +4,7 @@
 // snippets for the first screenful of 20 rows) for a word, two words, a phrase and a NOT
 // query. NEMRA_CORPUS=DIR uses a corpus already written there (bench/compare-recoll.sh runs
 // this on the corpus it gives Recoll), and its index corpus.idx when it is there; otherwise
-// both are written into a scratch directory.
+// both are written into a scratch directory. NEMRA_THREADS=N gives the index N threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -95,7 +95,10 @@ const ContentIndex& TheIndex() {
         if (!fs::exists(c.indexPath))
             BuildFromScratch(c);
         std::string error;
-        return ContentIndex::Open(c.indexPath, error);
+        std::unique_ptr<ContentIndex> opened = ContentIndex::Open(c.indexPath, error);
+        if (const char* threads = std::getenv("NEMRA_THREADS"))
+            opened->SetThreads(static_cast<unsigned>(std::atoi(threads)));
+        return opened;
     }();
     return *index;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -366,38 +367,37 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
     std::vector<TextSnippet> snippets(hits.size());
     std::vector<char> made(hits.size(), 0);
     ContentIndex::Impl& impl = *m_state->index;
-    // A snippet reads its document's whole text: the hits are dealt out to the threads in
-    // turn. The calling thread makes its share as Snippet does; a thread whose handle shows
-    // another revision of the index leaves its share to be made so afterwards.
+    // A snippet reads its document's whole text, and texts differ in length many times over:
+    // each thread takes the next hit not taken until none is left. The calling thread makes
+    // its snippets as Snippet does; a thread whose handle shows another revision of the index
+    // takes none.
     const std::size_t parts = std::min<std::size_t>(impl.threads, hits.size());
     if (parts > 1) {
+        std::atomic<std::size_t> next{0};
         try {
             impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db,
                                        const Xapian::Stem& stem, bool current) {
                 if (!current)
                     return;
-                if (part == 0) {
-                    for (std::size_t k = 0; k < hits.size(); k += parts) {
-                        snippets[k] = Snippet(hits[k], length);
-                        made[k] = 1;
-                    }
-                    return;
-                }
                 const std::vector<std::string>& terms = m_state->positiveTerms;
                 const Xapian::MSet emphasis =
-                    terms.empty() ? Xapian::MSet() : EmphasisOf(db, terms);
-                for (std::size_t k = part; k < hits.size(); k += parts) {
-                    try {
-                        snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
-                                                  terms.empty() ? nullptr : &emphasis, length);
-                    } catch (const Xapian::Error&) {
-                        // nothing, as Snippet gives
+                    part == 0 || terms.empty() ? Xapian::MSet() : EmphasisOf(db, terms);
+                for (std::size_t k = next++; k < hits.size(); k = next++) {
+                    if (part == 0) {
+                        snippets[k] = Snippet(hits[k], length);
+                    } else {
+                        try {
+                            snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
+                                                      terms.empty() ? nullptr : &emphasis, length);
+                        } catch (const Xapian::Error&) {
+                            // nothing, as Snippet gives
+                        }
                     }
                     made[k] = 1;
                 }
             });
         } catch (const Xapian::Error&) {
-            // the shares not made are made below
+            // what is not made is made below
         }
     }
     for (std::size_t k = 0; k < hits.size(); ++k) {

@@ -4,7 +4,7 @@
 // snippets for the first screenful of 20 rows) for a word, two words, a phrase and a NOT
 // query. NEMRA_CORPUS=DIR uses a corpus already written there (bench/compare-recoll.sh runs
 // this on the corpus it gives Recoll), and its index corpus.idx when it is there; otherwise
-// both are written into a scratch directory.
+// both are written into a scratch directory. NEMRA_THREADS=N gives the index N threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFiles = 10000;
+constexpr std::size_t kRows = 20;  // a screenful of the list
 
 struct Corpus {
     std::string dir;
@@ -94,13 +95,16 @@ const ContentIndex& TheIndex() {
         if (!fs::exists(c.indexPath))
             BuildFromScratch(c);
         std::string error;
-        return ContentIndex::Open(c.indexPath, error);
+        std::unique_ptr<ContentIndex> opened = ContentIndex::Open(c.indexPath, error);
+        if (const char* threads = std::getenv("NEMRA_THREADS"))
+            opened->SetThreads(static_cast<unsigned>(std::atoi(threads)));
+        return opened;
     }();
     return *index;
 }
 
 // The window's search: the matches ranked and mapped to their catalog files, and the
-// snippets of the first screenful of 20 rows.
+// snippets of the first screenful of 20 rows, made at once as the list makes them.
 void BM_Query(benchmark::State& state, const char* utf8) {
     Corpus& c = TheCorpus();
     const ContentIndex& index = TheIndex();
@@ -109,46 +113,65 @@ void BM_Query(benchmark::State& state, const char* utf8) {
     std::size_t found = 0;
     for (auto _ : state) {
         std::optional<CatalogTextSearchResult> result = SearchCatalogText(keys, index, text);
-        for (std::size_t i = 0; i < result->matches.size() && i < 20; ++i)
-            benchmark::DoNotOptimize(result->search.Snippet(result->matches[i].hit));
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < result->matches.size() && i < kRows; ++i)
+            shown.push_back(result->matches[i].hit);
+        benchmark::DoNotOptimize(result->search.Snippets(shown));
         found = result->matches.size();
     }
     state.counters["found"] = static_cast<double>(found);
 }
 
-// Its parts: the index's answer alone (every match ranked), and the 20 snippets alone.
+// Its parts: the index's answer alone (every match ranked), the mapping of every match to its
+// catalog file alone, and the 20 snippets alone.
 void BM_IndexOnly(benchmark::State& state, const char* utf8) {
     const ContentIndex& index = TheIndex();
     const SearchQuery query = SearchQuery::ForSearchText(Utf8ToCp1251(utf8));
     for (auto _ : state)
         benchmark::DoNotOptimize(index.Search(query).Size());
 }
+void BM_Rows(benchmark::State& state, const char* utf8) {
+    Corpus& c = TheCorpus();
+    const ContentIndex& index = TheIndex();
+    const TextSearch search = index.Search(SearchQuery::ForSearchText(Utf8ToCp1251(utf8)));
+    IndexKeyMap keys(c.catalog);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < search.Size(); ++i)
+            benchmark::DoNotOptimize(keys.Find(search.Key(i), search.DocumentNumber(i)));
+    }
+}
 void BM_Snippets(benchmark::State& state, const char* utf8) {
     const ContentIndex& index = TheIndex();
     const TextSearch search = index.Search(SearchQuery::ForSearchText(Utf8ToCp1251(utf8)));
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < search.Size() && i < 20; ++i)
-            benchmark::DoNotOptimize(search.Snippet(i));
-    }
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < search.Size() && i < kRows; ++i)
+        shown.push_back(i);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.Snippets(shown));
 }
 
 #define NEMRA_QUERIES(bench)                                  \
     BENCHMARK_CAPTURE(bench, word, "огнестойкость")           \
         ->Unit(benchmark::kMillisecond)                       \
+        ->UseRealTime()                                       \
         ->Repetitions(9);                                     \
     BENCHMARK_CAPTURE(bench, two_words, "кровля водоотвод")   \
         ->Unit(benchmark::kMillisecond)                       \
+        ->UseRealTime()                                       \
         ->Repetitions(9);                                     \
     BENCHMARK_CAPTURE(bench, phrase, "\"снеговая нагрузка\"") \
         ->Unit(benchmark::kMillisecond)                       \
+        ->UseRealTime()                                       \
         ->Repetitions(9);                                     \
     BENCHMARK_CAPTURE(bench, not_query, "бетон -арматура")    \
         ->Unit(benchmark::kMillisecond)                       \
+        ->UseRealTime()                                       \
         ->Repetitions(9)
 
 NEMRA_QUERIES(BM_Query);
 NEMRA_QUERIES(BM_IndexOnly);
 NEMRA_QUERIES(BM_Snippets);
+NEMRA_QUERIES(BM_Rows);
 
 }  // namespace
 }  // namespace nemra

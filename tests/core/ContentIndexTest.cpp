@@ -166,6 +166,75 @@ TEST_F(ContentIndexTest, SnippetsArePlainTextWithTheMatchesMarked) {
     EXPECT_EQ(marked, (std::vector<std::string>{"кровля", "кровли"}));
 }
 
+// A search cut into ranges of documents on several threads, and snippets made on several,
+// give exactly what one thread gives: the same documents in the same order, the same snippets.
+TEST_F(ContentIndexTest, ThreadsChangeNoAnswer) {
+    const char* const words[] = {"кровля",   "кровли", "снеговая", "нагрузка", "снеговой",
+                                 "нагрузки", "бетон",  "арматура", "уклон",    "покрытие",
+                                 "и",        "на",     "для",      "стены",    "огнестойкость"};
+    unsigned seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 1100; ++i) {  // enough for four ranges
+        std::string text;
+        for (unsigned n = 4 + next() % 40; n > 0; --n)
+            text += std::string(words[next() % std::size(words)]) + (next() % 9 ? " " : ". ");
+        Add("f" + std::to_string(i) + ".txt", text);
+    }
+    Build();
+    std::string error;
+    const std::unique_ptr<ContentIndex> one = ContentIndex::Open(indexPath, error);
+    const std::unique_ptr<ContentIndex> four = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(one && four) << error;
+    one->SetThreads(1);
+    four->SetThreads(4);
+    for (const char* query : {"кровля", "кровля нагрузка", "\"снеговая нагрузка\"",
+                              "бетон -арматура", "уклон | \"нагрузки на\"", "+++"}) {
+        const TextSearch a = one->Search(SearchQuery::ForSearchText(W(query)));
+        const TextSearch b = four->Search(SearchQuery::ForSearchText(W(query)));
+        ASSERT_GT(a.Size(), 0u) << query;
+        ASSERT_EQ(a.Size(), b.Size()) << query;
+        std::vector<std::size_t> all(b.Size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        const std::vector<TextSnippet> snippets = b.Snippets(all);
+        for (std::size_t i = 0; i < a.Size(); ++i) {
+            ASSERT_EQ(a.Key(i), b.Key(i)) << query << " #" << i;
+            const TextSnippet snippet = a.Snippet(i);
+            ASSERT_EQ(snippet.text, snippets[i].text) << query << " #" << i;
+            ASSERT_EQ(snippet.emphasis, snippets[i].emphasis) << query << " #" << i;
+        }
+    }
+}
+
+// The window keeps one map from search to search while the maintainer edits the folder's
+// files: a deleted, renamed or inserted file is found (or not) as the catalog now has it.
+TEST_F(ContentIndexTest, AKeptKeyMapFollowsTheFilesOfAFolder) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        Add(name, "Кровля.");
+    Build();
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << error;
+    IndexKeyMap keys(catalog);
+    const auto found = [&] {
+        const std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(keys, *index, W("кровля"));
+        std::set<std::string> names;
+        for (const TextMatch& m : result->matches)
+            names.insert(Cp1251ToUtf8(m.ref.File()->Name()));
+        return names;
+    };
+    EXPECT_EQ(found(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+    folder->EraseFile(&folder->files[0]);
+    EXPECT_EQ(found(), (std::set<std::string>{"b.txt", "c.txt"}));
+    folder->SetName(folder->files[0], W("x.txt"));  // same size, b.txt renamed
+    EXPECT_EQ(found(), (std::set<std::string>{"c.txt"}));
+    folder->SetName(folder->files[0], W("a.txt"));
+    EXPECT_EQ(found(), (std::set<std::string>{"a.txt", "c.txt"}));
+    folder->AddFile(W("b.txt"));
+    EXPECT_EQ(found(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST(PlainSnippet, EntitiesBecomeTextAndMarkersRanges) {
     const struct {
         const char* marked;

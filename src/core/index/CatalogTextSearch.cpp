@@ -18,10 +18,11 @@ std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
     if (text.empty())
         return std::nullopt;
     TextSearch search = index.Search(SearchQuery::ForSearchText(text));
+    keys.NewSearch();
     std::vector<TextMatch> matches;
     matches.reserve(search.Size());
     for (std::size_t i = 0; i < search.Size(); ++i) {
-        const FileRef ref = keys.Find(search.Key(i));
+        const FileRef ref = keys.Find(search.Key(i), search.DocumentNumber(i));
         if (ref.folder)
             matches.push_back({ref, i});
     }

@@ -2,12 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <xapian.h>
 
+#include "index/DocumentRange.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
+#include "index/StemCache.h"
 #include "index/TextQuery.h"
 
 namespace nemra {
@@ -15,31 +24,107 @@ namespace nemra {
 namespace schema = index_schema;
 
 struct ContentIndex::Impl {
+    std::string path;
     Xapian::Database db;
+    Xapian::Stem stem{new StemCache(schema::kStemLanguage)};  // for the snippets made with db
     // The key of every document by its id, read once in one pass over the values: a search
-    // that finds thousands of documents then reads none of them.
-    std::vector<std::string> keys;
+    // that finds thousands of documents then reads none of them. A search keeps the keys it
+    // was made with when the index is read anew.
+    std::shared_ptr<const std::vector<std::string>> keys;
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
     void ReadKeys() {
-        keys.assign(db.get_lastdocid() + std::size_t{1}, std::string());
+        auto read = std::make_shared<std::vector<std::string>>(db.get_lastdocid() + std::size_t{1});
         for (auto it = db.valuestream_begin(schema::kKey); it != db.valuestream_end(schema::kKey);
              ++it) {
-            if (it.get_docid() < keys.size())
-                keys[it.get_docid()] = *it;
+            if (it.get_docid() < read->size())
+                (*read)[it.get_docid()] = *it;
+        }
+        keys = std::move(read);
+    }
+
+    // Runs work(part, database, stemmer, current) for every part in [0, parts) at once: part 0
+    // on the calling thread with `db`, each other on a thread of its own with a handle and a
+    // stemmer of its own, since no Xapian object may be used by two threads at a time.
+    // `current` says whether the handle shows the revision `db` shows. Every part runs to its
+    // end; then the first exception is rethrown.
+    template <class Work>
+    void InParallel(std::size_t parts, const Work& work) {
+        const Xapian::rev revision = db.get_revision();
+        std::vector<std::exception_ptr> errors(parts);
+        const auto runPart = [&](std::size_t part) {
+            try {
+                std::unique_ptr<Reader> reader = Borrow();
+                if (reader->db.get_revision() != revision)
+                    reader->db.reopen();
+                work(part, reader->db, reader->stem, reader->db.get_revision() == revision);
+                GiveBack(std::move(reader));
+            } catch (...) {
+                errors[part] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> running;
+        running.reserve(parts);
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                running.emplace_back(runPart, part);
+            } catch (const std::system_error&) {
+                runPart(part);  // no thread to be had: here, then
+            }
+        }
+        try {
+            work(0, db, stem, true);
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+        for (std::thread& t : running)
+            t.join();
+        for (const std::exception_ptr& e : errors) {
+            if (e)
+                std::rethrow_exception(e);
         }
     }
+
+private:
+    struct Reader {
+        Xapian::Database db;
+        Xapian::Stem stem{new StemCache(schema::kStemLanguage)};
+    };
+    std::unique_ptr<Reader> Borrow() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!spare.empty()) {
+                std::unique_ptr<Reader> reader = std::move(spare.back());
+                spare.pop_back();
+                return reader;
+            }
+        }
+        auto reader = std::make_unique<Reader>();
+        reader->db = Xapian::Database(path, Xapian::DB_OPEN);
+        return reader;
+    }
+    void GiveBack(std::unique_ptr<Reader> reader) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        spare.push_back(std::move(reader));
+    }
+
+    std::mutex mutex;                            // of `spare`
+    std::vector<std::unique_ptr<Reader>> spare;  // for the other threads
 };
 
 struct TextSearch::State {
     std::shared_ptr<ContentIndex::Impl> index;
+    std::shared_ptr<const std::vector<std::string>> keys;  // by document id
     std::vector<Xapian::docid> docids;
     Xapian::MSet emphasis;  // of a query of the positive terms: for the snippets only
-    bool hasTerms = false;
+    std::vector<std::string> positiveTerms;
 };
 
 namespace {
 
 constexpr char kStart = '\x01';
+// Fewer documents than this per thread are searched faster on one.
+constexpr Xapian::doccount kDocumentsPerPart = 256;
 constexpr char kEnd = '\x02';
 
 bool IsSpace(char c) {
@@ -62,6 +147,34 @@ TextSnippet Beginning(const std::string& text, std::size_t length) {
     }
     return PlainSnippet(piece, kStart, kEnd);
 }
+
+// What the snippets weigh the words by: the positive terms' statistics in the index.
+Xapian::MSet EmphasisOf(const Xapian::Database& db, const std::vector<std::string>& terms) {
+    Xapian::Enquire enquire(db);
+    enquire.set_query(Xapian::Query(Xapian::Query::OP_OR, terms.begin(), terms.end()));
+    return enquire.get_mset(0, 0);
+}
+
+// The snippet of a document of `db`; `emphasis` is null when the query has no word to look
+// for.
+TextSnippet MakeSnippet(const Xapian::Database& db, const Xapian::Stem& stem, Xapian::docid docid,
+                        const Xapian::MSet* emphasis, std::size_t length) {
+    const Xapian::Document document = db.get_document(docid);
+    std::string text = document.get_data();
+    if (text.empty())
+        text = document.get_value(schema::kDescription);
+    if (!emphasis)
+        return Beginning(text, length);
+    const std::string marked =
+        emphasis->snippet(text, length, stem, Xapian::MSet::SNIPPET_EXHAUSTIVE,
+                          std::string(1, kStart), std::string(1, kEnd), "…");
+    return PlainSnippet(marked, kStart, kEnd);
+}
+
+struct Hit {
+    double weight;
+    Xapian::docid docid;
+};
 
 }  // namespace
 
@@ -125,6 +238,7 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
         return nullptr;
     try {
         auto impl = std::make_shared<Impl>();
+        impl->path = indexPath;
         impl->db = Xapian::Database(indexPath, Xapian::DB_OPEN);
         impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
@@ -136,6 +250,10 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
 
 std::size_t ContentIndex::DocumentCount() const {
     return m_impl->db.get_doccount();
+}
+
+void ContentIndex::SetThreads(unsigned threads) {
+    m_impl->threads = std::max(threads, 1u);
 }
 
 TextSearch ContentIndex::Search(const SearchQuery& query) const {
@@ -156,39 +274,80 @@ TextSearch ContentIndex::Search(const SearchQuery& query) const {
 }
 
 TextSearch ContentIndex::Run(const SearchQuery& query) const {
+    Impl& impl = *m_impl;
     const TextQuery textQuery = MakeTextQuery(query);
-    Xapian::Database& db = m_impl->db;
-    Xapian::Enquire enquire(db);
-    enquire.set_query(textQuery.query);
-    enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-    const Xapian::doccount all = db.get_doccount();
-    const Xapian::MSet matches = enquire.get_mset(0, all, all);
+    // Most of a search's time goes to checking the documents one by one (the positions of a
+    // phrase above all), so the index is cut into ranges of document ids searched at once.
+    // The weights of a document do not depend on the range it is searched in, so the merged
+    // answers are those of one search over the whole.
+    const Xapian::docid last = impl.db.get_lastdocid();
+    const std::size_t parts =
+        std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
+    std::vector<std::vector<Hit>> found(parts);
+    impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, const Xapian::Stem&,
+                               bool current) {
+        if (!current)
+            throw Xapian::DatabaseModifiedError("The index changed during the search");
+        // Each thread makes a query of its own: Xapian's objects share their parts unguarded.
+        Xapian::Query q = part == 0 ? textQuery.query : MakeTextQuery(query).query;
+        if (parts > 1) {
+            const auto bound = [&](std::size_t p) {
+                return static_cast<Xapian::docid>(std::uint64_t{last} * p / parts);
+            };
+            q = Xapian::Query(
+                Xapian::Query::OP_FILTER, q,
+                Xapian::Query((new DocumentRange(bound(part) + 1, bound(part + 1)))->release()));
+        }
+        Xapian::Enquire enquire(db);
+        enquire.set_query(q);
+        enquire.set_docid_order(Xapian::Enquire::ASCENDING);
+        const Xapian::doccount all = db.get_doccount();
+        const Xapian::MSet matches = enquire.get_mset(0, all, all);
+        found[part].reserve(matches.size());
+        for (auto it = matches.begin(); it != matches.end(); ++it)
+            found[part].push_back({it.get_weight(), *it});
+    });
+    std::vector<Hit> hits = std::move(found[0]);
+    for (std::size_t part = 1; part < parts; ++part)
+        hits.insert(hits.end(), found[part].begin(), found[part].end());
+    if (parts > 1) {
+        // Xapian's own order: the best first, and of equal weights the lower id.
+        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+            return a.weight != b.weight ? a.weight > b.weight : a.docid < b.docid;
+        });
+    }
 
     auto state = std::make_unique<TextSearch::State>();
     state->index = m_impl;
-    std::vector<std::string> keys;
-    keys.reserve(matches.size());
-    state->docids.reserve(matches.size());
-    for (auto it = matches.begin(); it != matches.end(); ++it) {
-        const Xapian::docid docid = *it;
-        keys.push_back(docid < m_impl->keys.size() ? m_impl->keys[docid] : std::string());
-        state->docids.push_back(docid);
-    }
+    state->keys = impl.keys;
+    state->docids.reserve(hits.size());
+    for (const Hit& hit : hits)
+        state->docids.push_back(hit.docid);
     if (!textQuery.positiveTerms.empty()) {
-        Xapian::Enquire emphasis(db);
-        emphasis.set_query(Xapian::Query(Xapian::Query::OP_OR, textQuery.positiveTerms.begin(),
-                                         textQuery.positiveTerms.end()));
-        state->emphasis = emphasis.get_mset(0, 0);
-        state->hasTerms = true;
+        state->emphasis = EmphasisOf(impl.db, textQuery.positiveTerms);
+        state->positiveTerms = textQuery.positiveTerms;
     }
-    return TextSearch(std::move(state), std::move(keys));
+    return TextSearch(std::move(state));
 }
 
-TextSearch::TextSearch(std::unique_ptr<State> state, std::vector<std::string> keys)
-    : m_state(std::move(state)), m_keys(std::move(keys)) {}
+TextSearch::TextSearch(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 TextSearch::TextSearch(TextSearch&&) noexcept = default;
 TextSearch& TextSearch::operator=(TextSearch&&) noexcept = default;
 TextSearch::~TextSearch() = default;
+
+std::size_t TextSearch::Size() const {
+    return m_state ? m_state->docids.size() : 0;
+}
+
+const std::string& TextSearch::Key(std::size_t i) const {
+    static const std::string kNone;
+    const Xapian::docid docid = m_state->docids.at(i);
+    return docid < m_state->keys->size() ? (*m_state->keys)[docid] : kNone;
+}
+
+std::size_t TextSearch::DocumentNumber(std::size_t i) const {
+    return m_state->docids.at(i);
+}
 
 TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
     try {
@@ -199,16 +358,53 @@ TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
 }
 
 TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
-    const Xapian::Document document = m_state->index->db.get_document(m_state->docids.at(i));
-    std::string text = document.get_data();
-    if (text.empty())
-        text = document.get_value(schema::kDescription);
-    if (!m_state->hasTerms)
-        return Beginning(text, length);
-    const std::string marked = m_state->emphasis.snippet(
-        text, length, Xapian::Stem(schema::kStemLanguage), Xapian::MSet::SNIPPET_EXHAUSTIVE,
-        std::string(1, kStart), std::string(1, kEnd), "…");
-    return PlainSnippet(marked, kStart, kEnd);
+    return MakeSnippet(m_state->index->db, m_state->index->stem, m_state->docids.at(i),
+                       m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis, length);
+}
+
+std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hits,
+                                              std::size_t length) const {
+    std::vector<TextSnippet> snippets(hits.size());
+    std::vector<char> made(hits.size(), 0);
+    ContentIndex::Impl& impl = *m_state->index;
+    // A snippet reads its document's whole text, and texts differ in length many times over:
+    // each thread takes the next hit not taken until none is left. The calling thread makes
+    // its snippets as Snippet does; a thread whose handle shows another revision of the index
+    // takes none.
+    const std::size_t parts = std::min<std::size_t>(impl.threads, hits.size());
+    if (parts > 1) {
+        std::atomic<std::size_t> next{0};
+        try {
+            impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db,
+                                       const Xapian::Stem& stem, bool current) {
+                if (!current)
+                    return;
+                const std::vector<std::string>& terms = m_state->positiveTerms;
+                const Xapian::MSet emphasis =
+                    part == 0 || terms.empty() ? Xapian::MSet() : EmphasisOf(db, terms);
+                for (std::size_t k = next++; k < hits.size(); k = next++) {
+                    if (part == 0) {
+                        snippets[k] = Snippet(hits[k], length);
+                    } else {
+                        try {
+                            snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
+                                                      terms.empty() ? nullptr : &emphasis, length);
+                        } catch (const Xapian::Error&) {
+                            // nothing, as Snippet gives
+                        }
+                    }
+                    made[k] = 1;
+                }
+            });
+        } catch (const Xapian::Error&) {
+            // what is not made is made below
+        }
+    }
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        if (!made[k])
+            snippets[k] = Snippet(hits[k], length);
+    }
+    return snippets;
 }
 
 }  // namespace nemra

@@ -20,7 +20,8 @@ struct TextSnippet {
 
 class TextSearch;
 
-// The content index of a catalog opened for reading (it may lie on a read-only disc).
+// The content index of a catalog opened for reading (it may lie on a read-only disc). It and
+// its searches are used by one thread at a time; they run threads of their own inside.
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
@@ -36,6 +37,10 @@ public:
     // The documents that match `query` (parsed as for the catalog search), best first. Throws
     // IndexError when the index cannot be read.
     TextSearch Search(const SearchQuery& query) const;
+
+    // How many threads a search and a batch of snippets may use at once (at least one; by
+    // default one per core, at most 8). The answers are the same for any number.
+    void SetThreads(unsigned threads);
 
     struct Impl;
 
@@ -53,21 +58,27 @@ public:
     TextSearch& operator=(TextSearch&&) noexcept;
     ~TextSearch();
 
-    std::size_t Size() const { return m_keys.size(); }
+    std::size_t Size() const;
     // The key (IndexSource::key) of the i-th match.
-    const std::string& Key(std::size_t i) const { return m_keys[i]; }
+    const std::string& Key(std::size_t i) const;
     // About `length` bytes of the i-th match's text around its best match; the beginning of
     // its text when the query has no word to look for; its description when it has no text;
     // nothing when the index cannot be read any more.
     TextSnippet Snippet(std::size_t i, std::size_t length = 240) const;
+    // The snippets of the matches `hits` (places in this search), made at once on the index's
+    // threads: the same as Snippet(hits[k], length) for each k.
+    std::vector<TextSnippet> Snippets(const std::vector<std::size_t>& hits,
+                                      std::size_t length = 240) const;
+    // A number that stays with the i-th match's document while the index is not rebuilt
+    // (for IndexKeyMap's memory of the files it found).
+    std::size_t DocumentNumber(std::size_t i) const;
 
 private:
     friend class ContentIndex;
     struct State;
-    explicit TextSearch(std::unique_ptr<State> state, std::vector<std::string> keys);
+    explicit TextSearch(std::unique_ptr<State> state);
     TextSnippet Make(std::size_t i, std::size_t length) const;
     std::unique_ptr<State> m_state;
-    std::vector<std::string> m_keys;
 };
 
 // The snippet text Xapian marks up (HTML-escaped, matches between `start` and `end`) as plain

@@ -78,28 +78,68 @@ void IndexKeyMap::IndexFiles(Folder& f) {
     f.indexedSize = files.size();
 }
 
-FileRef IndexKeyMap::Find(const std::string& key) {
+bool IndexKeyMap::Locate(const std::string& key, Folder*& folder, const Place*& place) {
     const std::size_t slash = key.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const auto it = m_folders.find(key.substr(0, nameStart));
     if (it == m_folders.end())
-        return FileRef();
+        return false;
     Folder& f = it->second;
     const std::vector<CatalogFile>& files = f.folder->files;
     if (!f.indexed || f.indexedSize != files.size())
         IndexFiles(f);
     const std::string name = key.substr(nameStart);
     auto file = f.files.find(name);
+    if (file == f.files.end() && f.missedIn != m_search) {
+        f.missedIn = m_search;
+        IndexFiles(f);  // a file may have been renamed to it
+        file = f.files.find(name);
+    }
     if (file == f.files.end())
-        return FileRef();
+        return false;
     if (file->second.index >= files.size() ||
         files[file->second.index].Name() != file->second.name) {
         IndexFiles(f);  // the folder's files changed since they were indexed
         file = f.files.find(name);
         if (file == f.files.end())
-            return FileRef();
+            return false;
     }
-    return FileRef(f.folder, file->second.index);
+    folder = &f;
+    place = &file->second;
+    return true;
+}
+
+FileRef IndexKeyMap::Find(const std::string& key) {
+    Folder* folder = nullptr;
+    const Place* place = nullptr;
+    if (!Locate(key, folder, place))
+        return FileRef();
+    return FileRef(folder->folder, place->index);
+}
+
+FileRef IndexKeyMap::Find(const std::string& key, std::size_t document) {
+    if (document >= m_found.size())
+        m_found.resize(document + 1);
+    Found& found = m_found[document];
+    if (found.folder && found.key == key) {
+        // Still the file Find(key) would give: its folder unchanged in size, as Locate asks,
+        // and the file in its place.
+        const std::vector<CatalogFile>& files = found.folder->folder->files;
+        if (found.folder->indexedSize == files.size() && found.index < files.size() &&
+            files[found.index].Name() == found.name)
+            return FileRef(found.folder->folder, found.index);
+    }
+    Folder* folder = nullptr;
+    const Place* place = nullptr;
+    if (!Locate(key, folder, place)) {
+        found.folder = nullptr;
+        return FileRef();
+    }
+    found.key = key;
+    found.folder = folder;
+    found.index = place->index;
+    found.name = place->name;
+    return FileRef(folder->folder, place->index);
 }
 
 }  // namespace nemra

@@ -37,8 +37,16 @@ std::vector<IndexSource> CollectIndexSources(const Catalog& catalog);
 class IndexKeyMap {
 public:
     explicit IndexKeyMap(const Catalog& catalog);
+    // A new search begins: a name a folder's files were not found to have is looked for
+    // again among them as they are now (once per folder and search: it may have been given to
+    // a file since).
+    void NewSearch() { ++m_search; }
     // The first file whose key is `key`; a reference with no folder when the catalog has none.
     FileRef Find(const std::string& key);
+    // The same, remembered under `document` (TextSearch::DocumentNumber): when the next search
+    // finds that document again, with the same key and its file still in place, the answer
+    // costs a comparison instead of two lookups.
+    FileRef Find(const std::string& key, std::size_t document);
 
 private:
     struct Place {
@@ -49,11 +57,22 @@ private:
         CatalogFolder* folder = nullptr;
         std::size_t indexedSize = 0;
         bool indexed = false;
+        std::size_t missedIn = 0;  // the search in which a name missed was looked for again
         std::unordered_map<std::string, Place> files;  // by UTF-8 name, the first of a name
     };
     void IndexFiles(Folder& folder);
+    // Where Find(key) found a file, by the folder's entry and the file's place in it.
+    bool Locate(const std::string& key, Folder*& folder, const Place*& place);
 
     std::unordered_map<std::string, Folder> m_folders;  // by key ("a/b/"), "" for the root
+    struct Found {
+        std::string key;
+        Folder* folder = nullptr;  // null: not looked up, or no file
+        std::size_t index = 0;
+        std::string name;  // code page 1251, as Place::name
+    };
+    std::vector<Found> m_found;  // by document number
+    std::size_t m_search = 1;
 };
 
 }  // namespace nemra

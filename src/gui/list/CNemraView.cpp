@@ -189,6 +189,10 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     m_fitting = true;
     m_model->SetTitle(FromCatalogText(title));
     if (text) {
+        // A row is at least a line of text high: this many cover the list's height.
+        m_model->SetSnippetBatch(
+            static_cast<std::size_t>(viewport()->height() / std::max(1, fontMetrics().height())) +
+            1);
         std::vector<std::size_t> hits;
         hits.reserve(text->matches.size());
         for (const TextMatch& match : text->matches)

@@ -105,24 +105,39 @@ void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const
 const FileListModel::Snippet& FileListModel::SnippetOf(std::size_t row) const {
     std::optional<Snippet>& cached = m_snippets.at(row);
     if (!cached) {
-        // The ranges are byte offsets into UTF-8; the cell needs them in UTF-16.
-        const TextSnippet snippet = m_search->Snippet(m_hits[row]);
-        Snippet s;
-        std::size_t at = 0;
-        for (const auto& [begin, end] : snippet.emphasis) {
-            if (begin < at || end > snippet.text.size())
-                continue;
-            s.text += QString::fromUtf8(snippet.text.data() + at, static_cast<int>(begin - at));
-            s.emphasis.push_back(static_cast<int>(s.text.size()));
-            s.text += QString::fromUtf8(snippet.text.data() + begin, static_cast<int>(end - begin));
-            s.emphasis.push_back(static_cast<int>(s.text.size()));
-            at = end;
+        // A snippet reads its document's whole text: the rows from this one on that have
+        // none yet are made together, on the index's threads.
+        std::vector<std::size_t> rows;
+        std::vector<std::size_t> hits;
+        for (std::size_t r = row; r < m_snippets.size() && rows.size() < m_snippetBatch; ++r) {
+            if (!m_snippets[r]) {
+                rows.push_back(r);
+                hits.push_back(m_hits[r]);
+            }
         }
-        s.text +=
-            QString::fromUtf8(snippet.text.data() + at, static_cast<int>(snippet.text.size() - at));
-        cached = std::move(s);
+        const std::vector<TextSnippet> made = m_search->Snippets(hits);
+        for (std::size_t k = 0; k < rows.size() && k < made.size(); ++k)
+            m_snippets[rows[k]] = CellOf(made[k]);
     }
     return *cached;
+}
+
+FileListModel::Snippet FileListModel::CellOf(const TextSnippet& snippet) {
+    // The ranges are byte offsets into UTF-8; the cell needs them in UTF-16.
+    Snippet s;
+    std::size_t at = 0;
+    for (const auto& [begin, end] : snippet.emphasis) {
+        if (begin < at || end > snippet.text.size())
+            continue;
+        s.text += QString::fromUtf8(snippet.text.data() + at, static_cast<int>(begin - at));
+        s.emphasis.push_back(static_cast<int>(s.text.size()));
+        s.text += QString::fromUtf8(snippet.text.data() + begin, static_cast<int>(end - begin));
+        s.emphasis.push_back(static_cast<int>(s.text.size()));
+        at = end;
+    }
+    s.text +=
+        QString::fromUtf8(snippet.text.data() + at, static_cast<int>(snippet.text.size() - at));
+    return s;
 }
 
 const FileRef* FileListModel::Row(int row) const {

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     void SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
                      std::vector<std::size_t> hits);
     bool HasSnippets() const { return m_search != nullptr; }
+    // How many rows of snippets are made at once, from the first one asked for that is not
+    // made yet: about a screenful, so that a first look at the list makes the snippets of
+    // the rows it shows on all threads together.
+    void SetSnippetBatch(std::size_t rows) { m_snippetBatch = std::max<std::size_t>(rows, 1); }
     const FileRef* Row(int row) const;
     // The row that shows folder->files[index] (as the file stands now), -1 when none does.
     int RowOf(const CatalogFolder* folder, std::size_t index) const;
@@ -60,9 +65,11 @@ private:
         QList<int> emphasis;  // UTF-16 offsets: begin, end, begin, end...
     };
     const Snippet& SnippetOf(std::size_t row) const;
+    static Snippet CellOf(const TextSnippet& snippet);
     std::shared_ptr<const TextSearch> m_search;
     std::vector<std::size_t> m_hits;
     mutable std::vector<std::optional<Snippet>> m_snippets;
+    std::size_t m_snippetBatch = 32;
 };
 
 }  // namespace nemra

@@ -13,30 +13,30 @@
 namespace nemra {
 namespace {
 
-struct FileSpec {
+struct FileFields {
     const char* name;
     const char* description;
     bool missing = false;
     std::vector<ComplexId> complexes = {};
 };
 
-CatalogFile& AddFile(CatalogFolder& folder, const FileSpec& spec) {
-    CatalogFile& file = folder.AddFile(spec.name);
-    folder.SetDescription(file, spec.description);
-    folder.SetComplexes(file, spec.complexes);
-    file.SetMissing(spec.missing);
+CatalogFile& AddFile(CatalogFolder& folder, const FileFields& f) {
+    CatalogFile& file = folder.AddFile(f.name);
+    folder.SetDescription(file, f.description);
+    folder.SetComplexes(file, f.complexes);
+    file.SetMissing(f.missing);
     return file;
 }
 
-void AddFiles(CatalogFolder& folder, const std::vector<FileSpec>& specs) {
-    for (const FileSpec& spec : specs)
-        AddFile(folder, spec);
+void AddFiles(CatalogFolder& folder, const std::vector<FileFields>& fields) {
+    for (const FileFields& f : fields)
+        AddFile(folder, f);
 }
 
 TEST(FolderImage, AQuestionMarkForAnUndescribedOrMissingFileOfItsOwn) {
     struct Case {
         const char* label;
-        std::vector<FileSpec> files;
+        std::vector<FileFields> files;
         StripImage image;
     };
     const std::vector<Case> cases = {
@@ -68,7 +68,7 @@ TEST(CategoryImage, OpenFoldersForTheGroupsOneToNine) {
 
 TEST(FileImage, MissingThenUndescribedThenDocumentsByTheirShownName) {
     struct Case {
-        FileSpec file;
+        FileFields file;
         StripImage image;
     };
     const std::vector<Case> cases = {

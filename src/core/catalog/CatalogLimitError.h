@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,8 +14,15 @@ namespace nemra {
 class CatalogLimitError : public std::runtime_error {
 public:
     explicit CatalogLimitError(const CatalogLimitBreach& breach)
-        : std::runtime_error(LimitBreachMessage(breach)) {}
+        : std::runtime_error(LimitBreachMessage(breach)), m_breach(breach) {}
     explicit CatalogLimitError(const std::string& message) : std::runtime_error(message) {}
+
+    // What does not fit, when the thrower knew it; its entries are valid while the catalog
+    // that was being saved stays unchanged.
+    const std::optional<CatalogLimitBreach>& Breach() const { return m_breach; }
+
+private:
+    std::optional<CatalogLimitBreach> m_breach;
 };
 
 }  // namespace nemra

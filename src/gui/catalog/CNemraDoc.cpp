@@ -174,13 +174,13 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
 }
 
 std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
-    // Asked first, so the window can say it in Russian; the save itself refuses the same.
-    if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(m_catalog))
-        return LimitMessage(*breach);
     try {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const CatalogLimitError& error) {
+        // The save names what does not fit; the window says it in Russian.
+        if (error.Breach())
+            return LimitMessage(*error.Breach());
         return ErrorMessage(error);
     } catch (const FileError& error) {
         return ErrorMessage(error);

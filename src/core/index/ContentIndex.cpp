@@ -43,8 +43,8 @@ struct ContentIndex::Impl {
         keys = std::move(read);
     }
 
-    // Runs work(part, database, stemmer, current) for every part in [0, parts) at once: part 0
-    // on the calling thread with `db`, each other on a thread of its own with a handle and a
+    // Runs work(part, database, stemmer, current) for every part in [0, parts) at once: the
+    // first on the calling thread with `db`, each other on a thread of its own with a handle and a
     // stemmer of its own, since no Xapian object may be used by two threads at a time.
     // `current` says whether the handle shows the revision `db` shows. Every part runs to its
     // end; then the first exception is rethrown.

@@ -8,39 +8,44 @@
 #include <unordered_map>
 
 namespace nemra {
-namespace {
 
-constexpr char32_t kNoChar = 0xFFFFFFFF;
+bool SingleByteToUnicode(const char* iconvName, std::array<char32_t, 256>& table) {
+    table.fill(kNoCodePoint);
+    iconv_t cd = iconv_open("UTF-32LE", iconvName);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        char in = static_cast<char>(b);
+        unsigned char out[4] = {};
+        char* inp = &in;
+        size_t inLeft = 1;
+        char* outp = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        // The flush gives out a character that a combining code page (1258) holds back.
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
+            iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1) || outLeft != 0)
+            continue;
+        table[b] = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                   static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+    }
+    iconv_close(cd);
+    return true;
+}
+
+namespace {
 
 // A single-byte code page as a table, built once from iconv, so that conversions are plain
 // lookups and never depend on the locale.
 class SingleByteCodePage {
 public:
     explicit SingleByteCodePage(const char* iconvName) {
-        iconv_t cd = iconv_open("UTF-32LE", iconvName);
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (!SingleByteToUnicode(iconvName, m_toUnicode))
             throw std::runtime_error(std::string("iconv cannot convert from ") + iconvName);
-        }
         for (int b = 0; b < 256; ++b) {
-            char in = static_cast<char>(b);
-            unsigned char out[4] = {};
-            char* inp = &in;
-            size_t inLeft = 1;
-            char* outp = reinterpret_cast<char*>(out);
-            size_t outLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-            if (r == static_cast<size_t>(-1) || outLeft != 0) {
-                m_toUnicode[b] = kNoChar;
-                continue;
-            }
-            const char32_t cp = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-                                static_cast<char32_t>(out[2]) << 16 |
-                                static_cast<char32_t>(out[3]) << 24;
-            m_toUnicode[b] = cp;
-            m_fromUnicode.emplace(cp, static_cast<unsigned char>(b));
+            if (m_toUnicode[b] != kNoCodePoint)
+                m_fromUnicode.emplace(m_toUnicode[b], static_cast<unsigned char>(b));
         }
-        iconv_close(cd);
     }
 
     char32_t ToUnicode(unsigned char b) const { return m_toUnicode[b]; }
@@ -90,7 +95,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 character at `i` and advances `i`; kNoChar for an invalid sequence (then
+// Decodes one UTF-8 character at `i` and advances `i`; kNoCodePoint for an invalid sequence (then
 // `i` moves past one byte only, so that decoding resynchronises).
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -109,23 +114,23 @@ char32_t DecodeUtf8(std::string_view s, size_t& i) {
         len = 4, cp = b0 & 0x07, min = 0x10000;
     } else {
         ++i;
-        return kNoChar;
+        return kNoCodePoint;
     }
     if (s.size() - i < static_cast<size_t>(len)) {
         ++i;
-        return kNoChar;
+        return kNoCodePoint;
     }
     for (int k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return kNoChar;
+            return kNoCodePoint;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return kNoChar;
+        return kNoCodePoint;
     }
     i += len;
     return cp;
@@ -136,7 +141,7 @@ std::string ToUtf8(const SingleByteCodePage& page, std::string_view text) {
     out.reserve(text.size() * 2);
     for (char ch : text) {
         const char32_t cp = page.ToUnicode(static_cast<unsigned char>(ch));
-        AppendUtf8(out, cp == kNoChar ? U'?' : cp);
+        AppendUtf8(out, cp == kNoCodePoint ? U'?' : cp);
     }
     return out;
 }
@@ -148,7 +153,7 @@ std::string FromUtf8(const SingleByteCodePage& page, std::string_view text, bool
     for (size_t i = 0; i < text.size();) {
         const char32_t cp = DecodeUtf8(text, i);
         unsigned char b = '?';
-        if (cp == kNoChar || !page.FromUnicode(cp, b)) {
+        if (cp == kNoCodePoint || !page.FromUnicode(cp, b)) {
             ok = false;
             b = '?';
         }
@@ -169,7 +174,7 @@ struct RecodeTable {
         for (int i = 0; i < 256; ++i) {
             const char32_t cp = from.ToUnicode(static_cast<unsigned char>(i));
             unsigned char b = '?';
-            exact[i] = cp != kNoChar && target.FromUnicode(cp, b);
+            exact[i] = cp != kNoCodePoint && target.FromUnicode(cp, b);
             to[i] = exact[i] ? b : static_cast<unsigned char>('?');
         }
     }
@@ -216,7 +221,7 @@ std::string SanitizeUtf8(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
-        if (DecodeUtf8(text, i) == kNoChar) {
+        if (DecodeUtf8(text, i) == kNoCodePoint) {
             out += '?';
         } else {
             out.append(text, start, i - start);
@@ -237,7 +242,7 @@ std::string PrintableText(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const char32_t cp = DecodeUtf8(text, i);
-        if (cp == kNoChar) {
+        if (cp == kNoCodePoint) {
             escape(out, "\\x", static_cast<unsigned char>(text[start]));
         } else if (cp == U'\t') {
             out += "\\t";

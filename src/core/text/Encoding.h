@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,14 @@
 // A character that the target cannot hold becomes "?", and so does a byte sequence that is
 // not valid in the source; `exact`, when given, tells whether that ever happened.
 namespace nemra {
+
+// The code point of no character: what a code page table holds for a byte it leaves undefined.
+constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// Fills `table` with the character of every byte of the single-byte code page that iconv calls
+// `iconvName` (kNoCodePoint where the page leaves a byte undefined); false, with every entry
+// kNoCodePoint, when iconv does not know the page. Build a table once: this asks iconv 256 times.
+bool SingleByteToUnicode(const char* iconvName, std::array<char32_t, 256>& table);
 
 std::string Cp1251ToUtf8(std::string_view text);
 std::string Utf8ToCp1251(std::string_view text, bool* exact = nullptr);

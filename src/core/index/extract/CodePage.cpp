@@ -1,34 +1,15 @@
 #include "index/extract/CodePage.h"
 
-#include <iconv.h>
-
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "text/Encoding.h"
+
 namespace nemra {
 
 CodePage::CodePage(const char* iconvName) {
-    m_table.fill(kNoChar);
-    iconv_t cd = iconv_open("UTF-32LE", iconvName);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return;
-    for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        unsigned char out[4] = {};
-        char* inp = &in;
-        size_t inLeft = 1;
-        char* outp = reinterpret_cast<char*>(out);
-        size_t outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        // The flush gives out a character that a combining code page (1258) holds back.
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) ||
-            iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1) || outLeft != 0)
-            continue;
-        m_table[b] = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-                     static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
-    }
-    iconv_close(cd);
+    SingleByteToUnicode(iconvName, m_table);  // a page iconv does not know maps no byte
 }
 
 const CodePage* CodePage::ByNumber(int number) {

@@ -2,13 +2,15 @@
 
 #include <array>
 
+#include "text/Encoding.h"
+
 namespace nemra {
 
 // A single-byte code page as a table of code points, by its Windows number (1251, 866, ...).
 // Tables are built once from iconv and shared between threads.
 class CodePage {
 public:
-    static constexpr char32_t kNoChar = 0xFFFFFFFF;
+    static constexpr char32_t kNoChar = kNoCodePoint;
 
     // The code page numbered `number`, or nullptr when it is not a single-byte code page that
     // the system's iconv knows: 437, 850, 866, 874, 1250 to 1258 and 10000 (Mac Roman).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CliFixture.h"
 #include "NemraVersion.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
@@ -20,7 +21,7 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
-class Cli : public ::testing::Test {
+class Cli : public CliFixture {
 protected:
     void SetUp() override {
         Catalog c;
@@ -43,23 +44,12 @@ protected:
         std::filesystem::remove(dir.File("cat.rtf"));
     }
 
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"--library", dir.Path()});
-        return RunCli(args, "/unused", out, err);
-    }
-
     size_t FileCount() const {
         return static_cast<size_t>(
             std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
     }
 
-    TempDir dir;
-    std::string catalog;
     std::string original;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(Cli, ShowPrintsTreeFilesAndCategories) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CliFixture.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
 #include "cli/CliCommand.h"
@@ -22,7 +23,7 @@ std::string W(const char* utf8) {
 
 // A catalog of three documents on disk, one of them not readable as text, and one file that
 // is catalogued but not there.
-class IndexVerb : public ::testing::Test {
+class IndexVerb : public CliFixture {
 protected:
     void SetUp() override {
         std::filesystem::create_directory(dir.File("Нормы"));
@@ -38,18 +39,6 @@ protected:
         catalog = dir.File("cat.nm");
         SaveCatalog(static_cast<const Catalog&>(c), catalog);
     }
-
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"--library", dir.Path()});
-        return RunCli(args, "/unused", out, err);
-    }
-
-    TempDir dir;
-    std::string catalog;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(IndexVerb, BuildsTheIndexBesideTheCatalogAndSummarizes) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CliFixture.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
 #include "cli/CliCommand.h"
@@ -18,7 +19,7 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
-class SearchVerb : public ::testing::Test {
+class SearchVerb : public CliFixture {
 protected:
     void SetUp() override {
         Catalog c;
@@ -34,18 +35,6 @@ protected:
         catalog = dir.File("cat.nm");
         SaveCatalog(static_cast<const Catalog&>(c), catalog);
     }
-
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"--library", dir.Path()});
-        return RunCli(args, "/unused", out, err);
-    }
-
-    TempDir dir;
-    std::string catalog;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(SearchVerb, PrintsMatchesInCatalogOrderAndTheCount) {

@@ -3,7 +3,7 @@
 #include "index/extract/ByteStream.h"
 #include "index/extract/CodePage.h"
 #include "index/extract/TextSink.h"
-#include "index/extract/Utf8Decode.h"
+#include "text/Utf8.h"
 
 namespace nemra {
 namespace {
@@ -29,7 +29,7 @@ bool IsUtf8(std::string_view sample, bool atEnd) {
     if (!atEnd)
         sample.remove_suffix(IncompleteUtf8Tail(sample));
     for (std::size_t i = 0; i < sample.size();) {
-        if (DecodeUtf8(sample, i) == kInvalidUtf8)
+        if (DecodeUtf8(sample, i) == kNoCodePoint)
             return false;
     }
     return true;
@@ -121,7 +121,7 @@ void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
             const std::string_view whole = bytes.substr(0, bytes.size() - tail);
             for (std::size_t i = 0; i < whole.size() && !m_out.Full();) {
                 const char32_t c = DecodeUtf8(whole, i);
-                if (c != kInvalidUtf8)
+                if (c != kNoCodePoint)
                     Put(c);
             }
             m_carry.assign(bytes.substr(bytes.size() - tail));

@@ -1,6 +1,6 @@
 #include "index/extract/TextSink.h"
 
-#include "index/extract/Utf8Decode.h"
+#include "text/Utf8.h"
 
 namespace nemra {
 namespace {
@@ -29,27 +29,13 @@ void TextSink::Append(char32_t c) {
         m_full = true;
         return;
     }
-    if (length == 1) {
-        m_text += static_cast<char>(c);
-    } else if (length == 2) {
-        m_text += static_cast<char>(0xC0 | (c >> 6));
-        m_text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (length == 3) {
-        m_text += static_cast<char>(0xE0 | (c >> 12));
-        m_text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        m_text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        m_text += static_cast<char>(0xF0 | (c >> 18));
-        m_text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        m_text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        m_text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    nemra::AppendUtf8(m_text, c);
 }
 
 void TextSink::AppendUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size() && !m_full;) {
         const char32_t c = DecodeUtf8(s, i);
-        if (c != kInvalidUtf8)
+        if (c != kNoCodePoint)
             Append(c);
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "text/Encoding.h"
+
+// UTF-8 one character at a time, inline for the loops that convert long texts.
 namespace nemra {
 
-inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
-
-// The character at `i` of UTF-8 text, moving `i` past it; kInvalidUtf8 for a byte that does
+// The character at `i` of UTF-8 text, moving `i` past it; kNoCodePoint for a byte that does
 // not begin a well-formed sequence (overlong forms and surrogates included), moving `i` past
 // that byte alone.
 inline char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -27,26 +29,45 @@ inline char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
         length = 4, c = b0 & 0x07, min = 0x10000;
     } else {
         ++i;
-        return kInvalidUtf8;
+        return kNoCodePoint;
     }
     if (s.size() - i < length) {
         ++i;
-        return kInvalidUtf8;
+        return kNoCodePoint;
     }
     for (std::size_t k = 1; k < length; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return kInvalidUtf8;
+            return kNoCodePoint;
         }
         c = (c << 6) | (b & 0x3F);
     }
     if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         ++i;
-        return kInvalidUtf8;
+        return kNoCodePoint;
     }
     i += length;
     return c;
+}
+
+// Appends the UTF-8 bytes of `cp` (at most U+10FFFF) to `out`.
+inline void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 // How many bytes at the end of `s` begin a sequence that the bytes after `s` may complete.

@@ -7,9 +7,7 @@
 namespace nemra {
 
 void SortFiles(std::vector<CatalogFile>& files) {
-    std::sort(files.begin(), files.end(), [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.Name(), b.Name());
-    });
+    std::sort(files.begin(), files.end(), FileNameLess);
 }
 
 std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>& files) {
@@ -18,7 +16,7 @@ std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>&
     for (const CatalogFile& f : files)
         ordered.push_back(&f);
     const auto less = [](const CatalogFile* a, const CatalogFile* b) {
-        return NameLess(a->Name(), b->Name());
+        return FileNameLess(*a, *b);
     };
     if (!std::is_sorted(ordered.begin(), ordered.end(), less)) {
         std::sort(ordered.begin(), ordered.end(), less);

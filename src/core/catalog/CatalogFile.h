@@ -3,12 +3,18 @@
 #include <vector>
 
 #include "catalog/CatalogEntry.h"
+#include "text/CaseFolding.h"
 
 namespace nemra {
 
 // A document: its file name with extension, as found on the disc. Held by value in its folder,
 // which makes new ones (CatalogFolder::AddFile) and sets their texts.
 struct CatalogFile : CatalogEntry {};
+
+// Name order of file records (unsigned bytes, as NameLess).
+inline bool FileNameLess(const CatalogFile& a, const CatalogFile& b) {
+    return NameLess(a.Name(), b.Name());
+}
 
 // Sorts a folder's files into name order (unsigned bytes; equal names in either order).
 void SortFiles(std::vector<CatalogFile>& files);

@@ -198,11 +198,9 @@ CatalogFolder* CatalogFolder::FindOrCreateFolder(std::string_view path) {
 }
 
 void CatalogFolder::InsertFile(CatalogFile file) {
-    const auto less = [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.Name(), b.Name());
-    };
-    if (std::is_sorted(files.begin(), files.end(), less)) {
-        files.insert(std::upper_bound(files.begin(), files.end(), file, less), std::move(file));
+    if (std::is_sorted(files.begin(), files.end(), FileNameLess)) {
+        files.insert(std::upper_bound(files.begin(), files.end(), file, FileNameLess),
+                     std::move(file));
     } else {
         files.push_back(std::move(file));
         SortFiles(files);

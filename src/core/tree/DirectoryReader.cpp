@@ -239,10 +239,7 @@ void AddNewFiles(CatalogFolder& folder, std::vector<std::string_view>& names) {
         return;
     const std::size_t known = folder.files.size();
     SortByName(names);
-    const auto less = [](const CatalogFile& a, const CatalogFile& b) {
-        return NameLess(a.Name(), b.Name());
-    };
-    const bool wasInOrder = std::is_sorted(folder.files.begin(), folder.files.end(), less);
+    const bool wasInOrder = std::is_sorted(folder.files.begin(), folder.files.end(), FileNameLess);
     folder.files.reserve(known + names.size());
     for (const std::string_view name : names)
         folder.AddFile(name);
@@ -251,7 +248,7 @@ void AddNewFiles(CatalogFolder& folder, std::vector<std::string_view>& names) {
     } else if (known > 0) {
         std::inplace_merge(folder.files.begin(),
                            folder.files.begin() + static_cast<std::ptrdiff_t>(known),
-                           folder.files.end(), less);
+                           folder.files.end(), FileNameLess);
     }
 }
 

@@ -11,15 +11,13 @@ constexpr std::size_t kSourceBlock = 65536;
 }  // namespace
 
 void CatalogBuffer::PutInt16LE(std::uint16_t value) {
-    const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    data.append(bytes, 2);
+    char bytes[2];
+    data.append(bytes, StoreU16LE(bytes, value));
 }
 
 void CatalogBuffer::PutInt32LE(std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                           static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
-    data.append(bytes, 4);
+    char bytes[4];
+    data.append(bytes, StoreU32LE(bytes, static_cast<std::uint32_t>(value)));
 }
 
 void CatalogBuffer::PutBytes(const void* bytes, std::size_t count) {

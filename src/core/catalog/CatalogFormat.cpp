@@ -11,6 +11,7 @@
 #include "catalog/CatalogLimits.h"
 #include "catalog/CatalogReader.h"
 #include "catalog/FileError.h"
+#include "text/ByteReader.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
 
@@ -18,16 +19,11 @@ namespace nemra {
 namespace {
 
 char* PutInt16LE(char* p, std::uint16_t value) {
-    p[0] = static_cast<char>(value & 0xFF);
-    p[1] = static_cast<char>(value >> 8);
-    return p + 2;
+    return StoreU16LE(p, value);
 }
 
 char* PutInt32LE(char* p, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return p + 4;
+    return StoreU32LE(p, static_cast<std::uint32_t>(value));
 }
 
 // Length (its low 16 bits) then the bytes.
@@ -39,10 +35,13 @@ char* PutString(char* p, std::string_view text) {
 }
 
 // Throws what FindLimitBreach finds: the first part of the catalog that the file cannot hold,
-// which the writer met on the way or which comes before it.
-[[noreturn]] void RefuseSave(const Catalog& catalog) {
+// which the writer met on the way or which comes before it. `otherwise`, when given, is the
+// message of a refusal that is no breach of a limit (depths no reader could link).
+[[noreturn]] void RefuseSave(const Catalog& catalog, const std::string& otherwise = {}) {
     if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
         throw CatalogLimitError(*breach);
+    if (!otherwise.empty())
+        throw CatalogLimitError(otherwise);
     throw std::logic_error("the catalog's limits disagree with FindLimitBreach");
 }
 
@@ -92,9 +91,7 @@ void WriteCatalog(const Catalog& catalog, BlockOutput& out) {
         // before it: writing any other depth would leave a file that never opens. A part the
         // file cannot hold at all is named first, wherever it lies.
         if (i > 0 && (level < 1 || level > previousLevel + 1)) {
-            if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
-                throw CatalogLimitError(*breach);
-            throw CatalogLimitError("Cannot save: the depth of " + FolderLabel(folder) +
+            RefuseSave(catalog, "Cannot save: the depth of " + FolderLabel(folder) +
                                     " does not follow from the folders before it.");
         }
         previousLevel = level;

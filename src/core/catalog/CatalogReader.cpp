@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalog/CatalogFormatError.h"
+#include "text/ByteReader.h"
 
 namespace nemra {
 namespace {
@@ -14,16 +15,15 @@ namespace {
 }
 
 std::uint16_t U16(const char* p) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
-                                      static_cast<unsigned char>(p[1]) << 8);
+    return LoadU16LE(p);
 }
 
 std::int16_t I16(const char* p) {
-    return static_cast<std::int16_t>(U16(p));
+    return static_cast<std::int16_t>(LoadU16LE(p));
 }
 
 std::int32_t I32(const char* p) {
-    return static_cast<std::int32_t>(std::uint32_t{U16(p)} | std::uint32_t{U16(p + 2)} << 16);
+    return static_cast<std::int32_t>(LoadU32LE(p));
 }
 
 // How many numbers FillEntry copies for every entry, whether it has them or not; more are

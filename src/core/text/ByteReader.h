@@ -7,6 +7,29 @@
 
 namespace nemra {
 
+// Little-endian integers at a place already known to hold them: for loops that check a whole
+// record's bounds once (the catalog's reader and writers). Everything else reads through
+// ByteReader, which checks each field.
+inline std::uint16_t LoadU16LE(const void* at) {
+    const auto* b = static_cast<const unsigned char*>(at);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+inline std::uint32_t LoadU32LE(const void* at) {
+    const auto* b = static_cast<const unsigned char*>(at);
+    return static_cast<std::uint32_t>(LoadU16LE(b)) | static_cast<std::uint32_t>(LoadU16LE(b + 2))
+                                                          << 16;
+}
+// Returns the place after the value.
+inline char* StoreU16LE(char* at, std::uint16_t value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+    return at + 2;
+}
+inline char* StoreU32LE(char* at, std::uint32_t value) {
+    return StoreU16LE(StoreU16LE(at, static_cast<std::uint16_t>(value & 0xFFFF)),
+                      static_cast<std::uint16_t>(value >> 16));
+}
+
 // Reads fields front to back from a bounded range of bytes: the catalog file's image and the
 // headers of archives. Every read first compares what it needs with what remains, so no field
 // is trusted to lie inside the range; a read that fails consumes nothing and leaves its output
@@ -40,15 +63,14 @@ public:
         unsigned char b[2];
         if (!Copy(b, sizeof b))
             return false;
-        value = static_cast<std::uint16_t>(b[0] | b[1] << 8);
+        value = LoadU16LE(b);
         return true;
     }
     [[nodiscard]] bool ReadU32LE(std::uint32_t& value) {
         unsigned char b[4];
         if (!Copy(b, sizeof b))
             return false;
-        value = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+        value = LoadU32LE(b);
         return true;
     }
     [[nodiscard]] bool ReadBytes(std::size_t count, std::string& out) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <xapian.h>
@@ -18,6 +17,7 @@
 #include "index/IndexSchema.h"
 #include "index/StemCache.h"
 #include "index/TextQuery.h"
+#include "list/WorkInParts.h"
 
 namespace nemra {
 
@@ -51,38 +51,17 @@ struct ContentIndex::Impl {
     template <class Work>
     void InParallel(std::size_t parts, const Work& work) {
         const Xapian::rev revision = db.get_revision();
-        std::vector<std::exception_ptr> errors(parts);
-        const auto runPart = [&](std::size_t part) {
-            try {
-                std::unique_ptr<Reader> reader = Borrow();
-                if (reader->db.get_revision() != revision)
-                    reader->db.reopen();
-                work(part, reader->db, reader->stem, reader->db.get_revision() == revision);
-                GiveBack(std::move(reader));
-            } catch (...) {
-                errors[part] = std::current_exception();
+        RunInParts(static_cast<unsigned>(parts), [&](unsigned part) {
+            if (part == 0) {
+                work(0, db, stem, true);
+                return;
             }
-        };
-        std::vector<std::thread> running;
-        running.reserve(parts);
-        for (std::size_t part = 1; part < parts; ++part) {
-            try {
-                running.emplace_back(runPart, part);
-            } catch (const std::system_error&) {
-                runPart(part);  // no thread to be had: here, then
-            }
-        }
-        try {
-            work(0, db, stem, true);
-        } catch (...) {
-            errors[0] = std::current_exception();
-        }
-        for (std::thread& t : running)
-            t.join();
-        for (const std::exception_ptr& e : errors) {
-            if (e)
-                std::rethrow_exception(e);
-        }
+            std::unique_ptr<Reader> reader = Borrow();
+            if (reader->db.get_revision() != revision)
+                reader->db.reopen();
+            work(part, reader->db, reader->stem, reader->db.get_revision() == revision);
+            GiveBack(std::move(reader));
+        });
     }
 
 private:

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
+#include "list/WorkInParts.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -82,34 +80,17 @@ private:
 void SearchParts(const Catalog& catalog, const SearchQuery& query, std::vector<SearchPart>& parts,
                  unsigned threads) {
     std::atomic<std::size_t> next{0};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto work = [&] {
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(threads, parts.size()));
+    RunInParts(workers, [&](unsigned) {
         try {
             PartSearch search(catalog, query);
             for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts.size();)
                 search.Search(parts[i]);
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-            next.store(parts.size(), std::memory_order_relaxed);
+            next.store(parts.size(), std::memory_order_relaxed);  // the others stop early
+            throw;
         }
-    };
-    const std::size_t helpers = std::min<std::size_t>(threads, parts.size()) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    try {
-        while (pool.size() < helpers)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: those started and this one share the parts.
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 }
 
 }  // namespace

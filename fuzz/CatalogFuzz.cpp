@@ -237,16 +237,19 @@ void Edit(Catalog& catalog, std::uint8_t op, std::uint8_t arg, const std::string
     }
 }
 
-// The outcome of reading `image` handed out in pieces of `piece` bytes: the image the catalog
-// writes back, or empty when the reader refused it.
-std::string ReadInPieces(const std::string& image, std::size_t piece) {
+// The outcome of reading `image` handed out in pieces of `piece` bytes, said to be about
+// `expected` bytes long (which it need not be): the image the catalog writes back, or empty
+// when the reader refused it.
+std::string ReadInPieces(const std::string& image, std::size_t piece, std::size_t expected) {
     std::size_t at = 0;
-    nemra::CatalogBuffer in([&](char* out, std::size_t size) {
-        const std::size_t n = std::min({size, piece, image.size() - at});
-        image.copy(out, n, at);
-        at += n;
-        return n;
-    });
+    nemra::CatalogBuffer in(
+        [&](char* out, std::size_t size) {
+            const std::size_t n = std::min({size, piece, image.size() - at});
+            image.copy(out, n, at);
+            at += n;
+            return n;
+        },
+        expected);
     Catalog catalog;
     try {
         nemra::ReadCatalog(catalog, in, "pieces.nm");
@@ -289,7 +292,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         empty.folders.push_back(&empty);
         catalog.Swap(empty);
     } else {
-        const std::string pieces = ReadInPieces(input, 1 + (data[0] >> 3));
+        // A wrong size makes the reader move a record begun in one block into the next.
+        const std::size_t expected = size > 1 ? data[1] * size / 256 : 0;
+        const std::string pieces = ReadInPieces(input, 1 + (data[0] >> 3), expected);
         try {
             nemra::ReadCatalog(catalog, input, "fuzz.nm");
         } catch (const nemra::CatalogFormatError& e) {

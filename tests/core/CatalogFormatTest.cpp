@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -253,21 +254,69 @@ CatalogBuffer::Source Pieces(std::string image, std::size_t piece) {
     };
 }
 
-TEST(CatalogFormat, ReadsAnImageInPieces) {
+// The reader takes the image a piece at a time into blocks of its own, sized by what the image
+// is said to hold; a record begun in one block is moved into the next. However the image comes
+// and whatever size it is said to have, the catalog read is the one written.
+TEST(CatalogFormat, ReadsAnImageInPiecesWhateverItsSizeIsSaidToBe) {
     Catalog generated;
-    GenerateCatalog(generated, 300, 7);
+    GenerateCatalog(generated, 3000, 7);
     generated.folders[1]->SetDescription(std::string(32767, 'd'));  // a field longer than a piece
+    // A record larger than the blocks the reader starts with.
+    CatalogFolder* large = generated.folders[2];
+    for (CatalogFile& f : large->files)
+        large->SetDescription(f, std::string(32767, 'e'));
     const std::string image = Image(generated);
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
-        CatalogBuffer in(Pieces(image, piece));
+    ASSERT_GT(image.size(), std::size_t{512} << 10);
+    struct Case {
+        std::size_t piece;
+        std::size_t expected;
+    };
+    const std::size_t size = image.size();
+    for (const Case c : {Case{1, 0}, Case{7, 0}, Case{65536, 0}, Case{65536, size}, Case{4096, 333},
+                         Case{65536, size / 2}, Case{65536, 64 * size}}) {
+        const std::string label = std::to_string(c.piece) + "/" + std::to_string(c.expected);
+        CatalogBuffer in(Pieces(image, c.piece), c.expected);
         Catalog read;
         ReadCatalog(read, in, "p.nm");
-        EXPECT_EQ(Image(read), image) << piece;
-        CatalogBuffer extra(Pieces(image + "x", piece));
-        EXPECT_THROW(ReadCatalog(read, extra, "p.nm"), CatalogFormatError) << piece;
-        CatalogBuffer cut(Pieces(image.substr(0, image.size() - 1), piece));
-        EXPECT_THROW(ReadCatalog(read, cut, "p.nm"), CatalogFormatError) << piece;
+        EXPECT_EQ(Image(read), image) << label;
+        CatalogBuffer extra(Pieces(image + "x", c.piece), c.expected);
+        EXPECT_THROW(ReadCatalog(read, extra, "p.nm"), CatalogFormatError) << label;
+        CatalogBuffer cut(Pieces(image.substr(0, image.size() - 1), c.piece), c.expected);
+        EXPECT_THROW(ReadCatalog(read, cut, "p.nm"), CatalogFormatError) << label;
     }
+}
+
+// A loaded folder's texts stay where the image was read; they stay readable as long as the
+// folder does, whatever becomes of the catalog it was loaded with, and its own edits.
+TEST(CatalogFormat, LoadedTextsLiveAsLongAsTheirFolder) {
+    Catalog generated;
+    GenerateCatalog(generated, 3000, 11);
+    auto read = std::make_unique<Catalog>();
+    CatalogBuffer in(Pieces(Image(generated), 4096), 1000);
+    ReadCatalog(*read, in, "t.nm");
+    CatalogFolder* kept = read->children.back().get();
+    const auto textsOf = [](const CatalogFolder& folder) {
+        std::vector<std::string> texts;
+        for (const CatalogFile& f : folder.files) {
+            texts.push_back(std::string(f.Name()) + "|" + std::string(f.Description()) + "|" +
+                            std::to_string(f.Complexes().size()));
+        }
+        return texts;
+    };
+    std::vector<std::string> texts = textsOf(*kept);
+    ASSERT_GT(texts.size(), 2u);
+
+    std::unique_ptr<CatalogFolder> detached = kept->parent->DetachChild(kept);
+    read.reset();
+    EXPECT_EQ(textsOf(*detached), texts);
+    // Edits that leave most of the image dead compact the folder's texts out of it.
+    detached->SetDescription(detached->files[0], "new");
+    while (detached->files.size() > 2)
+        detached->EraseFile(&detached->files[1]);
+    texts = {std::string(detached->files[0].Name()) + "|new|" +
+                 std::to_string(detached->files[0].Complexes().size()),
+             texts.back()};
+    EXPECT_EQ(textsOf(*detached), texts);
 }
 
 // Running out of memory is said as such, not taken for a bad file; a file that cannot be read

@@ -1,11 +1,17 @@
 #include "catalog/Catalog.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace nemra {
 
 namespace {
 constexpr size_t kMaxAncestors = kMaxFolderDepth;
+}
+
+void Catalog::ReserveFolders(std::size_t count) {
+    folders.reserve(count);
+    m_unlinked.reserve(count != 0 ? count - 1 : 0);
 }
 
 CatalogFolder* Catalog::AddUnlinkedFolder() {
@@ -22,18 +28,23 @@ bool Catalog::LinkFolders() {
     if (m_unlinked.size() != folders.size() - 1)
         return false;
 
+    // First each folder's parent, as an index into `folders`, up to the first folder whose
+    // depth does not fit; then each parent's children, counted so that every list is made
+    // once at its size.
     bool ok = true;
-    std::vector<CatalogFolder*> stack;
+    std::vector<std::size_t> parents(folders.size(), 0);
+    std::vector<std::size_t> stack;
     stack.reserve(kMaxAncestors);
-    stack.push_back(this);
-    for (size_t i = 1; i < folders.size(); ++i) {
-        CatalogFolder* folder = folders[i];
-        if (m_unlinked[i - 1].get() != folder) {
+    stack.push_back(0);
+    std::size_t linked = 1;
+    for (; linked < folders.size(); ++linked) {
+        const std::size_t i = linked;
+        if (m_unlinked[i - 1].get() != folders[i]) {
             ok = false;
             break;
         }
-        const std::int64_t d = folder->depth;
-        const std::int64_t t = stack.back()->depth;
+        const std::int64_t d = folders[i]->depth;
+        const std::int64_t t = folders[stack.back()]->depth;
         if (d <= t) {
             const std::int64_t pops = t - d + 1;
             if (pops >= static_cast<std::int64_t>(stack.size())) {
@@ -46,15 +57,23 @@ bool Catalog::LinkFolders() {
                 ok = false;
                 break;
             }
-            stack.push_back(folders[i - 1]);
+            stack.push_back(i - 1);
         }
-        CatalogFolder* top = stack.back();
-        if (d != static_cast<std::int64_t>(top->depth) + 1) {
+        if (d != static_cast<std::int64_t>(folders[stack.back()]->depth) + 1) {
             ok = false;
             break;
         }
-        folder->parent = top;
-        top->children.push_back(std::move(m_unlinked[i - 1]));
+        parents[i] = stack.back();
+    }
+    std::vector<std::uint32_t> counts(folders.size(), 0);
+    for (std::size_t i = 1; i < linked; ++i)
+        ++counts[parents[i]];
+    for (std::size_t i = 0; i < linked; ++i)
+        folders[i]->children.reserve(folders[i]->children.size() + counts[i]);
+    for (std::size_t i = 1; i < linked; ++i) {
+        CatalogFolder* above = folders[parents[i]];
+        folders[i]->parent = above;
+        above->children.push_back(std::move(m_unlinked[i - 1]));
     }
     // What was handed over is owned by the tree now; the rest stays with the catalog.
     m_unlinked.erase(std::remove(m_unlinked.begin(), m_unlinked.end(), nullptr), m_unlinked.end());

@@ -23,6 +23,8 @@ public:
     // A new folder that belongs to no parent yet (as while loading): it is appended to
     // `folders` and owned by the catalog until LinkFolders hands it to its parent.
     CatalogFolder* AddUnlinkedFolder();
+    // Room for `count` folders in `folders`, the root included, before they are added.
+    void ReserveFolders(std::size_t count);
 
     // Rebuilds `parent` and `children` of every folder from the order and depths in `folders`,
     // whose first entry is the root and whose others were made by AddUnlinkedFolder. Returns

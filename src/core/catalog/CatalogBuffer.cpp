@@ -1,6 +1,7 @@
 #include "catalog/CatalogBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace nemra {
 namespace {
@@ -54,7 +55,9 @@ bool CatalogBuffer::Have(std::size_t count) {
                 m_sourceEnded = true;
                 break;
             }
-            filled += std::min(got, data.size() - filled);
+            const std::size_t used = std::min(got, data.size() - filled);
+            filled += used;
+            m_fromSource += used;
         }
     } catch (...) {
         data.resize(filled);
@@ -62,6 +65,24 @@ bool CatalogBuffer::Have(std::size_t count) {
     }
     data.resize(filled);
     return filled >= count;
+}
+
+std::size_t CatalogBuffer::TakeInto(char* buffer, std::size_t size) {
+    std::size_t given = std::min(size, Remaining());
+    if (given != 0)
+        std::memcpy(buffer, data.data() + pos, given);
+    pos += given;
+    while (given < size && m_source && !m_sourceEnded) {
+        const std::size_t got = m_source(buffer + given, size - given);
+        if (got == 0) {
+            m_sourceEnded = true;
+            break;
+        }
+        const std::size_t used = std::min(got, size - given);
+        given += used;
+        m_fromSource += used;
+    }
+    return given;
 }
 
 bool CatalogBuffer::AtEnd() {

@@ -18,7 +18,9 @@ namespace nemra {
 //
 // Reading may also take the image in pieces from a source, as the fields ask for them: a file
 // that goes wrong early is then refused without being read whole, and what has been parsed is
-// dropped from `data`, so memory follows the largest field rather than the file.
+// dropped from `data`, so memory follows the largest field rather than the file. A reader that
+// keeps the image in memory of its own takes it with TakeInto instead, without a copy in
+// `data`.
 class CatalogBuffer {
 public:
     // Fills up to `size` bytes of `buffer` with the next bytes of the image and returns how
@@ -27,7 +29,10 @@ public:
 
     CatalogBuffer() = default;
     explicit CatalogBuffer(std::string image) : data(std::move(image)) {}
-    explicit CatalogBuffer(Source source) : m_source(std::move(source)) {}
+    // `expected`: how many bytes the source is likely to give (a file's size when it was
+    // opened), 0 when that is not known; a hint for the size of what is read at a time.
+    explicit CatalogBuffer(Source source, std::uint64_t expected = 0)
+        : m_source(std::move(source)), m_expected(expected) {}
 
     std::string data;     // the image, or with a source the part of it not yet dropped
     std::size_t pos = 0;  // never beyond data.size()
@@ -39,6 +44,14 @@ public:
     // True when at least `count` bytes follow `pos`, taking more from the source if needed;
     // `data` may then move, and drop what lies before `pos`.
     bool Ensure(std::size_t count) { return Have(count); }
+    // Moves the next bytes of the image, those in `data` after `pos` first, into `buffer`
+    // until `size` are there or the image ends; returns how many. Consumes them.
+    std::size_t TakeInto(char* buffer, std::size_t size);
+    // About how many bytes follow `pos`, as far as is known: a hint, not a promise.
+    std::uint64_t Expected() const {
+        const bool more = m_source && !m_sourceEnded && m_expected > m_fromSource;
+        return Remaining() + (more ? m_expected - m_fromSource : 0);
+    }
 
     void PutInt16LE(std::uint16_t value);
     void PutInt32LE(std::int32_t value);
@@ -68,6 +81,8 @@ private:
     bool Take(std::size_t count, Read read);
 
     Source m_source;
+    std::uint64_t m_expected = 0;
+    std::uint64_t m_fromSource = 0;  // bytes the source has given
     bool m_sourceEnded = false;
 };
 

@@ -1,10 +1,13 @@
 #include "catalog/CatalogReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "catalog/CatalogFormatError.h"
+#include "catalog/ImageMemory.h"
 #include "text/ByteReader.h"
 
 namespace nemra {
@@ -26,145 +29,188 @@ std::int32_t I32(const char* p) {
     return static_cast<std::int32_t>(LoadU32LE(p));
 }
 
-// How many numbers FillEntry copies for every entry, whether it has them or not; more are
-// copied one by one. Most entries have fewer, and a fixed copy needs no branch.
-constexpr std::size_t kComplexesAtOnce = 4;
-// Room after a folder record's copy, zeroed, so that the fixed copy of the last entry's
-// numbers reads only bytes of the block: after its count come at least the flags and the depth.
-constexpr std::size_t kRecordSlack = 2 * kComplexesAtOnce;
-
 // The count in front of a number list, a negative one (an empty list) as 0.
 std::size_t ListCount(const char* p) {
     const std::int16_t stored = I16(p);
     return static_cast<std::size_t>(stored & ~(stored >> 15));
 }
 
+// How much is read at a time: small enough that a piece is parsed while it is still in the
+// cache the read left it in.
+constexpr std::size_t kPiece = std::size_t{128} << 10;
+// Block sizes: the first the size the image is expected to have, up to a bound; each next one
+// twice the one before, up to the largest, but not larger than what the image is expected to
+// hold still.
+constexpr std::size_t kFirstBlockAtMost = std::size_t{8} << 20;
+constexpr std::size_t kLargestBlock = std::size_t{32} << 20;
+
+// Rewrites `count` little-endian numbers at `at` as native ComplexIds where they lie, one byte
+// earlier when that aligns them: that byte belongs to the count in front of them, which has
+// been read. Each number is read before its place is written, and a place never covers a
+// number still to be read.
+ComplexId* NumbersInPlace(char* at, std::size_t count) {
+    char* to = at - reinterpret_cast<std::uintptr_t>(at) % alignof(ComplexId);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto value = static_cast<ComplexId>(LoadU16LE(at + 2 * i));
+        ::new (static_cast<void*>(to + 2 * i)) ComplexId(value);
+    }
+    return std::launder(reinterpret_cast<ComplexId*>(to));
+}
+
 }  // namespace
 
-void CatalogReader::Refill(std::size_t count) {
-    // The buffer may move: positions are kept relative to the read position, never as pointers.
-    if (!m_in.Ensure(count))
-        Refuse();
-    m_at = m_in.data.data() + m_in.pos;
-    m_size = m_in.Remaining();
-}
-
-void CatalogReader::Consume(std::size_t count) {
-    m_in.pos += count;
-    m_at += count;
-    m_size -= count;
-}
-
-// A length is looked at only once the two bytes of it are there, and the field it counts is
-// checked together with the next length: four checks an entry.
-void CatalogReader::MeasureEntry(Extent& extent) {
-    std::size_t& at = extent.end;
-    for (int text = 0; text < 2; ++text) {
-        Need(at + 2);
-        const std::int16_t length = I16(m_at + at);
-        if (length < 0)
-            Refuse();
-        at += 2 + static_cast<std::size_t>(length);
+bool CatalogReader::More() {
+    const std::size_t begun = m_filled - m_pos;
+    // As much again as the record holds so far: a long record is read in a few tries.
+    std::size_t want = std::max(kPiece, begun);
+    const std::size_t room = m_capacity - m_filled;
+    // What the image is expected to hold still; a block that has room for that is not left.
+    const std::uint64_t rest = m_in.Expected();
+    if (room == 0 || (room < want && room < rest)) {
+        std::size_t capacity = 0;
+        if (!m_block) {
+            capacity =
+                rest == 0
+                    ? kPiece
+                    : static_cast<std::size_t>(std::min<std::uint64_t>(rest, kFirstBlockAtMost));
+        } else {
+            capacity = std::min(2 * m_capacity, kLargestBlock);
+            if (rest != 0 && rest < capacity)
+                capacity = std::max(begun + static_cast<std::size_t>(rest), kPiece);
+        }
+        capacity = std::max(capacity, begun + want);
+        std::shared_ptr<char> block = AllocateImageMemory(capacity);
+        if (begun != 0)
+            std::memcpy(block.get(), m_block.get() + m_pos, begun);
+        // The old block stays while folders view it.
+        m_block = std::move(block);
+        m_capacity = capacity;
+        m_filled = begun;
+        m_pos = 0;
     }
-    Need(at + 2);
-    // Without a branch: how many numbers an entry has varies from one to the next, and a
-    // mispredicted jump costs more than the arithmetic.
-    const std::size_t count = ListCount(m_at + at);
-    at += 2 + 2 * count;
-    extent.complexes += count;
-    Need(at + 2);  // flags
-    at += 2;
+    want = std::min(want, m_capacity - m_filled);
+    const std::size_t got = m_in.TakeInto(m_block.get() + m_filled, want);
+    m_filled += got;
+    return got != 0;
 }
 
-inline void CatalogReader::FillEntry(const char*& p, CatalogEntry& e, ComplexId*& complexes) {
-    e.m_nameSize = U16(p);  // MeasureEntry refused negative lengths
+void CatalogReader::Need(std::size_t count) {
+    while (m_filled - m_pos < count) {
+        if (!More())
+            Refuse();
+    }
+}
+
+// Every length is checked against what has been read, together with the field it counts and the
+// next length: four checks an entry.
+inline bool CatalogReader::ParseEntry(const char*& p, CatalogEntry& e) {
+    const char* const end = m_block.get() + m_filled;
+    if (end - p < 2)
+        return false;
+    const std::int16_t nameSize = I16(p);
+    if (nameSize < 0)
+        Refuse();
+    if (end - p < 2 + nameSize + 2)
+        return false;
     e.m_name = p + 2;
-    p += 2 + e.m_nameSize;
-    e.m_descriptionSize = U16(p);
+    e.m_nameSize = static_cast<std::uint32_t>(nameSize);
+    p += 2 + nameSize;
+    const std::int16_t descriptionSize = I16(p);
+    if (descriptionSize < 0)
+        Refuse();
+    if (end - p < 2 + descriptionSize + 2)
+        return false;
     e.m_description = p + 2;
-    p += 2 + e.m_descriptionSize;
+    e.m_descriptionSize = static_cast<std::uint32_t>(descriptionSize);
+    p += 2 + descriptionSize;
     const std::size_t count = ListCount(p);
-    p += 2;
-    for (std::size_t i = 0; i < kComplexesAtOnce; ++i)
-        complexes[i] = I16(p + 2 * i);
-    for (std::size_t i = kComplexesAtOnce; i < count; ++i)
-        complexes[i] = I16(p + 2 * i);
-    e.m_complexes = complexes;
+    if (static_cast<std::size_t>(end - p) < 2 + 2 * count + 2)  // the numbers and the flags
+        return false;
+    e.m_complexes = nullptr;
     e.m_complexCount = static_cast<std::uint32_t>(count);
-    complexes += count;
-    p += 2 * count;
+    // Without a branch: how many numbers an entry has varies from one to the next, and a
+    // mispredicted jump costs more than the store.
+    m_numbers[m_numberCount] = {&e, static_cast<std::size_t>(p + 2 - m_block.get())};
+    m_numberCount += count != 0;
+    p += 2 + 2 * count;
     e.flags = U16(p);
     p += 2;
+    return true;
 }
 
-CatalogReader::Extent CatalogReader::MeasureFolder() {
-    Extent extent;
-    MeasureEntry(extent);
-    Need(extent.end + 2);
-    const std::int16_t fileCount = I16(m_at + extent.end);
-    extent.end += 2;
-    for (std::int16_t k = 0; k < fileCount; ++k)
-        MeasureEntry(extent);
-    Need(extent.end + 4);  // depth
-    extent.end += 4;
-    return extent;
+bool CatalogReader::ParseFolder(CatalogFolder& folder) {
+    m_numberCount = 0;
+    folder.files.clear();
+    if (m_numbers.empty())
+        m_numbers.resize(1);
+    const char* const start = m_block.get() + m_pos;
+    const char* const end = m_block.get() + m_filled;
+    const char* p = start;
+    if (!ParseEntry(p, folder) || end - p < 2)
+        return false;
+    const std::int16_t fileCount = I16(p);
+    p += 2;
+    if (fileCount > 0) {
+        // Reserved first: the numbers to rewrite point at the records.
+        folder.files.reserve(static_cast<std::size_t>(fileCount));
+        if (m_numbers.size() < 1 + static_cast<std::size_t>(fileCount))
+            m_numbers.resize(1 + static_cast<std::size_t>(fileCount));
+        for (std::int16_t k = 0; k < fileCount; ++k) {
+            if (!ParseEntry(p, folder.files.emplace_back()))
+                return false;
+        }
+    }
+    if (end - p < 4)
+        return false;
+    folder.depth = I32(p);
+    p += 4;
+
+    for (std::size_t i = 0; i < m_numberCount; ++i) {
+        const Numbers& n = m_numbers[i];
+        n.entry->m_complexes = NumbersInPlace(m_block.get() + n.at, n.entry->m_complexCount);
+    }
+    const auto size = static_cast<std::size_t>(p - start);
+    folder.m_texts.Adopt(m_block, size);
+    m_pos += size;
+    return true;
 }
 
 void CatalogReader::ReadFolder(CatalogFolder& folder) {
-    const Extent extent = MeasureFolder();
-    // The record is copied whole, in one move, and the entries view their texts in the copy;
-    // the lengths and numbers between the texts are a tenth of it.
-    TextStore& store = folder.m_texts;
-    store.Reserve(extent.end + kRecordSlack, extent.complexes + kComplexesAtOnce);
-    char* record = store.AllocateBytes(extent.end + kRecordSlack);
-    std::memcpy(record, m_at, extent.end);
-    std::memset(record + extent.end, 0, kRecordSlack);
-    ComplexId* complexes = store.AllocateComplexes(extent.complexes + kComplexesAtOnce);
-
-    const char* p = record;
-    FillEntry(p, folder, complexes);
-    const std::int16_t fileCount = I16(p);
-    p += 2;
-    folder.files.clear();
-    if (fileCount > 0) {
-        // Counted, not resized: each record is written once, by FillEntry.
-        folder.files.reserve(static_cast<std::size_t>(fileCount));
-        for (std::int16_t k = 0; k < fileCount; ++k)
-            FillEntry(p, folder.files.emplace_back(), complexes);
+    while (!ParseFolder(folder)) {
+        if (!More())
+            Refuse();
     }
-    folder.depth = I32(p);
-    Consume(extent.end);
     folder.ScheduleCheck();
 }
 
 void CatalogReader::ReadCategories(Catalog& catalog) {
     Need(2);
-    const std::int16_t count = I16(m_at);
-    Consume(2);
+    const std::int16_t count = I16(m_block.get() + m_pos);
+    m_pos += 2;
     catalog.categories.clear();
     for (std::int16_t k = 0; k < count; ++k) {
         Category c;
         Need(4 + 2);
-        c.number = I32(m_at);
-        const std::int16_t length = I16(m_at + 4);
+        const char* at = m_block.get() + m_pos;
+        c.number = I32(at);
+        const std::int16_t length = I16(at + 4);
         if (length < 0)
             Refuse();
         const auto size = static_cast<std::size_t>(length);
         Need(6 + size);
-        c.text.assign(m_at + 6, size);
-        Consume(6 + size);
+        c.text.assign(m_block.get() + m_pos + 6, size);
+        m_pos += 6 + size;
         catalog.categories.push_back(std::move(c));
     }
 }
 
 void CatalogReader::Read(Catalog& catalog) {
-    m_at = m_in.data.data() + m_in.pos;
-    m_size = m_in.Remaining();
     Need(2);
-    const std::int16_t folderCount = I16(m_at);
-    Consume(2);
+    const std::int16_t folderCount = I16(m_block.get() + m_pos);
+    m_pos += 2;
     if (folderCount < 1)
         Refuse();
+    catalog.ReserveFolders(static_cast<std::size_t>(folderCount));
     for (std::int16_t i = 0; i < folderCount; ++i) {
         CatalogFolder* folder = nullptr;
         if (i == 0) {
@@ -176,7 +222,7 @@ void CatalogReader::Read(Catalog& catalog) {
         ReadFolder(*folder);
     }
     ReadCategories(catalog);
-    if (!m_in.AtEnd() || !catalog.LinkFolders())
+    if (m_pos != m_filled || !m_in.AtEnd() || !catalog.LinkFolders())
         Refuse();
 }
 

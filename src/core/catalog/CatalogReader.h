@@ -1,19 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
 
 namespace nemra {
 
-// Parses a catalog file image into a new, empty catalog, filling each folder's text store as it
-// goes. A folder record is read in two passes: the first finds where the record ends and how
-// many numbers it holds, taking more of the image from its source as it needs it and refusing
-// the image when it ends first; then the record is copied whole into one block of the folder's
-// store, and the second pass points the entries at their texts in it. So every text is copied
-// once, the image is held in pieces no larger than the largest folder record, and an image that
-// claims more than it holds is refused as soon as it runs out.
+// Parses a catalog file image into a new, empty catalog. The image is read into blocks of
+// memory that are never moved or reused (ImageMemory), a piece at a time, and each folder's
+// record is parsed where it lies, while the piece is fresh in the cache: the entries view their
+// texts in the block and the folder's text store shares the block (TextStore::Adopt), so no
+// text is copied and a block lives as long as the last folder that views it. The complex
+// numbers are rewritten where they lie as native, aligned numbers once the record is known
+// whole. A record that runs past what has been read is parsed again once more is there (from a
+// new, larger block that starts with it when the block is full), so the image is never read
+// far ahead of the parse, and an image that claims more than it holds is refused as soon as it
+// runs out.
 class CatalogReader {
 public:
     explicit CatalogReader(CatalogBuffer& image) : m_in(image) {}
@@ -23,31 +28,37 @@ public:
     void Read(Catalog& catalog);
 
 private:
-    // The size of one folder record and how many numbers it holds.
-    struct Extent {
-        std::size_t end = 0;  // from the read position
-        std::size_t complexes = 0;
+    // An entry's complex numbers, still as stored at `at` (an offset in the block), to be
+    // rewritten once its folder's record has been parsed whole.
+    struct Numbers {
+        CatalogEntry* entry;
+        std::size_t at;
     };
 
+    // Reads more of the image after what the block holds: at least as much again as follows
+    // the read position (the start of a record not yet whole), into a new block that starts
+    // with those bytes when this one is full. False when the image gave nothing more.
+    bool More();
     // At least `count` bytes follow the read position, or the image is refused.
-    void Need(std::size_t count) {
-        if (count > m_size)
-            Refill(count);
-    }
-    void Refill(std::size_t count);
-    void Consume(std::size_t count);
+    void Need(std::size_t count);
 
-    void MeasureEntry(Extent& extent);
-    Extent MeasureFolder();
-    // Points `e` at its texts in the copy of its record at `p`, which MeasureEntry has checked,
-    // and copies its numbers to `complexes`; advances both.
-    static void FillEntry(const char*& p, CatalogEntry& e, ComplexId*& complexes);
+    // Parses one entry at `p`; false when what has been read ends first.
+    bool ParseEntry(const char*& p, CatalogEntry& e);
+    // Parses the folder record at the read position; false when what has been read ends
+    // within it.
+    bool ParseFolder(CatalogFolder& folder);
     void ReadFolder(CatalogFolder& folder);
     void ReadCategories(Catalog& catalog);
 
     CatalogBuffer& m_in;
-    const char* m_at = nullptr;  // m_in's bytes from its read position
-    std::size_t m_size = 0;      // how many of them there are
+    std::shared_ptr<char> m_block;
+    std::size_t m_capacity = 0;  // of m_block
+    std::size_t m_filled = 0;    // bytes of the image in m_block
+    std::size_t m_pos = 0;       // the read position in m_block
+    // An entry for every entry of the folder being parsed; the first `m_numberCount` are
+    // those with numbers.
+    std::vector<Numbers> m_numbers;
+    std::size_t m_numberCount = 0;
 };
 
 }  // namespace nemra

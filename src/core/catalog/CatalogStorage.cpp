@@ -23,9 +23,10 @@ namespace nemra {
 void LoadCatalog(const std::string& path, Catalog& catalog) {
     InputFile file(path);
     // Parsed as it is read: a file that goes wrong early is refused on its first bytes.
-    CatalogBuffer image(
-        [&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
-    if (image.AtEnd()) {
+    CatalogBuffer image([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                        file.Size());
+    // Only a file that was empty when opened is looked at before parsing.
+    if (file.Size() == 0 && image.AtEnd()) {
         // Nothing to parse: a fresh root, listed so that the catalog saves as one folder.
         Catalog empty;
         empty.folders.push_back(&empty);

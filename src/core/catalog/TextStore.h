@@ -16,7 +16,8 @@ namespace nemra {
 // stays where it is, and a view of it stays valid, until the store is replaced as a whole (the
 // folder compacts by building a new store of only the texts still in use). Blocks grow
 // geometrically, so a store holds a few blocks and freeing it costs a few frees, however many
-// texts it holds.
+// texts it holds. A loaded folder's texts stay where loading read them, in the file's image,
+// which the store then shares (Adopt) instead of copying them.
 class TextStore {
 public:
     // Copies of `size` bytes / `count` numbers; null for none. The source may lie in the store.
@@ -54,6 +55,14 @@ public:
             NewBlock(need);
     }
 
+    // Makes the `size` bytes of a loaded folder's record in `image`, where its entries view
+    // their texts, part of this store, which is still empty: they count as handed out, and the
+    // image lives at least as long as the store.
+    void Adopt(std::shared_ptr<const char> image, std::size_t size) {
+        m_image = std::move(image);
+        m_total += size;
+    }
+
     // How much the store has handed out.
     std::size_t Size() const { return m_total; }
 
@@ -86,6 +95,7 @@ private:
     std::size_t m_used = 0;   // of m_block
     std::size_t m_total = 0;  // of all blocks
     std::vector<std::unique_ptr<char[]>> m_full;
+    std::shared_ptr<const char> m_image;
 };
 
 }  // namespace nemra

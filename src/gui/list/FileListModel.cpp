@@ -17,6 +17,16 @@ FileListModel::FileListModel(std::vector<QIcon> images, QObject* parent)
       m_images(std::move(images)),
       m_title(QStringLiteral("Описание")) {}
 
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+    return !parent.isValid() && HasCell(row, column) ? createIndex(row, column) : QModelIndex();
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    if (index.model() != this || !HasCell(index.row(), index.column()))
+        return {};
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }

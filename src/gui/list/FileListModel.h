@@ -22,6 +22,11 @@ class FileListModel : public QAbstractTableModel {
 public:
     explicit FileListModel(std::vector<QIcon> images, QObject* parent = nullptr);
 
+    // The view makes an index of every row and asks its flags whenever it lays the list out,
+    // so these two answer without going through rowCount and columnCount.
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -54,6 +59,11 @@ public:
     const QString& Title() const { return m_title; }
 
 private:
+    bool HasCell(int row, int column) const {
+        return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && column >= 0 &&
+               column < (m_search ? 3 : 2);
+    }
+
     std::vector<QIcon> m_images;
     std::vector<FileRef> m_rows;
     std::vector<std::uint32_t> m_order;

@@ -57,6 +57,21 @@ ComplexId* NumbersInPlace(char* at, std::size_t count) {
     return std::launder(reinterpret_cast<ComplexId*>(to));
 }
 
+// A text's length at `p` and the text it counts, taken when they and the next length are
+// there (a length is looked at only once its two bytes are); false, taking nothing, when what
+// has been read ends first. A negative length refuses the image.
+inline bool TakeText(const char*& p, const char* end, const char*& text, std::uint32_t& size) {
+    const std::int16_t length = I16(p);
+    if (length < 0)
+        Refuse();
+    if (end - p < 2 + length + 2)
+        return false;
+    text = p + 2;
+    size = static_cast<std::uint32_t>(length);
+    p += 2 + length;
+    return true;
+}
+
 }  // namespace
 
 bool CatalogReader::More() {
@@ -105,24 +120,9 @@ void CatalogReader::Need(std::size_t count) {
 // next length: four checks an entry.
 inline bool CatalogReader::ParseEntry(const char*& p, CatalogEntry& e) {
     const char* const end = m_block.get() + m_filled;
-    if (end - p < 2)
+    if (end - p < 2 || !TakeText(p, end, e.m_name, e.m_nameSize) ||
+        !TakeText(p, end, e.m_description, e.m_descriptionSize))
         return false;
-    const std::int16_t nameSize = I16(p);
-    if (nameSize < 0)
-        Refuse();
-    if (end - p < 2 + nameSize + 2)
-        return false;
-    e.m_name = p + 2;
-    e.m_nameSize = static_cast<std::uint32_t>(nameSize);
-    p += 2 + nameSize;
-    const std::int16_t descriptionSize = I16(p);
-    if (descriptionSize < 0)
-        Refuse();
-    if (end - p < 2 + descriptionSize + 2)
-        return false;
-    e.m_description = p + 2;
-    e.m_descriptionSize = static_cast<std::uint32_t>(descriptionSize);
-    p += 2 + descriptionSize;
     const std::size_t count = ListCount(p);
     if (static_cast<std::size_t>(end - p) < 2 + 2 * count + 2)  // the numbers and the flags
         return false;
@@ -141,8 +141,6 @@ inline bool CatalogReader::ParseEntry(const char*& p, CatalogEntry& e) {
 bool CatalogReader::ParseFolder(CatalogFolder& folder) {
     m_numberCount = 0;
     folder.files.clear();
-    if (m_numbers.empty())
-        m_numbers.resize(1);
     const char* const start = m_block.get() + m_pos;
     const char* const end = m_block.get() + m_filled;
     const char* p = start;

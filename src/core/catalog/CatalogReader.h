@@ -57,7 +57,7 @@ private:
     std::size_t m_pos = 0;       // the read position in m_block
     // An entry for every entry of the folder being parsed; the first `m_numberCount` are
     // those with numbers.
-    std::vector<Numbers> m_numbers;
+    std::vector<Numbers> m_numbers = std::vector<Numbers>(1);  // the folder's own at least
     std::size_t m_numberCount = 0;
 };
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <new>
-#include <thread>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+#include "catalog/WorkInParts.h"
 
 namespace nemra {
 namespace {
@@ -17,7 +16,10 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From this size on, the pages are made on several threads before the room is handed out.
 constexpr std::size_t kPrepareOnThreads = std::size_t{8} << 20;
-constexpr unsigned kMostThreads = 8;
+
+std::size_t HugePages(std::size_t size) {
+    return (size + kHugePage - 1) / kHugePage;
+}
 
 struct Free {
     void operator()(char* memory) const { std::free(memory); }
@@ -36,26 +38,15 @@ void Prepare(char* begin, char* end) {
 
 // The system clears every page it hands out, at about the speed of a copy, on the thread that
 // first writes to it: for a large image that is most of the time a read takes. Making the
-// pages on several threads at once, before the image is read into them, clears them in
-// parallel; the read then only copies.
+// pages on several threads at once, each a run of whole huge pages, before the image is read
+// into them, clears them in parallel; the read then only copies.
 void PrepareOnThreads(char* memory, std::size_t size) {
-    const unsigned threads =
-        std::min<unsigned>({kMostThreads, std::max(1u, std::thread::hardware_concurrency()),
-                            static_cast<unsigned>(size / kHugePage)});
-    const std::size_t part = (size / threads + kHugePage - 1) / kHugePage * kHugePage;
-    std::vector<std::thread> started;
-    std::size_t at = part;  // the first part is made here
-    try {
-        started.reserve(threads);
-        for (; at < size; at += part)
-            started.emplace_back(Prepare, memory + at, memory + std::min(size, at + part));
-    } catch (const std::exception&) {
-        // No thread to spare: what no thread took is made here.
-        Prepare(memory + at, memory + size);
-    }
-    Prepare(memory, memory + std::min(size, part));
-    for (std::thread& t : started)
-        t.join();
+    const std::size_t pages = HugePages(size);
+    const unsigned parts = PartsFor(pages, 1);
+    RunInParts(parts, [&](unsigned part) {
+        const PartRange range = RangeOfPart(pages, parts, part);
+        Prepare(memory + range.begin * kHugePage, memory + std::min(size, range.end * kHugePage));
+    });
 }
 
 }  // namespace
@@ -64,23 +55,24 @@ std::shared_ptr<char> AllocateImageMemory(std::size_t size) {
     char* memory = nullptr;
     if (size >= kHugePage) {
         // Whole huge pages, aligned to one, so that none of them is shared with other data.
-        const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        const std::size_t rounded = HugePages(size) * kHugePage;
         memory = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
-        if (memory) {
 #if defined(MADV_HUGEPAGE)
-            // Advice only: without huge pages the room works the same.
+        // Advice only: without huge pages the room works the same.
+        if (memory)
             ::madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-            if (size >= kPrepareOnThreads)
-                PrepareOnThreads(memory, size);
-        }
     } else {
         memory = static_cast<char*>(std::malloc(size != 0 ? size : 1));
     }
     if (!memory)
         throw std::bad_alloc();
-    // Should the shared count not fit, the memory is freed by Free before bad_alloc leaves.
-    return std::shared_ptr<char>(memory, Free());
+    // Should the shared count not fit, the memory is freed by Free before bad_alloc leaves;
+    // owned from here on, it is freed too should preparing it throw.
+    std::shared_ptr<char> room(memory, Free());
+    if (size >= kPrepareOnThreads)
+        PrepareOnThreads(room.get(), size);
+    return room;
 }
 
 }  // namespace nemra

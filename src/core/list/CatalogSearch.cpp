@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
+#include "catalog/WorkInParts.h"
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
-#include "list/WorkInParts.h"
 #include "text/Encoding.h"
 
 namespace nemra {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string_view>
 
-#include "list/WorkInParts.h"
+#include "catalog/WorkInParts.h"
 #include "text/CaseFolding.h"
 
 namespace nemra {

@@ -6,6 +6,7 @@
 
 #include "catalog/CNemraDoc.h"
 #include "catalog/CatalogListing.h"
+#include "catalog/WorkInParts.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppMessageBox.h"
 #include "framework/BusyCursor.h"
@@ -18,7 +19,6 @@
 #include "list/RowOrderInParts.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
-#include "list/WorkInParts.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"

@@ -1,4 +1,4 @@
-#include "list/WorkInParts.h"
+#include "catalog/WorkInParts.h"
 
 #include <algorithm>
 #include <exception>

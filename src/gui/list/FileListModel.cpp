@@ -32,12 +32,12 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (m_search ? 3 : 2);
+    return parent.isValid() ? 0 : Columns();
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const FileRef* ref = Row(index.row());
-    if (!ref || index.column() < 0 || index.column() >= columnCount())
+    if (!ref || index.column() < 0 || index.column() >= Columns())
         return QVariant();
     if (index.column() == 2) {
         const Snippet& snippet = SnippetOf(static_cast<std::size_t>(index.row()));

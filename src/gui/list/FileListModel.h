@@ -59,9 +59,11 @@ public:
     const QString& Title() const { return m_title; }
 
 private:
+    // The snippets of a content search take a column of their own.
+    int Columns() const { return HasSnippets() ? 3 : 2; }
     bool HasCell(int row, int column) const {
         return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && column >= 0 &&
-               column < (m_search ? 3 : 2);
+               column < Columns();
     }
 
     std::vector<QIcon> m_images;

@@ -32,20 +32,6 @@ public:
         std::copy_n(ids, count, at);
         return at;
     }
-    // Uninitialised room for the caller to fill; null for none.
-    char* AllocateBytes(std::size_t size) {
-        if (size == 0)
-            return nullptr;
-        return Take(size, 1);
-    }
-    ComplexId* AllocateComplexes(std::size_t count) {
-        if (count == 0)
-            return nullptr;
-        char* room = Take(count * sizeof(ComplexId), alignof(ComplexId));
-        // Numbers begin their life here, so that writing and reading them is plain.
-        return new (room) ComplexId[count];
-    }
-
     // Makes sure that the next `size` bytes and `count` numbers fit where the store appends
     // now, in a block of exactly that much room when a new one is needed: what a store that is
     // filled once (loading, compacting) holds without slack.
@@ -68,6 +54,21 @@ public:
 
 private:
     static constexpr std::size_t kFirstBlock = 256;
+
+    // Uninitialised room for the copies; null for none.
+    char* AllocateBytes(std::size_t size) {
+        if (size == 0)
+            return nullptr;
+        return Take(size, 1);
+    }
+    ComplexId* AllocateComplexes(std::size_t count) {
+        if (count == 0)
+            return nullptr;
+        char* room = Take(count * sizeof(ComplexId), alignof(ComplexId));
+        // Numbers begin their life here, so that writing and reading them is plain.
+        return new (room) ComplexId[count];
+    }
+
     static constexpr std::size_t kAlign = alignof(ComplexId);
 
     char* Take(std::size_t size, std::size_t align) {

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -19,6 +21,7 @@
 #include "frame/SearchBar.h"
 #include "framework/CommandIds.h"
 #include "list/CNemraView.h"
+#include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
 #include "res/Artwork.h"
 #include "tree/CLeftView.h"
@@ -462,6 +465,47 @@ private slots:
         // The widest name fits its column.
         const int widest = f->List()->fontMetrics().horizontalAdvance(rows.last());
         QVERIFY(f->List()->header()->sectionSize(0) >= widest + 24);
+    }
+
+    // The list draws its names and descriptions itself, faster than the style: what it draws
+    // must be what the style would, pixel for pixel, with a row selected and focused, icons,
+    // control pictures, and descriptions cut short by a narrowed column.
+    void cellsLookAsTheStyleDrawsThem() {
+        StartSample();
+        CNemraView* list = f->List();
+        QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(0)));
+        QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(1)));
+        QStyledItemDelegate styles;
+        const auto drawnBoth = [&] {
+            QAbstractItemDelegate* own[] = {list->itemDelegateForColumn(0),
+                                            list->itemDelegateForColumn(1)};
+            const QImage mine = list->viewport()->grab().toImage();
+            list->setItemDelegateForColumn(0, &styles);
+            list->setItemDelegateForColumn(1, &styles);
+            const QImage theirs = list->viewport()->grab().toImage();
+            list->setItemDelegateForColumn(0, own[0]);
+            list->setItemDelegateForColumn(1, own[1]);
+            return std::pair(mine, theirs);
+        };
+        const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+        for (QStyle* style : {list->style(), windows.get()}) {
+            list->setStyle(style);
+            for (const char* folder : {"A", "B", "C"}) {
+                f->SelectFolder(folder);
+                list->setFocus();
+                list->SelectRow(1);
+                auto [mine, theirs] = drawnBoth();
+                QCOMPARE(mine, theirs);
+            }
+        }
+        list->setStyle(nullptr);
+        f->SelectFolder("A");
+        list->header()->resizeSection(1, 30);
+        list->header()->resizeSection(0, 40);
+        auto [mine, theirs] = drawnBoth();
+        // Widths set by hand are kept for the next start: the next test's window fits its own.
+        list->SetColumnWidths({0, 0});
+        QCOMPARE(mine, theirs);
     }
 
     // The widest text of a column need not be its longest: narrow letters make a long text

@@ -14,6 +14,7 @@
 #include "framework/CommandIds.h"
 #include "framework/FocusSelection.h"
 #include "list/CatalogSearch.h"
+#include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
 #include "list/FilesOfComplex.h"
 #include "list/RowOrderInParts.h"
@@ -58,6 +59,10 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->resizeSection(1, 150);
+    // Names and descriptions are drawn as the style would, at a fraction of its cost.
+    auto* cells = new FileCellDelegate(this);
+    setItemDelegateForColumn(0, cells);
+    setItemDelegateForColumn(1, cells);
     // The snippets are drawn as plain text with the matched words in bold, never as markup.
     setItemDelegateForColumn(2, new SnippetDelegate(this));
     new FocusSelection(this);

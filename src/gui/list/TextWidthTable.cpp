@@ -26,9 +26,21 @@ TextWidthTable::TextWidthTable(const QFontMetrics& metrics) {
 }
 
 int TextWidthTable::Width(std::string_view text) const {
-    std::int64_t width = 0;
-    for (char c : text)
-        width += m_advance[static_cast<unsigned char>(c)];
+    // Four sums at once: one table look-up per byte is the whole cost, and a single sum would
+    // make each wait for the one before.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::int64_t sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        sums[0] += m_advance[bytes[i]];
+        sums[1] += m_advance[bytes[i + 1]];
+        sums[2] += m_advance[bytes[i + 2]];
+        sums[3] += m_advance[bytes[i + 3]];
+    }
+    for (; i < size; ++i)
+        sums[0] += m_advance[bytes[i]];
+    const std::int64_t width = sums[0] + sums[1] + sums[2] + sums[3];
     return static_cast<int>((width + 63) / 64);
 }
 

@@ -10,10 +10,11 @@ namespace nemra {
 // that is split is bound by memory rather than by arithmetic.
 unsigned PartsFor(std::size_t count, std::size_t minPerPart);
 
-// Runs work(part) for every part of [0, parts): the first on the calling thread, each other
-// on a thread of its own (on the calling thread too when no thread can be started), and
-// returns when every part has ended. An exception thrown by a part is rethrown here once all
-// parts have ended (the one of the lowest part when several threw).
+// Runs work(part) once for every part of [0, parts) and returns when every part has ended:
+// the first on the calling thread, the others on whichever of the calling thread and up to
+// parts - 1 threads of their own takes them first (all on the calling thread when no thread
+// can be started). An exception thrown by a part is rethrown here once all parts have ended
+// (the one of the lowest part when several threw).
 void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work);
 
 // The items [begin, end) of part `part` when `count` items are split into `parts` parts of

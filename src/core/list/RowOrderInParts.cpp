@@ -27,11 +27,24 @@ std::uint16_t BucketOf(const CatalogFile* file, const std::array<unsigned char, 
     return static_cast<std::uint16_t>(first << 8 | second);
 }
 
-// One row being ordered: its name, its place in the walk and eight lower-cased bytes of the
-// name from the depth its group has reached, packed big-endian (so that integer order is byte
-// order) and padded with zero bytes past the name's end.
+// Eight lower-cased bytes of a name from `depth` on, packed big-endian (so that integer order
+// is byte order) and padded with zero bytes past the name's end.
+std::uint64_t KeyAt(const char* name, std::size_t size, std::size_t depth,
+                    const std::array<unsigned char, 256>& lower) {
+    std::uint64_t key = 0;
+    const std::size_t end = std::min<std::size_t>(size, depth + 8);
+    for (std::size_t k = depth; k < end; ++k)
+        key |= std::uint64_t{lower[static_cast<unsigned char>(name[k])]} << (8 * (7 - (k - depth)));
+    return key;
+}
+
+// One row being ordered: its name, its place in the walk, the key of the depth its group has
+// reached, and the key of the next eight bytes. Both first keys are made while the row's
+// record is read in walk order: once the rows are spread over their runs, reading a name
+// again is a cache miss for nearly every row.
 struct Item {
     std::uint64_t key = 0;
+    std::uint64_t next = 0;  // the key at depth 8
     const char* name = nullptr;
     std::uint32_t size = 0;
     std::uint32_t row = 0;
@@ -53,15 +66,6 @@ public:
     }
 
 private:
-    std::uint64_t KeyAt(const Item& item, std::size_t depth) const {
-        std::uint64_t key = 0;
-        const std::size_t end = std::min<std::size_t>(item.size, depth + 8);
-        for (std::size_t k = depth; k < end; ++k)
-            key |= std::uint64_t{m_lower[static_cast<unsigned char>(item.name[k])]}
-                   << (8 * (7 - (k - depth)));
-        return key;
-    }
-
     // The whole order of items that agree in their first `depth` lower-cased bytes, with
     // their keys made at `depth`: keys, then the rest of the names, then (equal bytes, where
     // the padding met zero bytes) the shorter name, then the walk.
@@ -78,9 +82,15 @@ private:
         return a.row < b.row;
     }
 
+    // The items' keys are those of `depth` already at depth 0.
     void SortAt(Item* items, std::size_t count, std::size_t depth) {
-        for (std::size_t i = 0; i < count; ++i)
-            items[i].key = KeyAt(items[i], depth);
+        if (depth == 8) {
+            for (std::size_t i = 0; i < count; ++i)
+                items[i].key = items[i].next;
+        } else if (depth > 8) {
+            for (std::size_t i = 0; i < count; ++i)
+                items[i].key = KeyAt(items[i].name, items[i].size, depth, m_lower);
+        }
         constexpr std::size_t kSmall = 32;
         if (count <= kSmall) {
             std::sort(items, items + count,
@@ -139,13 +149,15 @@ private:
 };
 
 // A file that is gone sorts as an empty name.
-Item ItemOf(const CatalogFile* file, std::size_t row) {
+Item ItemOf(const CatalogFile* file, std::size_t row, const std::array<unsigned char, 256>& lower) {
     Item item;
     item.row = static_cast<std::uint32_t>(row);
     if (file) {
         const std::string_view name = file->Name();
         item.name = name.data();
         item.size = static_cast<std::uint32_t>(name.size());
+        item.key = KeyAt(item.name, item.size, 0, lower);
+        item.next = KeyAt(item.name, item.size, 8, lower);
     }
     return item;
 }
@@ -161,7 +173,7 @@ std::vector<std::uint32_t> RowOrderByNameInParts(const std::vector<const Catalog
     if (parts == 1) {
         std::vector<Item> items(count);
         for (std::size_t i = 0; i < count; ++i)
-            items[i] = ItemOf(files[i], i);
+            items[i] = ItemOf(files[i], i, lower);
         RunSorter(lower).Sort(items.data(), count);
         std::vector<std::uint32_t> order(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -218,7 +230,7 @@ std::vector<std::uint32_t> RowOrderByNameInParts(const std::vector<const Catalog
         std::vector<std::size_t>& at = next[part];
         const PartRange range = RangeOfPart(count, parts, part);
         for (std::size_t i = range.begin; i < range.end; ++i)
-            items[at[runOf[buckets[i]]]++] = ItemOf(files[i], i);
+            items[at[runOf[buckets[i]]]++] = ItemOf(files[i], i, lower);
     });
 
     // Each run in name order.

@@ -82,7 +82,7 @@ private:
         return a.row < b.row;
     }
 
-    // The items' keys are those of `depth` already at depth 0.
+    // The items come with their keys of depth 0 made, and with those of depth 8 beside them.
     void SortAt(Item* items, std::size_t count, std::size_t depth) {
         if (depth == 8) {
             for (std::size_t i = 0; i < count; ++i)

@@ -24,8 +24,8 @@ void FileCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&opt, index);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    // The text's place does not depend on the text only while the text takes the cell's whole
-    // width beside the image, which a view selecting whole rows asks for; a cell that wraps or
+    // The text's place is the same for every text only while the text takes the cell's whole
+    // width beside the image (a view selecting whole rows asks for that); a cell that wraps or
     // has more than one line is the style's too.
     const bool plain = PlacesTextAsCommonStyle(*style) && opt.showDecorationSelected &&
                        !opt.text.isEmpty() && !(opt.features & QStyleOptionViewItem::WrapText) &&

@@ -4,8 +4,8 @@
 
 namespace nemra {
 
-// Draws the name and description cells of the file list as the style draws them, at a fifth
-// of its cost: the style lays out and shapes a cell's text about five times per paint (for its
+// Draws the name and description cells of the file list as the style draws them, at about half
+// its cost: the style lays out and shapes a cell's text about five times per paint (for its
 // size, for each part's place, for eliding and for drawing), which made the first paint of a
 // long result take longer than the search itself. Here the style draws the cell without its
 // text (background, selection, image, focus) and the text is laid out once and drawn where the

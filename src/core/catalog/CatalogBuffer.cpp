@@ -49,16 +49,7 @@ bool CatalogBuffer::Have(std::size_t count) {
     data.resize(std::max(count, filled + kSourceBlock));
     // The whole room is filled, so a source that hands out little at a time costs no more.
     try {
-        while (filled < data.size()) {
-            const std::size_t got = m_source(data.data() + filled, data.size() - filled);
-            if (got == 0) {
-                m_sourceEnded = true;
-                break;
-            }
-            const std::size_t used = std::min(got, data.size() - filled);
-            filled += used;
-            m_fromSource += used;
-        }
+        FromSource(data.data(), data.size(), filled);
     } catch (...) {
         data.resize(filled);
         throw;
@@ -72,17 +63,22 @@ std::size_t CatalogBuffer::TakeInto(char* buffer, std::size_t size) {
     if (given != 0)
         std::memcpy(buffer, data.data() + pos, given);
     pos += given;
-    while (given < size && m_source && !m_sourceEnded) {
-        const std::size_t got = m_source(buffer + given, size - given);
+    if (m_source && !m_sourceEnded)
+        FromSource(buffer, size, given);
+    return given;
+}
+
+void CatalogBuffer::FromSource(char* buffer, std::size_t size, std::size_t& filled) {
+    while (filled < size) {
+        const std::size_t got = m_source(buffer + filled, size - filled);
         if (got == 0) {
             m_sourceEnded = true;
-            break;
+            return;
         }
-        const std::size_t used = std::min(got, size - given);
-        given += used;
+        const std::size_t used = std::min(got, size - filled);
+        filled += used;
         m_fromSource += used;
     }
-    return given;
 }
 
 bool CatalogBuffer::AtEnd() {

@@ -79,6 +79,9 @@ private:
     // succeeds.
     template <typename Read>
     bool Take(std::size_t count, Read read);
+    // Fills buffer[filled, size) from the source until it is full or the source ends, keeping
+    // `filled` up to date as it goes, so that it is right should the source throw.
+    void FromSource(char* buffer, std::size_t size, std::size_t& filled);
 
     Source m_source;
     std::uint64_t m_expected = 0;

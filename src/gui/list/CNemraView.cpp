@@ -59,7 +59,7 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->resizeSection(1, 150);
-    // Names and descriptions are drawn as the style would, at a fraction of its cost.
+    // Names and descriptions are drawn as the style would, at about half its cost.
     auto* cells = new FileCellDelegate(this);
     setItemDelegateForColumn(0, cells);
     setItemDelegateForColumn(1, cells);

@@ -36,9 +36,9 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-    const FileRef* ref = Row(index.row());
-    if (!ref || index.column() < 0 || index.column() >= Columns())
+    if (!HasCell(index.row(), index.column()))
         return QVariant();
+    const FileRef* ref = Row(index.row());
     if (index.column() == 2) {
         const Snippet& snippet = SnippetOf(static_cast<std::size_t>(index.row()));
         if (role == Qt::DisplayRole)

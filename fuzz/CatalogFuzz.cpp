@@ -292,8 +292,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         empty.folders.push_back(&empty);
         catalog.Swap(empty);
     } else {
-        // A wrong size makes the reader move a record begun in one block into the next.
-        const std::size_t expected = size > 1 ? data[1] * size / 256 : 0;
+        // A wrong size makes the reader move a record begun in one block into the next; one
+        // of a few megabytes makes it read on a thread of its own, ahead of the parse.
+        std::size_t expected = size > 1 ? data[1] * size / 256 : 0;
+        if (size > 1 && data[1] >= 240)
+            expected = (std::size_t{4} << 20) + data[1] * size;
         const std::string pieces = ReadInPieces(input, 1 + (data[0] >> 3), expected);
         try {
             nemra::ReadCatalog(catalog, input, "fuzz.nm");

@@ -255,25 +255,32 @@ CatalogBuffer::Source Pieces(std::string image, std::size_t piece) {
 }
 
 // The reader takes the image a piece at a time into blocks of its own, sized by what the image
-// is said to hold; a record begun in one block is moved into the next. However the image comes
-// and whatever size it is said to have, the catalog read is the one written.
+// is said to hold; a record begun in one block is moved into the next. An image said to hold a
+// few megabytes or more is read on a thread of its own, ahead of the parse. However the image
+// comes and whatever size it is said to have, the catalog read is the one written.
 TEST(CatalogFormat, ReadsAnImageInPiecesWhateverItsSizeIsSaidToBe) {
     Catalog generated;
     GenerateCatalog(generated, 3000, 7);
     generated.folders[1]->SetDescription(std::string(32767, 'd'));  // a field longer than a piece
-    // A record larger than the blocks the reader starts with.
-    CatalogFolder* large = generated.folders[2];
-    for (CatalogFile& f : large->files)
-        large->SetDescription(f, std::string(32767, 'e'));
+    // Records larger than the blocks the reader starts with, making the image larger than the
+    // first block of a read ahead.
+    std::size_t described = 0;
+    for (std::size_t i = 2; described < (std::size_t{10} << 20); ++i) {
+        CatalogFolder* large = generated.folders.at(i);
+        for (CatalogFile& f : large->files)
+            large->SetDescription(f, std::string(32767, static_cast<char>('a' + i % 26)));
+        described += large->files.size() * 32767;
+    }
     const std::string image = Image(generated);
-    ASSERT_GT(image.size(), std::size_t{512} << 10);
+    ASSERT_GT(image.size(), std::size_t{9} << 20);
     struct Case {
         std::size_t piece;
         std::size_t expected;
     };
     const std::size_t size = image.size();
     for (const Case c : {Case{1, 0}, Case{7, 0}, Case{65536, 0}, Case{65536, size}, Case{4096, 333},
-                         Case{65536, size / 2}, Case{65536, 64 * size}}) {
+                         Case{65536, size / 2}, Case{65536, 64 * size},
+                         Case{1000, std::size_t{4} << 20}, Case{65536, size - 1}}) {
         const std::string label = std::to_string(c.piece) + "/" + std::to_string(c.expected);
         CatalogBuffer in(Pieces(image, c.piece), c.expected);
         Catalog read;
@@ -283,6 +290,34 @@ TEST(CatalogFormat, ReadsAnImageInPiecesWhateverItsSizeIsSaidToBe) {
         EXPECT_THROW(ReadCatalog(read, extra, "p.nm"), CatalogFormatError) << label;
         CatalogBuffer cut(Pieces(image.substr(0, image.size() - 1), c.piece), c.expected);
         EXPECT_THROW(ReadCatalog(read, cut, "p.nm"), CatalogFormatError) << label;
+    }
+}
+
+// A byte after the catalog is found however the image is read, also where the catalog ends
+// just where the piece read ahead of it ends, and the byte follows in the next.
+TEST(CatalogFormat, RefusesAByteAfterTheCatalogWhereverItComes) {
+    Catalog generated;
+    GenerateCatalog(generated, 1000, 5);
+    constexpr std::size_t kPiece = std::size_t{128} << 10;
+    CatalogFolder* padded = generated.folders[1];
+    for (std::size_t f = 0, pad = kPiece - Image(generated).size() % kPiece; pad != 0; ++f) {
+        const std::size_t more = std::min<std::size_t>(pad, 30000);
+        CatalogFile& file = padded->files.at(f);
+        padded->SetDescription(file, std::string(file.Description()) + std::string(more, 'p'));
+        pad -= more;
+    }
+    const std::string image = Image(generated);
+    ASSERT_EQ(image.size() % kPiece, 0u);
+    for (const std::size_t expected : {std::size_t{0}, image.size(), std::size_t{64} << 20}) {
+        for (const std::size_t piece : {std::size_t{4096}, kPiece}) {
+            Catalog read;
+            CatalogBuffer sound(Pieces(image, piece), expected);
+            ReadCatalog(read, sound, "p.nm");
+            EXPECT_EQ(Image(read), image);
+            CatalogBuffer extra(Pieces(image + "x", piece), expected);
+            EXPECT_THROW(ReadCatalog(read, extra, "p.nm"), CatalogFormatError)
+                << expected << "/" << piece;
+        }
     }
 }
 
@@ -332,25 +367,30 @@ TEST(CatalogFormat, ReportsWhatGoesWrongBesideTheFormat) {
         {"memory", [] { throw std::bad_alloc(); }, ENOMEM, "x.nm: Cannot allocate memory"},
         {"read error", [] { throw FileError("x.nm", EIO); }, EIO, "x.nm: Input/output error"},
     };
-    for (const auto& c : cases) {
-        std::size_t calls = 0;
-        CatalogBuffer in([&](char* out, std::size_t size) -> std::size_t {
-            if (calls++ > 0)
-                c.fail();
-            const std::size_t n = std::min<std::size_t>(size, 10);
-            kExample.copy(out, n);
-            return n;
-        });
-        Catalog catalog;
-        BuildExample(catalog);
-        try {
-            ReadCatalog(catalog, in, "x.nm");
-            ADD_FAILURE() << c.label;
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.ErrorNumber(), c.errorNumber) << c.label;
-            EXPECT_STREQ(e.what(), c.message) << c.label;
+    // Said to be large, the image is read on a thread of its own, which hands the failure on.
+    for (const std::size_t expected : {std::size_t{0}, std::size_t{64} << 20}) {
+        for (const auto& c : cases) {
+            std::size_t calls = 0;
+            CatalogBuffer in(
+                [&](char* out, std::size_t size) -> std::size_t {
+                    if (calls++ > 0)
+                        c.fail();
+                    const std::size_t n = std::min<std::size_t>(size, 10);
+                    kExample.copy(out, n);
+                    return n;
+                },
+                expected);
+            Catalog catalog;
+            BuildExample(catalog);
+            try {
+                ReadCatalog(catalog, in, "x.nm");
+                ADD_FAILURE() << c.label;
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.ErrorNumber(), c.errorNumber) << c.label;
+                EXPECT_STREQ(e.what(), c.message) << c.label;
+            }
+            EXPECT_EQ(Image(catalog), kExample) << c.label;
         }
-        EXPECT_EQ(Image(catalog), kExample) << c.label;
     }
 }
 

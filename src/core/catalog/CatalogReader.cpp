@@ -5,9 +5,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/ImageMemory.h"
+#include "catalog/ImageReadAhead.h"
 #include "text/ByteReader.h"
 
 namespace nemra {
@@ -43,6 +45,8 @@ constexpr std::size_t kPiece = std::size_t{128} << 10;
 // hold still.
 constexpr std::size_t kFirstBlockAtMost = std::size_t{8} << 20;
 constexpr std::size_t kLargestBlock = std::size_t{32} << 20;
+// From this expected size on, the image is read on a thread of its own while it is parsed.
+constexpr std::size_t kReadAheadFrom = std::size_t{4} << 20;
 
 // Rewrites `count` little-endian numbers at `at` as native ComplexIds where they lie, one byte
 // earlier when that aligns them: that byte belongs to the count in front of them, which has
@@ -74,7 +78,22 @@ inline bool TakeText(const char*& p, const char* end, const char*& text, std::ui
 
 }  // namespace
 
+CatalogReader::CatalogReader(CatalogBuffer& image) : m_in(image) {}
+
+CatalogReader::~CatalogReader() = default;
+
+std::size_t CatalogReader::NextBlockCapacity(std::size_t begun, std::uint64_t rest) const {
+    std::size_t capacity = std::min(2 * m_capacity, kLargestBlock);
+    if (rest != 0 && rest < capacity)
+        capacity = std::max(begun + static_cast<std::size_t>(rest), kPiece);
+    return std::max(capacity, begun + std::max(kPiece, begun));
+}
+
 bool CatalogReader::More() {
+    if (m_ahead)
+        return MoreAhead();
+    if (!m_block && m_in.Expected() >= kReadAheadFrom)
+        return StartReadAhead();
     const std::size_t begun = m_filled - m_pos;
     // As much again as the record holds so far: a long record is read in a few tries.
     std::size_t want = std::max(kPiece, begun);
@@ -88,12 +107,10 @@ bool CatalogReader::More() {
                 rest == 0
                     ? kPiece
                     : static_cast<std::size_t>(std::min<std::uint64_t>(rest, kFirstBlockAtMost));
+            capacity = std::max(capacity, begun + want);
         } else {
-            capacity = std::min(2 * m_capacity, kLargestBlock);
-            if (rest != 0 && rest < capacity)
-                capacity = std::max(begun + static_cast<std::size_t>(rest), kPiece);
+            capacity = NextBlockCapacity(begun, rest);
         }
-        capacity = std::max(capacity, begun + want);
         std::shared_ptr<char> block = AllocateImageMemory(capacity);
         if (begun != 0)
             std::memcpy(block.get(), m_block.get() + m_pos, begun);
@@ -107,6 +124,68 @@ bool CatalogReader::More() {
     const std::size_t got = m_in.TakeInto(m_block.get() + m_filled, want);
     m_filled += got;
     return got != 0;
+}
+
+bool CatalogReader::StartReadAhead() {
+    const std::uint64_t rest = m_in.Expected();
+    const auto capacity =
+        static_cast<std::size_t>(std::min<std::uint64_t>(rest, kFirstBlockAtMost));
+    m_block = AllocateImageMemory(capacity);
+    m_capacity = capacity;
+    try {
+        m_ahead = std::make_unique<ImageReadAhead>(m_in);
+    } catch (const std::system_error&) {
+        return More();  // no thread: read on this one
+    }
+    FillAhead(rest);
+    return MoreAhead();
+}
+
+void CatalogReader::FillAhead(std::uint64_t rest) {
+    // What the image is expected to hold after this block, and so whether a next block's room
+    // is worth making ahead; it starts with a record begun, which is mostly much shorter than a
+    // piece (a longer one gets a larger block when it comes).
+    const std::size_t room = m_capacity - m_filled;
+    const std::uint64_t after = rest > room ? rest - room : 0;
+    const std::size_t next = after == 0 ? 0 : NextBlockCapacity(kPiece, after);
+    m_ahead->Fill(m_block, m_filled, m_capacity, next);
+}
+
+bool CatalogReader::MoreAhead() {
+    for (;;) {
+        const std::size_t filled = m_ahead->Take(m_filled);
+        if (filled > m_filled) {
+            m_filled = filled;
+            return true;
+        }
+        if (m_ahead->ImageEnded())
+            return false;
+        // The block is full: go on in a new one that starts with the record begun. The thread
+        // no longer takes from the image, so what it is expected to hold may be asked here.
+        const std::size_t begun = m_filled - m_pos;
+        std::size_t capacity = 0;
+        std::shared_ptr<char> block = m_ahead->TakeNext(capacity);
+        const std::uint64_t rest = m_in.Expected();
+        if (!block || capacity < begun + std::max(kPiece, begun)) {
+            capacity = NextBlockCapacity(begun, rest);
+            block = AllocateImageMemory(capacity);
+        }
+        if (begun != 0)
+            std::memcpy(block.get(), m_block.get() + m_pos, begun);
+        m_block = std::move(block);
+        m_capacity = capacity;
+        m_filled = begun;
+        m_pos = 0;
+        FillAhead(rest);
+    }
+}
+
+bool CatalogReader::AtImageEnd() {
+    if (!m_ahead)
+        return m_in.AtEnd();
+    if (m_ahead->Take(m_filled) > m_filled)
+        return false;
+    return m_ahead->ImageEnded() || m_in.AtEnd();
 }
 
 void CatalogReader::Need(std::size_t count) {
@@ -220,7 +299,7 @@ void CatalogReader::Read(Catalog& catalog) {
         ReadFolder(*folder);
     }
     ReadCategories(catalog);
-    if (m_pos != m_filled || !m_in.AtEnd() || !catalog.LinkFolders())
+    if (m_pos != m_filled || !AtImageEnd() || !catalog.LinkFolders())
         Refuse();
 }
 

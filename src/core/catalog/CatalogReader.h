@@ -9,6 +9,8 @@
 
 namespace nemra {
 
+class ImageReadAhead;
+
 // Parses a catalog file image into a new, empty catalog. The image is read into blocks of
 // memory that are never moved or reused (ImageMemory), a piece at a time, and each folder's
 // record is parsed where it lies, while the piece is fresh in the cache: the entries view their
@@ -18,10 +20,14 @@ namespace nemra {
 // whole. A record that runs past what has been read is parsed again once more is there (from a
 // new, larger block that starts with it when the block is full), so the image is never read
 // far ahead of the parse, and an image that claims more than it holds is refused as soon as it
-// runs out.
+// runs out. An image said to be large is read on a thread of its own (ImageReadAhead), at most
+// a megabyte ahead of the parse and into the block the parse is in, while the parse goes on.
 class CatalogReader {
 public:
-    explicit CatalogReader(CatalogBuffer& image) : m_in(image) {}
+    explicit CatalogReader(CatalogBuffer& image);
+    ~CatalogReader();
+    CatalogReader(const CatalogReader&) = delete;
+    CatalogReader& operator=(const CatalogReader&) = delete;
 
     // Throws CatalogFormatError (with no file name) for an image it refuses; `catalog` then
     // holds the folders made so far, owned as AddUnlinkedFolder owns them.
@@ -39,6 +45,18 @@ private:
     // the read position (the start of a record not yet whole), into a new block that starts
     // with those bytes when this one is full. False when the image gave nothing more.
     bool More();
+    // The capacity of a block that follows a full one and starts with `begun` bytes, when the
+    // image is expected to hold `rest` more.
+    std::size_t NextBlockCapacity(std::size_t begun, std::uint64_t rest) const;
+    // More on a large image: starts reading it on a thread of its own (ImageReadAhead), or
+    // reads on this one when no thread can be started.
+    bool StartReadAhead();
+    // Hands the thread the block to fill from m_filled on, `rest` bytes being expected.
+    void FillAhead(std::uint64_t rest);
+    // More from what the thread has read, going on in a new block when the block is full.
+    bool MoreAhead();
+    // No byte of the image follows what has been parsed.
+    bool AtImageEnd();
     // At least `count` bytes follow the read position, or the image is refused.
     void Need(std::size_t count);
 
@@ -59,6 +77,8 @@ private:
     // those with numbers.
     std::vector<Numbers> m_numbers = std::vector<Numbers>(1);  // the folder's own at least
     std::size_t m_numberCount = 0;
+    // Last, so that its thread ends before the rest goes.
+    std::unique_ptr<ImageReadAhead> m_ahead;
 };
 
 }  // namespace nemra

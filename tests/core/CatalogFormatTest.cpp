@@ -717,7 +717,7 @@ TEST_F(CatalogStorage, SaveOrdersEqualNamesAsTheSortDoes) {
     for (int i = 0; i < 40; ++i)
         folder->SetDescription(folder->AddFile("same"), std::to_string(i));
     c.RebuildFolders();
-    std::vector<CatalogFile> records = folder->files;
+    CatalogFiles records = folder->files;
     SortFiles(records);
     std::vector<std::string> sorted;
     for (const CatalogFile& file : records)

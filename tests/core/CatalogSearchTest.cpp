@@ -122,7 +122,7 @@ TEST(CatalogMatcher, AgreesWithEntryMatches) {
         CatalogFile& f = folder.AddFile(makeText(4));
         folder.SetDescription(f, makeText(6));
     }
-    const std::vector<CatalogFile>& files = folder.files;
+    const CatalogFiles& files = folder.files;
     for (const std::string& q : queries) {
         SearchQuery query;
         query.Parse(ToLowerCp1251(q));

@@ -6,11 +6,11 @@
 
 namespace nemra {
 
-void SortFiles(std::vector<CatalogFile>& files) {
+void SortFiles(CatalogFiles& files) {
     std::sort(files.begin(), files.end(), FileNameLess);
 }
 
-std::vector<const CatalogFile*> FilesInNameOrder(const std::vector<CatalogFile>& files) {
+std::vector<const CatalogFile*> FilesInNameOrder(const CatalogFiles& files) {
     std::vector<const CatalogFile*> ordered;
     ordered.reserve(files.size());
     for (const CatalogFile& f : files)

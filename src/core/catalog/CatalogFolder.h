@@ -30,7 +30,7 @@ public:
     CatalogFolder(const CatalogFolder&) = delete;
     CatalogFolder& operator=(const CatalogFolder&) = delete;
 
-    std::vector<CatalogFile> files;
+    CatalogFiles files;
     std::int32_t depth = 0;  // root 0, one more per level below it
     CatalogFolder* parent = nullptr;
     std::vector<std::unique_ptr<CatalogFolder>> children;  // name order after each insertion

@@ -228,7 +228,10 @@ bool CatalogReader::ParseFolder(CatalogFolder& folder) {
     const std::int16_t fileCount = I16(p);
     p += 2;
     if (fileCount > 0) {
-        // Reserved first: the numbers to rewrite point at the records.
+        // Reserved first: the numbers to rewrite point at the records. A record that was cut
+        // off parses again into the same room.
+        if (folder.files.capacity() == 0)
+            folder.files = CatalogFiles(RecordAllocator<CatalogFile>(m_records));
         folder.files.reserve(static_cast<std::size_t>(fileCount));
         if (m_numbers.size() < 1 + static_cast<std::size_t>(fileCount))
             m_numbers.resize(1 + static_cast<std::size_t>(fileCount));
@@ -282,6 +285,9 @@ void CatalogReader::ReadCategories(Catalog& catalog) {
 }
 
 void CatalogReader::Read(Catalog& catalog) {
+    // A file's record takes 40 bytes, its entry in the image mostly 100 or more.
+    m_records = std::make_shared<RecordArena>(static_cast<std::size_t>(
+        std::min<std::uint64_t>(m_in.Expected() / 8 * 3, std::size_t{1} << 30)));
     Need(2);
     const std::int16_t folderCount = I16(m_block.get() + m_pos);
     m_pos += 2;
@@ -299,6 +305,7 @@ void CatalogReader::Read(Catalog& catalog) {
         ReadFolder(*folder);
     }
     ReadCategories(catalog);
+    m_records->Seal();
     if (m_pos != m_filled || !AtImageEnd() || !catalog.LinkFolders())
         Refuse();
 }

@@ -6,6 +6,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogBuffer.h"
+#include "catalog/RecordArena.h"
 
 namespace nemra {
 
@@ -77,6 +78,8 @@ private:
     // those with numbers.
     std::vector<Numbers> m_numbers = std::vector<Numbers>(1);  // the folder's own at least
     std::size_t m_numberCount = 0;
+    // Where the folders' file records go.
+    std::shared_ptr<RecordArena> m_records;
     // Last, so that its thread ends before the rest goes.
     std::unique_ptr<ImageReadAhead> m_ahead;
 };

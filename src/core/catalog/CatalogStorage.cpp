@@ -44,7 +44,7 @@ void SaveCatalog(Catalog& catalog, const std::string& path) {
     // that all differ cannot move them: those stay untouched. Equal names are sorted as ever,
     // since the sort may order them differently from how they are stored.
     for (CatalogFolder* folder : catalog.folders) {
-        std::vector<CatalogFile>& files = folder->files;
+        CatalogFiles& files = folder->files;
         if (std::adjacent_find(files.begin(), files.end(), notBefore) != files.end())
             SortFiles(files);
     }

@@ -69,7 +69,7 @@ IndexKeyMap::IndexKeyMap(const Catalog& catalog) {
 }
 
 void IndexKeyMap::IndexFiles(Folder& f) {
-    const std::vector<CatalogFile>& files = f.folder->files;
+    const CatalogFiles& files = f.folder->files;
     f.files.clear();
     f.files.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -85,7 +85,7 @@ bool IndexKeyMap::Locate(const std::string& key, Folder*& folder, const Place*& 
     if (it == m_folders.end())
         return false;
     Folder& f = it->second;
-    const std::vector<CatalogFile>& files = f.folder->files;
+    const CatalogFiles& files = f.folder->files;
     if (!f.indexed || f.indexedSize != files.size())
         IndexFiles(f);
     const std::string name = key.substr(nameStart);
@@ -124,7 +124,7 @@ FileRef IndexKeyMap::Find(const std::string& key, std::size_t document) {
     if (found.folder && found.key == key) {
         // Still the file Find(key) would give: its folder unchanged in size, as Locate asks,
         // and the file in its place.
-        const std::vector<CatalogFile>& files = found.folder->folder->files;
+        const CatalogFiles& files = found.folder->folder->files;
         if (found.folder->indexedSize == files.size() && found.index < files.size() &&
             files[found.index].Name() == found.name)
             return FileRef(found.folder->folder, found.index);

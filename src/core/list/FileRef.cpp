@@ -17,7 +17,7 @@ FileRef::FileRef(CatalogFolder* owner, std::size_t fileIndex)
 std::size_t FileRef::FileIndex() const {
     if (!folder)
         return npos;
-    const std::vector<CatalogFile>& files = folder->files;
+    const CatalogFiles& files = folder->files;
     if (index < files.size() && NameHash(files[index].Name()) == nameHash)
         return index;
     for (std::size_t i = 0; i < files.size(); ++i) {

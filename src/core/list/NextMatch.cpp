@@ -25,7 +25,7 @@ Position StartPosition(const Catalog& catalog, const CatalogFolder* start,
     if (k == 0)
         return overAgain;  // the root, however it is reached
     if (selectedFile) {
-        const std::vector<CatalogFile>& files = start->files;
+        const CatalogFiles& files = start->files;
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (files[i].Name() == *selectedFile)
                 return {k, i + 1};

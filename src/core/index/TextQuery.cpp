@@ -62,11 +62,17 @@ Value Combine(Value a, Value b, bool isAnd) {
     return v;
 }
 
+// Xapian's own match-all query made afresh: Xapian keeps that one as a single shared object
+// whose count of references is not atomic, and queries are made on several threads at once.
+Xapian::Query MatchAll() {
+    return Xapian::Query(std::string());
+}
+
 Value Leaf(const std::string& cp1251) {
     Value v;
     std::vector<std::string> terms = TextTerms(Cp1251ToUtf8(cp1251));
     if (terms.empty()) {
-        v.query = Xapian::Query::MatchAll;
+        v.query = MatchAll();
     } else if (terms.size() == 1) {
         v.query = Xapian::Query(terms.front());
     } else {
@@ -80,7 +86,7 @@ Value Leaf(const std::string& cp1251) {
 Xapian::Query Resolve(const Value& v) {
     if (!v.negated)
         return v.query;
-    return Xapian::Query(Xapian::Query::OP_AND_NOT, Xapian::Query::MatchAll, v.query);
+    return Xapian::Query(Xapian::Query::OP_AND_NOT, MatchAll(), v.query);
 }
 
 }  // namespace
@@ -106,7 +112,7 @@ std::vector<std::string> TextTerms(const std::string& utf8) {
 TextQuery MakeTextQuery(const SearchQuery& parsed) {
     TextQuery result;
     if (parsed.postfix.empty()) {
-        result.query = Xapian::Query::MatchAll;
+        result.query = MatchAll();
         return result;
     }
     // The same evaluation as the catalog search's: an operator short of values is passed

@@ -8,8 +8,10 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 
 #include "open/ExtractArchive.h"
+#include "open/StderrSilencer.h"
 #include "support/RarWriter.h"
 #include "support/ScratchDir.h"
 
@@ -537,6 +539,19 @@ TEST(ExtractArchive, ReportsAPrivateDirectoryThatCannotBeMade) {
     const ExtractResult result = ExtractArchive(archive, temp);
     EXPECT_EQ(result.message, archive + "\n" + scratch.Root() + "/missing/\nrar arc=16");
     EXPECT_EQ(result.document, "");
+}
+
+// Indexing threads silence the RAR decoder at the same time, and end in any order: the
+// stream comes back once the last of them has ended, not before.
+TEST(StderrSilencer, OverlappingSilencersPutTheStreamBackAtTheLast) {
+    std::FILE* const real = stderr;
+    auto first = std::make_unique<StderrSilencer>();
+    EXPECT_NE(stderr, real);
+    auto second = std::make_unique<StderrSilencer>();
+    first.reset();
+    EXPECT_NE(stderr, real);
+    second.reset();
+    EXPECT_EQ(stderr, real);
 }
 
 }  // namespace

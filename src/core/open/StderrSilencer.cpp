@@ -1,5 +1,7 @@
 #include "open/StderrSilencer.h"
 
+#include <mutex>
+
 namespace nemra {
 namespace {
 
@@ -9,17 +11,37 @@ std::FILE* NullStream() {
     return stream;
 }
 
+struct Silence {
+    std::mutex mutex;
+    unsigned holders = 0;  // the silencers that exist
+    std::FILE* saved = nullptr;
+};
+
+Silence& TheSilence() {
+    static Silence silence;
+    return silence;
+}
+
 }  // namespace
 
-StderrSilencer::StderrSilencer() : m_saved(stderr) {
+StderrSilencer::StderrSilencer() {
+    Silence& s = TheSilence();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.holders++ != 0)
+        return;
+    s.saved = stderr;
     if (std::FILE* null = NullStream())
         stderr = null;
 }
 
 StderrSilencer::~StderrSilencer() {
-    if (stderr != m_saved)
+    Silence& s = TheSilence();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (--s.holders != 0)
+        return;
+    if (stderr != s.saved)
         std::fflush(stderr);
-    stderr = m_saved;
+    stderr = s.saved;
 }
 
 }  // namespace nemra

@@ -39,7 +39,7 @@ void AddEntries(nemra::CatalogFolder& folder, std::string_view text) {
     }
 }
 
-void CheckMatcher(const nemra::SearchQuery& query, const std::vector<nemra::CatalogFile>& entries) {
+void CheckMatcher(const nemra::SearchQuery& query, const nemra::CatalogFiles& entries) {
     nemra::CatalogMatcher matcher(query);
     for (const nemra::CatalogFile& e : entries)
         matcher.Add(e);
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)query.Matches(lowered);
     nemra::CatalogFolder folder;
     AddEntries(folder, text);
-    const std::vector<nemra::CatalogFile>& entries = folder.files;
+    const nemra::CatalogFiles& entries = folder.files;
     CheckMatcher(query, entries);
 
     // The query taken as a postfix of any kinds, as no parser would make it.

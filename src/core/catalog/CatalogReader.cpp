@@ -89,6 +89,17 @@ std::size_t CatalogReader::NextBlockCapacity(std::size_t begun, std::uint64_t re
     return std::max(capacity, begun + std::max(kPiece, begun));
 }
 
+void CatalogReader::GoOnIn(std::shared_ptr<char> block, std::size_t capacity) {
+    const std::size_t begun = m_filled - m_pos;
+    if (begun != 0)
+        std::memcpy(block.get(), m_block.get() + m_pos, begun);
+    // The old block stays while folders view it.
+    m_block = std::move(block);
+    m_capacity = capacity;
+    m_filled = begun;
+    m_pos = 0;
+}
+
 bool CatalogReader::More() {
     if (m_ahead)
         return MoreAhead();
@@ -111,14 +122,7 @@ bool CatalogReader::More() {
         } else {
             capacity = NextBlockCapacity(begun, rest);
         }
-        std::shared_ptr<char> block = AllocateImageMemory(capacity);
-        if (begun != 0)
-            std::memcpy(block.get(), m_block.get() + m_pos, begun);
-        // The old block stays while folders view it.
-        m_block = std::move(block);
-        m_capacity = capacity;
-        m_filled = begun;
-        m_pos = 0;
+        GoOnIn(AllocateImageMemory(capacity), capacity);
     }
     want = std::min(want, m_capacity - m_filled);
     const std::size_t got = m_in.TakeInto(m_block.get() + m_filled, want);
@@ -170,12 +174,7 @@ bool CatalogReader::MoreAhead() {
             capacity = NextBlockCapacity(begun, rest);
             block = AllocateImageMemory(capacity);
         }
-        if (begun != 0)
-            std::memcpy(block.get(), m_block.get() + m_pos, begun);
-        m_block = std::move(block);
-        m_capacity = capacity;
-        m_filled = begun;
-        m_pos = 0;
+        GoOnIn(std::move(block), capacity);
         FillAhead(rest);
     }
 }

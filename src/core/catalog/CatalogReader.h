@@ -46,6 +46,8 @@ private:
     // the read position (the start of a record not yet whole), into a new block that starts
     // with those bytes when this one is full. False when the image gave nothing more.
     bool More();
+    // Makes `block`, of `capacity` bytes, the one read into, starting with the record begun.
+    void GoOnIn(std::shared_ptr<char> block, std::size_t capacity);
     // The capacity of a block that follows a full one and starts with `begun` bytes, when the
     // image is expected to hold `rest` more.
     std::size_t NextBlockCapacity(std::size_t begun, std::uint64_t rest) const;

@@ -27,6 +27,7 @@
 #include "catalog/CatalogStorage.h"
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
+#include "catalog/ImageReadAhead.h"
 #include "support/CatalogGenerator.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
@@ -298,7 +299,7 @@ TEST(CatalogFormat, ReadsAnImageInPiecesWhateverItsSizeIsSaidToBe) {
 TEST(CatalogFormat, RefusesAByteAfterTheCatalogWhereverItComes) {
     Catalog generated;
     GenerateCatalog(generated, 1000, 5);
-    constexpr std::size_t kPiece = std::size_t{128} << 10;
+    constexpr std::size_t kPiece = ImageReadAhead::kPiece;
     CatalogFolder* padded = generated.folders[1];
     for (std::size_t f = 0, pad = kPiece - Image(generated).size() % kPiece; pad != 0; ++f) {
         const std::size_t more = std::min<std::size_t>(pad, 30000);

@@ -37,9 +37,8 @@ std::size_t ListCount(const char* p) {
     return static_cast<std::size_t>(stored & ~(stored >> 15));
 }
 
-// How much is read at a time: small enough that a piece is parsed while it is still in the
-// cache the read left it in.
-constexpr std::size_t kPiece = std::size_t{128} << 10;
+// How much is read at a time, on this thread as on the read-ahead's.
+constexpr std::size_t kPiece = ImageReadAhead::kPiece;
 // Block sizes: the first the size the image is expected to have, up to a bound; each next one
 // twice the one before, up to the largest, but not larger than what the image is expected to
 // hold still.

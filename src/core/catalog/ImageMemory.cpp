@@ -13,13 +13,7 @@
 namespace nemra {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From this size on, the pages are made on several threads before the room is handed out.
-constexpr std::size_t kPrepareOnThreads = std::size_t{8} << 20;
-
-std::size_t HugePages(std::size_t size) {
-    return (size + kHugePage - 1) / kHugePage;
-}
+constexpr std::size_t kHugePage = kImageHugePage;
 
 struct Free {
     void operator()(char* memory) const { std::free(memory); }
@@ -41,7 +35,7 @@ void Prepare(char* begin, char* end) {
 // pages on several threads at once, each a run of whole huge pages, before the image is read
 // into them, clears them in parallel; the read then only copies.
 void PrepareOnThreads(char* memory, std::size_t size) {
-    const std::size_t pages = HugePages(size);
+    const std::size_t pages = WholeHugePages(size) / kHugePage;
     const unsigned parts = PartsFor(pages, 1);
     RunInParts(parts, [&](unsigned part) {
         const PartRange range = RangeOfPart(pages, parts, part);
@@ -55,7 +49,7 @@ std::shared_ptr<char> AllocateImageMemory(std::size_t size) {
     char* memory = nullptr;
     if (size >= kHugePage) {
         // Whole huge pages, aligned to one, so that none of them is shared with other data.
-        const std::size_t rounded = HugePages(size) * kHugePage;
+        const std::size_t rounded = WholeHugePages(size);
         memory = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
 #if defined(MADV_HUGEPAGE)
         // Advice only: without huge pages the room works the same.
@@ -70,7 +64,7 @@ std::shared_ptr<char> AllocateImageMemory(std::size_t size) {
     // Should the shared count not fit, the memory is freed by Free before bad_alloc leaves;
     // owned from here on, it is freed too should preparing it throw.
     std::shared_ptr<char> room(memory, Free());
-    if (size >= kPrepareOnThreads)
+    if (size >= kImageMadeOnThreads)
         PrepareOnThreads(room.get(), size);
     return room;
 }

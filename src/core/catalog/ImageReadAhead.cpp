@@ -8,11 +8,9 @@
 namespace nemra {
 namespace {
 
-// Read and handed out at a time: small enough to stay in the cache between the two.
-constexpr std::size_t kPiece = std::size_t{128} << 10;
 // How far the thread may read ahead of what has been taken: far enough not to keep the parse
 // waiting, near enough that the parse finds what it reads in the cache.
-constexpr std::size_t kAhead = 8 * kPiece;
+constexpr std::size_t kAhead = 8 * ImageReadAhead::kPiece;
 
 }  // namespace
 

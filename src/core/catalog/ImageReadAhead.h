@@ -23,6 +23,10 @@ namespace nemra {
 // the end of a fill, the thread no longer touches the image and the caller may use it again.
 class ImageReadAhead {
 public:
+    // How much is read and handed out at a time: small enough that a piece is parsed while it
+    // is still in the cache the read left it in.
+    static constexpr std::size_t kPiece = std::size_t{128} << 10;
+
     // Starts the thread; throws std::system_error when it cannot be started.
     explicit ImageReadAhead(CatalogBuffer& image);
     // Stops the thread once the piece it is reading is in, and waits for it.

@@ -14,18 +14,17 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 // hands the room of the last load to the next one; one of a few hundred kilobytes would be
 // mapped afresh every time, a page fault per 4 KiB again.
 constexpr std::size_t kSmallBlock = std::size_t{64} << 10;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Large enough to be made on several threads.
-constexpr std::size_t kLargeBlock = std::size_t{8} << 20;
+constexpr std::size_t kLargeBlock = kImageMadeOnThreads;
 
 std::size_t RoundUp(std::size_t size) {
     return (size + kAlign - 1) / kAlign * kAlign;
 }
 
 std::size_t BlockFor(std::size_t expected) {
-    if (expected < kHugePage)
+    if (expected < kImageHugePage)
         return kSmallBlock;
-    return std::min((expected + kHugePage - 1) / kHugePage * kHugePage, kLargeBlock);
+    return std::min(WholeHugePages(expected), kLargeBlock);
 }
 
 }  // namespace

@@ -46,24 +46,30 @@ public:
     PartSearch(const Catalog& catalog, const SearchQuery& query)
         : m_folders(catalog.folders), m_matcher(query) {}
 
+    // The part is written only once it is searched: parts lie side by side, and another
+    // thread searching the next one would otherwise wait on every write to this one.
     void Search(SearchPart& part) {
+        std::vector<FileRef> matches;
+        std::size_t examined = 0;
         for (CatalogWalk walk(m_folders, {part.begin, 0}, false, part.end); walk.Entry();
              walk.Advance()) {
-            ++part.examined;
+            ++examined;
             m_pending.push_back(walk.At());
             if (m_matcher.Add(*walk.Entry()))
-                Flush(part);
+                Flush(matches);
         }
-        Flush(part);
+        Flush(matches);
+        part.matches = std::move(matches);
+        part.examined = examined;
     }
 
 private:
-    void Flush(SearchPart& part) {
+    void Flush(std::vector<FileRef>& matches) {
         const std::vector<std::uint64_t>& bits = m_matcher.Evaluate();
         // The names of the batch were just read, so they are still in the cache now.
         for (std::size_t i = 0; i < m_pending.size(); ++i) {
             if (CatalogMatcher::IsSet(bits, i))
-                part.matches.emplace_back(m_folders[m_pending[i].folder], m_pending[i].file);
+                matches.emplace_back(m_folders[m_pending[i].folder], m_pending[i].file);
         }
         m_matcher.Clear();
         m_pending.clear();

@@ -168,7 +168,9 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
                 file->Description().size() > longestDescription->Description().size())
                 longestDescription = file;
         }
-        PartWidths& widths = partWidths[part];
+        // Kept here until the part ends: the parts' results share a cache line, and writing
+        // them on every row made each part wait for the others' writes.
+        PartWidths widths;
         if (longestName)
             widths.name = names.Width(StripExeView(longestName->Name()));
         if (longestDescription)
@@ -183,6 +185,7 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
             if (file->Description().size() * widest > static_cast<std::size_t>(widths.description))
                 widths.description = std::max(widths.description, names.Width(file->Description()));
         }
+        partWidths[part] = widths;
     });
     int nameWidth = 0;
     int descriptionWidth = headers.Width(title);

@@ -125,6 +125,10 @@ QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
         return item;
     for (const QString& name : path.split(QLatin1Char('/'))) {
         QTreeWidgetItem* next = nullptr;
+        // The tree makes a folder's subfolder items when one of them is first asked for.
+        const CatalogFolder* folder = CLeftView::ItemFolder(item);
+        if (folder && !folder->children.empty())
+            CLeftView::FolderItem(folder->children.front().get());
         for (int i = 0; item && i < item->childCount(); ++i)
             if (item->child(i)->text(0) == name)
                 next = item->child(i);

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWindow>
 
 #include "GuiFixture.h"
@@ -429,6 +430,46 @@ private slots:
         f->SelectFolder("A");
         f->Frame()->MenuAction(ID_OPEN_SELECTED)->trigger();
         QVERIFY(!f->FolderItem("A")->isExpanded());
+    }
+
+    // A closed folder with subfolders shows that it can open, and opening it shows them;
+    // keypad plus opens every folder, however deep.
+    void subfoldersShowWhenAFolderOpens_data() {
+        QTest::addColumn<bool>("everyFolder");
+        QTest::newRow("right arrow") << false;
+        QTest::newRow("keypad plus") << true;
+    }
+    void subfoldersShowWhenAFolderOpens() {
+        QFETCH(bool, everyFolder);
+        StartSample();
+        CLeftView* tree = f->Tree();
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QTreeWidgetItem* a = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == QStringLiteral("A"))
+                a = root->child(i);
+        QVERIFY(a);
+        QVERIFY(!a->isExpanded());
+        tree->setFocus();
+        // Keypad plus from the root, where the start leaves it: A opens as one of all.
+        if (everyFolder) {
+            QCOMPARE(tree->currentItem(), root);
+            QTest::keyClick(tree, Qt::Key_Plus, Qt::KeypadModifier);
+        } else {
+            tree->setCurrentItem(a);
+            QTest::keyClick(tree, Qt::Key_Right);
+        }
+        QVERIFY(a->isExpanded());
+        QCOMPARE(a->childCount(), 1);
+        QTreeWidgetItem* sub = a->child(0);
+        QCOMPARE(sub->text(0), QStringLiteral("Sub"));
+        QVERIFY(!tree->visualItemRect(sub).isEmpty());
+        if (everyFolder) {
+            int items = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it, ++items)
+                QVERIFY((*it)->childCount() == 0 || (*it)->isExpanded());
+            QCOMPARE(items, 5);
+        }
     }
 
     void listRows_data() {

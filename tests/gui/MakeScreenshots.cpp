@@ -78,6 +78,7 @@ int main(int argc, char* argv[]) {
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (root && root->childCount() > 0) {
             QTreeWidgetItem* folder = root->child(root->childCount() - 1);
+            folder->setExpanded(true);  // as a click on its sign: its subfolders show
             if (folder->childCount() > 0)
                 folder = folder->child(0);
             tree->SelectFolder(nemra::CLeftView::ItemFolder(folder));

@@ -47,6 +47,8 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
         const QList<QTreeWidgetItem*> selected = selectedItems();
         OnSelChanged(selected.isEmpty() ? nullptr : selected.first());
     });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { MakeChildItems(item); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OnDblClk(item); });
     AddCommand(ID_OPEN_SELECTED, [this] { OnEditFolder(); });
@@ -69,7 +71,18 @@ int CLeftView::ItemComplex(const QTreeWidgetItem* item) {
 }
 
 QTreeWidgetItem* CLeftView::FolderItem(const CatalogFolder* folder) {
-    return folder ? static_cast<QTreeWidgetItem*>(folder->treeItem) : nullptr;
+    if (!folder)
+        return nullptr;
+    if (folder->treeItem)
+        return static_cast<QTreeWidgetItem*>(folder->treeItem);
+    // Made with the items of its parent's other subfolders. Without a parent's item the tree
+    // shows no folders (or not this catalog's), and there is none.
+    QTreeWidgetItem* parent = FolderItem(folder->parent);
+    auto* tree = parent ? qobject_cast<CLeftView*>(parent->treeWidget()) : nullptr;
+    if (!tree)
+        return nullptr;
+    tree->MakeChildItems(parent);
+    return static_cast<QTreeWidgetItem*>(folder->treeItem);
 }
 
 void CLeftView::OnUpdate(View*, int hint) {
@@ -91,28 +104,42 @@ void CLeftView::OnUpdate(View*, int hint) {
     m_bFillingTree = false;
 }
 
-QTreeWidgetItem* CLeftView::AddFolderItems(CatalogFolder* folder) {
+QTreeWidgetItem* CLeftView::NewFolderItem(CatalogFolder* folder) {
     auto* item = new FolderTreeItem(folder, ShownName(folder->Name()),
                                     StripIcon(m_imageList, FolderImage(*folder)));
     folder->treeItem = item;
-    if (!folder->children.empty()) {
-        // One insertion per folder, not one per child.
-        QList<QTreeWidgetItem*> children;
-        children.reserve(static_cast<qsizetype>(folder->children.size()));
-        for (const auto& child : folder->children)
-            children.push_back(AddFolderItems(child.get()));
-        item->addChildren(children);
-    }
+    if (!folder->children.empty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
+}
+
+void CLeftView::MakeChildItems(QTreeWidgetItem* item) {
+    CatalogFolder* folder = m_bFolderMode ? ItemFolder(item) : nullptr;
+    if (!folder || folder->children.empty() || item->childCount() != 0)
+        return;
+    // One insertion per folder, not one per child.
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(folder->children.size()));
+    for (const auto& child : folder->children)
+        children.push_back(NewFolderItem(child.get()));
+    item->addChildren(children);
+}
+
+void CLeftView::MakeItemsBelow(QTreeWidgetItem* item) {
+    MakeChildItems(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        MakeItemsBelow(item->child(i));
 }
 
 void CLeftView::FillFolders() {
     Catalog& catalog = GetDocument()->GetCatalog();
-    // The items are built while detached, so the control sees one insertion.
-    QTreeWidgetItem* root = AddFolderItems(&catalog);
+    m_bFolderMode = 1;
+    // The root's subfolders show at once; they are made before it goes into the tree, so the
+    // control sees one insertion.
+    QTreeWidgetItem* root = NewFolderItem(&catalog);
+    MakeChildItems(root);
     addTopLevelItem(root);
     root->setExpanded(true);
-    m_bFolderMode = 1;
     setCurrentItem(root);
 }
 
@@ -251,9 +278,14 @@ void CLeftView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Every item of the folder tree is a folder's: all of them open, in one layout pass
-    // rather than one per folder.
-    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) && m_bFolderMode)
+    // rather than one per folder. The items not made yet are made first, not while the view
+    // lays itself out.
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
+        m_bFolderMode) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            MakeItemsBelow(topLevelItem(i));
         expandAll();
+    }
     QTreeWidget::keyPressEvent(event);
 }
 

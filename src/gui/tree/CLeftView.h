@@ -32,7 +32,8 @@ public:
     // What a tree item carries: its folder (folder mode) or its complex number.
     static CatalogFolder* ItemFolder(const QTreeWidgetItem* item);
     static int ItemComplex(const QTreeWidgetItem* item);
-    // The folder's item; valid only while the tree shows folders.
+    // The folder's item, made now with its siblings when the tree has not needed it yet;
+    // valid only while the tree shows folders.
     static QTreeWidgetItem* FolderItem(const CatalogFolder* folder);
 
     // The folder of the current item; none in complexes mode or without a current item.
@@ -56,8 +57,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The folder's item with the items of its subfolders below it, not yet in the tree.
-    QTreeWidgetItem* AddFolderItems(CatalogFolder* folder);
+    // The folder's item, not yet in the tree. The items of its subfolders are made when it
+    // is first opened or one of them is asked for: a tree shows few of its folders at once,
+    // and a catalog may hold tens of thousands.
+    QTreeWidgetItem* NewFolderItem(CatalogFolder* folder);
+    // The items of the subfolders of a folder's item, unless they are there.
+    void MakeChildItems(QTreeWidgetItem* item);
+    // Every folder's item below this one.
+    void MakeItemsBelow(QTreeWidgetItem* item);
     void FillFolders();
     void FillComplexes();
     void OnSelChanged(QTreeWidgetItem* selected);

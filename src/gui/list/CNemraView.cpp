@@ -138,7 +138,8 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
     // times the widest character, so only texts that could beat the widest so far are
     // measured, the longest first; the result is the same as measuring every cell. A long
-    // list is measured, and then ordered, in parts at once: the catalog is only read meanwhile.
+    // list is measured and ordered in parts, the two at once: the catalog is only read
+    // meanwhile.
     const TextWidthTable& names = Widths(m_cellWidths, m_cellWidthsFont, *this);
     const TextWidthTable& headers = Widths(m_headerWidths, m_headerWidthsFont, *header());
     std::vector<const CatalogFile*> files(refs.size());
@@ -147,6 +148,8 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
         int name = 0;
         int description = 0;
     };
+    // Each part's results are kept apart until the part ends: they share a cache line, and
+    // writing them on every row would make each part wait for the others' writes.
     std::vector<PartWidths> partWidths(parts);
     RunInParts(parts, [&](unsigned part) {
         const PartRange range = RangeOfPart(refs.size(), parts, part);
@@ -168,24 +171,38 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
                 file->Description().size() > longestDescription->Description().size())
                 longestDescription = file;
         }
-        // Kept here until the part ends: the parts' results share a cache line, and writing
-        // them on every row made each part wait for the others' writes.
         PartWidths widths;
         if (longestName)
             widths.name = names.Width(StripExeView(longestName->Name()));
         if (longestDescription)
             widths.description = names.Width(longestDescription->Description());
-        const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            const CatalogFile* file = files[i];
-            if (!file)
-                continue;
-            if (file->Name().size() * widest > static_cast<std::size_t>(widths.name))
-                widths.name = std::max(widths.name, names.Width(StripExeView(file->Name())));
-            if (file->Description().size() * widest > static_cast<std::size_t>(widths.description))
-                widths.description = std::max(widths.description, names.Width(file->Description()));
-        }
         partWidths[part] = widths;
+    });
+    std::vector<std::uint32_t> order;
+    const bool sorted = byName && !text;
+    RunInParts(sorted ? 2 : 1, [&](unsigned job) {
+        if (job == 1) {
+            // The rows keep the given order in memory and show it sorted through a permutation.
+            order = RowOrderByNameInParts(files, parts);
+            return;
+        }
+        const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+        RunInParts(parts, [&](unsigned part) {
+            const PartRange range = RangeOfPart(refs.size(), parts, part);
+            PartWidths widths = partWidths[part];
+            for (std::size_t i = range.begin; i < range.end; ++i) {
+                const CatalogFile* file = files[i];
+                if (!file)
+                    continue;
+                if (file->Name().size() * widest > static_cast<std::size_t>(widths.name))
+                    widths.name = std::max(widths.name, names.Width(StripExeView(file->Name())));
+                if (file->Description().size() * widest >
+                    static_cast<std::size_t>(widths.description))
+                    widths.description =
+                        std::max(widths.description, names.Width(file->Description()));
+            }
+            partWidths[part] = widths;
+        });
     });
     int nameWidth = 0;
     int descriptionWidth = headers.Width(title);
@@ -208,9 +225,7 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
         m_model->SetTextRows(std::move(refs),
                              std::make_shared<const TextSearch>(std::move(text->search)),
                              std::move(hits));
-    } else if (byName) {
-        // The rows keep the given order in memory and show it sorted through a permutation.
-        std::vector<std::uint32_t> order = RowOrderByNameInParts(files, parts);
+    } else if (sorted) {
         m_model->SetRows(std::move(refs), std::move(order));
     } else {
         m_model->SetRows(std::move(refs));

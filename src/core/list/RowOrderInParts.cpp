@@ -30,35 +30,47 @@ std::uint64_t KeyAt(const char* name, std::size_t size, std::size_t depth,
     return key;
 }
 
-// One row being ordered, 24 bytes: the key of the depth its group has reached and, made while
-// the record is read in walk order, the key of the next eight bytes (reading a name again
-// once the rows are spread is a cache miss for nearly every row). No initializers: the arrays
-// of a million items are written by the parts, not cleared first by one thread.
+// One row being ordered, 16 bytes: the key of the depth its group has reached, its place in
+// the walk and its name's length. No initializers: the arrays of a million items are written
+// by the parts, not cleared first by one thread.
 struct Item {
     std::uint64_t key;
-    std::uint64_t next;  // the key at depth 8, until the group reaches it
     std::uint32_t row;
     std::uint32_t size;
 };
 
-// A file that is gone sorts as an empty name.
-Item ItemOf(const CatalogFile* file, std::size_t row, const LowerTable& lower) {
-    Item item{0, 0, static_cast<std::uint32_t>(row), 0};
+// The first sixteen lower-cased bytes of a name as one number, in the same order.
+__extension__ typedef unsigned __int128 Prefix;
+
+// A row's item, with the key of the next eight bytes (made while the record is read in walk
+// order: reading a name again once the rows are spread is a cache miss for nearly every
+// row). A file that is gone sorts as an empty name.
+Item ItemOf(const CatalogFile* file, std::size_t row, const LowerTable& lower,
+            std::uint64_t& next) {
+    Item item{0, static_cast<std::uint32_t>(row), 0};
+    next = 0;
     if (file) {
         const std::string_view name = file->Name();
         item.size = static_cast<std::uint32_t>(name.size());
         item.key = KeyAt(name.data(), name.size(), 0, lower);
-        item.next = KeyAt(name.data(), name.size(), 8, lower);
+        next = KeyAt(name.data(), name.size(), 8, lower);
     }
     return item;
 }
 
-// The first sixteen lower-cased bytes of a name as one number, in the same order.
-__extension__ typedef unsigned __int128 Prefix;
+// Items without initializers, grown as needed and kept for the next use.
+struct ItemBuffer {
+    Item* Hold(std::size_t count) {
+        if (size < count) {
+            items.reset(new Item[count]);
+            size = count;
+        }
+        return items.get();
+    }
 
-Prefix PrefixOf(const Item& item) {
-    return Prefix{item.key} << 64 | item.next;
-}
+    std::unique_ptr<Item[]> items;
+    std::size_t size = 0;
+};
 
 // Orders the items of one run, which come in walk order: a most significant byte first radix
 // sort on the key, one byte at a time (bytes that a group shares take no pass), stable, so
@@ -68,15 +80,14 @@ Prefix PrefixOf(const Item& item) {
 // known.
 class RunSorter {
 public:
-    RunSorter(const Files& files, const LowerTable& lower) : m_files(files), m_lower(lower) {}
+    // `next` holds each row's key at depth 8.
+    RunSorter(const Files& files, const std::uint64_t* next, const LowerTable& lower)
+        : m_files(files), m_next(next), m_lower(lower) {}
 
     void Sort(Item* items, std::size_t count) {
         if (count < 2)
             return;
-        if (m_scratchSize < count) {
-            m_scratch.reset(new Item[count]);
-            m_scratchSize = count;
-        }
+        m_scratch = m_scratchBuffer.Hold(count);
         m_home = items;
         m_groups.push_back({0, count, 0, 0, false});
         while (!m_groups.empty()) {
@@ -108,10 +119,10 @@ private:
     static constexpr std::size_t kManyItems = 256;
 
     Item* Where(const Group& group) const {
-        return (group.inScratch ? m_scratch.get() : m_home) + group.begin;
+        return (group.inScratch ? m_scratch : m_home) + group.begin;
     }
     Item* Other(const Group& group) const {
-        return (group.inScratch ? m_home : m_scratch.get()) + group.begin;
+        return (group.inScratch ? m_home : m_scratch) + group.begin;
     }
 
     std::string_view NameOf(const Item& item) const { return m_files[item.row]->Name(); }
@@ -123,8 +134,10 @@ private:
             return a.key < b.key;
         std::size_t from = depth + 8;
         if (depth == 0) {
-            if (a.next != b.next)
-                return a.next < b.next;
+            const std::uint64_t aNext = m_next[a.row];
+            const std::uint64_t bNext = m_next[b.row];
+            if (aNext != bNext)
+                return aNext < bNext;
             from = 16;
         }
         if (a.size > from && b.size > from) {
@@ -140,7 +153,7 @@ private:
     void InsertionSort(const Group& group) const {
         Item* items = m_home + group.begin;
         if (group.inScratch)
-            std::copy(m_scratch.get() + group.begin, m_scratch.get() + group.end(), items);
+            std::copy(m_scratch + group.begin, m_scratch + group.end(), items);
         for (std::size_t i = 1; i < group.count; ++i) {
             const Item item = items[i];
             std::size_t j = i;
@@ -269,9 +282,12 @@ private:
                 home[endedAt++] = from[i];
                 continue;
             }
-            if (group.depth > 0) {
-                // The records and names are read out of walk order now: each is asked for
-                // ahead of time, the record first.
+            // The keys are read out of walk order now: each is asked for ahead of time (the
+            // record before the name).
+            if (group.depth == 0) {
+                if (i + kAhead < group.count)
+                    __builtin_prefetch(m_next + from[i + kAhead].row);
+            } else {
                 if (i + 2 * kAhead < group.count)
                     __builtin_prefetch(m_files[from[i + 2 * kAhead].row]);
                 if (i + kAhead < group.count && from[i + kAhead].size > deeper)
@@ -279,7 +295,7 @@ private:
             }
             Item item = from[i];
             if (group.depth == 0) {
-                item.key = item.next;
+                item.key = m_next[item.row];
             } else {
                 const std::string_view name = NameOf(item);
                 item.key = KeyAt(name.data(), name.size(), deeper, m_lower);
@@ -298,10 +314,11 @@ private:
     }
 
     const Files& m_files;
+    const std::uint64_t* m_next;
     const LowerTable& m_lower;
     Item* m_home = nullptr;
-    std::unique_ptr<Item[]> m_scratch;
-    std::size_t m_scratchSize = 0;
+    ItemBuffer m_scratchBuffer;
+    Item* m_scratch = nullptr;
     std::vector<Group> m_groups;
     Counts m_counts;
 };
@@ -319,24 +336,28 @@ public:
           m_lower(LowerCp1251Table()),
           m_count(files.size()),
           m_order(order),
-          m_sorted(new Item[files.size()]) {
+          m_next(new std::uint64_t[files.size()]) {
         if (parts > 1) {
             m_slices = kSlicesPerPart * parts;
             ChooseSplitters(std::min<std::size_t>(kRunsPerPart * parts, kMostRuns));
         }
-        if (m_runs > 1) {
+        if (m_runs == 1) {
+            m_sorted.reset(new Item[m_count]);
+        } else {
             m_staged.reset(new Item[m_count]);
             m_segments.resize(m_slices * m_runs);
             m_runBegin.resize(m_runs + 1);
         }
     }
 
-    // Run by every part: reads slices while any is left, then orders runs.
+    // Run by every part: reads slices while any is left, then orders runs. The items of a
+    // slice, then of a run, are held by the part itself, in memory that stays in its cache.
     void Work() {
+        ItemBuffer local;
         std::vector<std::uint8_t> runOf;
         for (std::size_t slice = m_nextSlice++; slice < m_slices; slice = m_nextSlice++) {
             try {
-                ReadSlice(slice, runOf);
+                ReadSlice(slice, local, runOf);
             } catch (...) {
                 m_failed = true;
                 EndSlice();
@@ -348,16 +369,18 @@ public:
             std::this_thread::yield();
         if (m_failed)
             return;
-        RunSorter sorter(m_files, m_lower);
+        RunSorter sorter(m_files, m_next.get(), m_lower);
         for (std::size_t run = m_nextRun++; run < m_runs; run = m_nextRun++)
-            OrderRun(run, sorter);
+            OrderRun(run, sorter, local);
     }
 
 private:
     static constexpr unsigned kSlicesPerPart = 4;
     static constexpr unsigned kRunsPerPart = 8;
     static constexpr std::size_t kSamplesPerRun = 16;
-    static constexpr std::size_t kMostRuns = 256;  // a run's number fits a byte
+    // Splitters are looked up in two steps of kFan - 1 at once.
+    static constexpr std::size_t kFan = 8;
+    static constexpr std::size_t kMostRuns = kFan * kFan;
     static constexpr std::size_t kNearAhead = 16;
     static constexpr std::size_t kFarAhead = 32;
 
@@ -368,44 +391,51 @@ private:
     };
 
     // Splitters at even steps of the sorted prefixes of rows taken at even steps of the walk,
-    // padded with the largest prefix, which no row exceeds, to one less than a power of two.
+    // padded with the largest prefix, which no row exceeds.
     void ChooseSplitters(std::size_t runs) {
         const std::size_t samples = std::min(m_count, runs * kSamplesPerRun);
         std::vector<Prefix> prefixes(samples);
-        for (std::size_t k = 0; k < samples; ++k)
-            prefixes[k] =
-                PrefixOf(ItemOf(m_files[(2 * k + 1) * m_count / (2 * samples)], 0, m_lower));
+        for (std::size_t k = 0; k < samples; ++k) {
+            std::uint64_t next = 0;
+            const Item item =
+                ItemOf(m_files[(2 * k + 1) * m_count / (2 * samples)], 0, m_lower, next);
+            prefixes[k] = Prefix{item.key} << 64 | next;
+        }
         std::sort(prefixes.begin(), prefixes.end());
         for (std::size_t run = 1; run < runs; ++run) {
             const Prefix prefix = prefixes[run * samples / runs];
-            if (m_splitters.empty() || m_splitters.back() != prefix)
-                m_splitters.push_back(prefix);
+            if (m_splitterCount == 0 || m_splitters[m_splitterCount - 1] != prefix)
+                m_splitters[m_splitterCount++] = prefix;
         }
-        m_runs = m_splitters.size() + 1;
-        std::size_t padded = 1;
-        while (padded < m_runs)
-            padded *= 2;
-        m_splitters.resize(padded - 1, ~Prefix{0});
+        m_runs = m_splitterCount + 1;
+        std::fill(m_splitters.begin() + static_cast<std::ptrdiff_t>(m_splitterCount),
+                  m_splitters.end(), ~Prefix{0});
     }
 
-    // The run of a prefix: how many splitters are below it, found without a branch.
+    // The run of a prefix: how many splitters are below it. Every kFan-th splitter first,
+    // then the kFan - 1 before the first of those that is not below: each step compares
+    // all of its splitters at once, without a branch.
     unsigned RunOf(Prefix prefix) const {
         const Prefix* splitters = m_splitters.data();
-        std::size_t base = 0;
-        for (std::size_t step = (m_splitters.size() + 1) / 2; step > 0; step /= 2)
-            base += step & (0 - static_cast<std::size_t>(splitters[base + step - 1] < prefix));
-        return static_cast<unsigned>(base);
+        std::size_t group = 0;
+        for (std::size_t k = 1; k < kFan; ++k)
+            group += splitters[k * kFan - 1] < prefix ? 1 : 0;
+        const Prefix* within = splitters + group * kFan;
+        std::size_t run = group * kFan;
+        for (std::size_t k = 0; k + 1 < kFan; ++k)
+            run += within[k] < prefix ? 1 : 0;
+        return static_cast<unsigned>(run);
     }
 
-    // The slice's items, in walk order, at their own places in m_sorted; with several runs,
-    // then grouped by run into the same places of m_staged.
-    void ReadSlice(std::size_t slice, std::vector<std::uint8_t>& runOf) {
+    // The slice's items in walk order: with one run, at their own places in m_sorted;
+    // with several, in `local`, then grouped by run into the slice's places of m_staged.
+    void ReadSlice(std::size_t slice, ItemBuffer& local, std::vector<std::uint8_t>& runOf) {
         const PartRange range =
             RangeOfPart(m_count, static_cast<unsigned>(m_slices), static_cast<unsigned>(slice));
-        Item* items = m_sorted.get() + range.begin;
         const std::size_t count = range.end - range.begin;
         const CatalogFile* const* files = m_files.data() + range.begin;
         const bool split = m_runs > 1;
+        Item* items = split ? local.Hold(count) : m_sorted.get() + range.begin;
         if (split)
             runOf.resize(count);
         std::array<std::uint32_t, kMostRuns> at{};
@@ -416,9 +446,10 @@ private:
                 __builtin_prefetch(files[i + kFarAhead]);
             if (i + kNearAhead < count && files[i + kNearAhead])
                 __builtin_prefetch(files[i + kNearAhead]->Name().data());
-            items[i] = ItemOf(files[i], range.begin + i, m_lower);
+            std::uint64_t& next = m_next[range.begin + i];
+            items[i] = ItemOf(files[i], range.begin + i, m_lower, next);
             if (split) {
-                const unsigned run = RunOf(PrefixOf(items[i]));
+                const unsigned run = RunOf(Prefix{items[i].key} << 64 | next);
                 runOf[i] = static_cast<std::uint8_t>(run);
                 ++at[run];
             }
@@ -453,24 +484,27 @@ private:
         m_runsReady.store(true, std::memory_order_release);
     }
 
-    void OrderRun(std::size_t run, RunSorter& sorter) {
-        std::size_t begin = 0;
-        std::size_t end = m_count;
-        Item* items = m_sorted.get();
-        if (m_runs > 1) {
-            begin = m_runBegin[run];
-            end = m_runBegin[run + 1];
-            // The run's rows of every slice, slice after slice: in walk order.
-            Item* to = items + begin;
-            for (std::size_t slice = 0; slice < m_slices; ++slice) {
-                const Segment& segment = m_segments[slice * m_runs + run];
-                to = std::copy(m_staged.get() + segment.begin,
-                               m_staged.get() + segment.begin + segment.count, to);
-            }
+    // With several runs, the run's rows of every slice, slice after slice (in walk order),
+    // are gathered into `local` and sorted there.
+    void OrderRun(std::size_t run, RunSorter& sorter, ItemBuffer& local) {
+        if (m_runs == 1) {
+            sorter.Sort(m_sorted.get(), m_count);
+            for (std::size_t i = 0; i < m_count; ++i)
+                m_order[i] = m_sorted[i].row;
+            return;
         }
-        sorter.Sort(items + begin, end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            m_order[i] = items[i].row;
+        const std::size_t begin = m_runBegin[run];
+        const std::size_t count = m_runBegin[run + 1] - begin;
+        Item* items = local.Hold(count);
+        Item* to = items;
+        for (std::size_t slice = 0; slice < m_slices; ++slice) {
+            const Segment& segment = m_segments[slice * m_runs + run];
+            to = std::copy(m_staged.get() + segment.begin,
+                           m_staged.get() + segment.begin + segment.count, to);
+        }
+        sorter.Sort(items, count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_order[begin + i] = items[i].row;
     }
 
     const Files& m_files;
@@ -479,10 +513,12 @@ private:
     std::vector<std::uint32_t>& m_order;
     std::size_t m_slices = 1;
     std::size_t m_runs = 1;
-    std::vector<Prefix> m_splitters;
-    std::unique_ptr<Item[]> m_sorted;  // the slices as read, then the runs in order
-    std::unique_ptr<Item[]> m_staged;  // each slice's rows grouped by run
-    std::vector<Segment> m_segments;   // per slice, per run
+    std::array<Prefix, kMostRuns> m_splitters;  // sorted, those past the count padding
+    std::size_t m_splitterCount = 0;
+    std::unique_ptr<Item[]> m_sorted;         // with one run, every row
+    std::unique_ptr<std::uint64_t[]> m_next;  // each row's key at depth 8
+    std::unique_ptr<Item[]> m_staged;         // each slice's rows grouped by run
+    std::vector<Segment> m_segments;          // per slice, per run
     std::vector<std::size_t> m_runBegin;
     std::atomic<std::size_t> m_nextSlice{0};
     std::atomic<std::size_t> m_slicesEnded{0};

@@ -30,32 +30,35 @@ std::uint64_t KeyAt(const char* name, std::size_t size, std::size_t depth,
     return key;
 }
 
-// One row being ordered, 16 bytes: the key of the depth its group has reached, its place in
-// the walk and its name's length. No initializers: the arrays of a million items are written
-// by the parts, not cleared first by one thread.
+// One row being ordered, 24 bytes: the key of the depth its group has reached and, made while
+// the record is read in walk order, the key of the next eight bytes (reading a name again
+// once the rows are spread is a cache miss for nearly every row), its place in the walk and
+// its name's length. No initializers: the arrays of a million items are written by the
+// parts, not cleared first by one thread.
 struct Item {
     std::uint64_t key;
+    std::uint64_t next;  // the key at depth 8, until the group reaches it
     std::uint32_t row;
     std::uint32_t size;
 };
 
-// The first sixteen lower-cased bytes of a name as one number, in the same order.
-__extension__ typedef unsigned __int128 Prefix;
-
-// A row's item, with the key of the next eight bytes (made while the record is read in walk
-// order: reading a name again once the rows are spread is a cache miss for nearly every
-// row). A file that is gone sorts as an empty name.
-Item ItemOf(const CatalogFile* file, std::size_t row, const LowerTable& lower,
-            std::uint64_t& next) {
-    Item item{0, static_cast<std::uint32_t>(row), 0};
-    next = 0;
+// A file that is gone sorts as an empty name.
+Item ItemOf(const CatalogFile* file, std::size_t row, const LowerTable& lower) {
+    Item item{0, 0, static_cast<std::uint32_t>(row), 0};
     if (file) {
         const std::string_view name = file->Name();
         item.size = static_cast<std::uint32_t>(name.size());
         item.key = KeyAt(name.data(), name.size(), 0, lower);
-        next = KeyAt(name.data(), name.size(), 8, lower);
+        item.next = KeyAt(name.data(), name.size(), 8, lower);
     }
     return item;
+}
+
+// The first sixteen lower-cased bytes of a name as one number, in the same order.
+__extension__ typedef unsigned __int128 Prefix;
+
+Prefix PrefixOf(const Item& item) {
+    return Prefix{item.key} << 64 | item.next;
 }
 
 // Items without initializers, grown as needed and kept for the next use.
@@ -80,9 +83,7 @@ struct ItemBuffer {
 // known.
 class RunSorter {
 public:
-    // `next` holds each row's key at depth 8.
-    RunSorter(const Files& files, const std::uint64_t* next, const LowerTable& lower)
-        : m_files(files), m_next(next), m_lower(lower) {}
+    RunSorter(const Files& files, const LowerTable& lower) : m_files(files), m_lower(lower) {}
 
     void Sort(Item* items, std::size_t count) {
         if (count < 2)
@@ -134,10 +135,8 @@ private:
             return a.key < b.key;
         std::size_t from = depth + 8;
         if (depth == 0) {
-            const std::uint64_t aNext = m_next[a.row];
-            const std::uint64_t bNext = m_next[b.row];
-            if (aNext != bNext)
-                return aNext < bNext;
+            if (a.next != b.next)
+                return a.next < b.next;
             from = 16;
         }
         if (a.size > from && b.size > from) {
@@ -170,23 +169,33 @@ private:
     // A large group is read as streams side by side, each stream's items of a bucket placed
     // after those of the streams before it, so the order stays stable: the count that an item
     // bumps then seldom waits for the one before it to be stored.
+    // The bits in which some key differs from the first, and the lowest and highest value of
+    // the byte counted (so that only the buckets between them are walked).
+    struct Counted {
+        std::uint64_t differ = 0;
+        unsigned lowest = 255;
+        unsigned highest = 0;
+    };
+
     template <std::size_t kParts>
-    static std::uint64_t Count(const Item* from, std::size_t count, unsigned shift, Counts& at) {
+    static Counted Count(const Item* from, std::size_t count, unsigned shift, Counts& at) {
         const std::size_t part = count / kParts;
         const std::uint64_t first = from[0].key;
-        std::uint64_t differ = 0;
+        Counted counted;
+        const auto add = [&](std::size_t stream, std::uint64_t key) {
+            const unsigned byte = static_cast<unsigned>(key >> shift) & 0xFF;
+            counted.differ |= key ^ first;
+            counted.lowest = std::min(counted.lowest, byte);
+            counted.highest = std::max(counted.highest, byte);
+            ++at[stream][byte];
+        };
         for (std::size_t i = 0; i < part; ++i) {
-            for (std::size_t s = 0; s < kParts; ++s) {
-                const std::uint64_t key = from[s * part + i].key;
-                differ |= key ^ first;
-                ++at[s][(key >> shift) & 0xFF];
-            }
+            for (std::size_t s = 0; s < kParts; ++s)
+                add(s, from[s * part + i].key);
         }
-        for (std::size_t i = kParts * part; i < count; ++i) {
-            differ |= from[i].key ^ first;
-            ++at[kParts - 1][(from[i].key >> shift) & 0xFF];
-        }
-        return differ;
+        for (std::size_t i = kParts * part; i < count; ++i)
+            add(kParts - 1, from[i].key);
+        return counted;
     }
 
     template <std::size_t kParts>
@@ -218,15 +227,16 @@ private:
         };
         // The first byte that may differ is counted, and at once it is seen whether it does.
         unsigned byte = group.shared;
+        Counted counted;
         if (byte < 8) {
-            const std::uint64_t differ = countByte(byte);
-            if (differ == 0) {
+            counted = countByte(byte);
+            if (counted.differ == 0) {
                 byte = 8;
             } else {
-                const unsigned differs = static_cast<unsigned>(__builtin_clzll(differ)) / 8;
+                const unsigned differs = static_cast<unsigned>(__builtin_clzll(counted.differ)) / 8;
                 if (differs != byte) {
                     byte = differs;
-                    countByte(byte);
+                    counted = countByte(byte);
                 }
             }
         }
@@ -238,7 +248,7 @@ private:
         std::array<std::uint32_t, 256> singles;  // where the buckets of one item begin
         std::size_t singleCount = 0;
         std::uint32_t sum = 0;
-        for (std::size_t b = 0; b < 256; ++b) {
+        for (std::size_t b = counted.lowest; b <= counted.highest; ++b) {
             const std::uint32_t begin = sum;
             for (std::size_t s = 0; s < streams; ++s) {
                 const std::uint32_t n = at[s][b];
@@ -282,12 +292,9 @@ private:
                 home[endedAt++] = from[i];
                 continue;
             }
-            // The keys are read out of walk order now: each is asked for ahead of time (the
+            // The names are read out of walk order now: each is asked for ahead of time (the
             // record before the name).
-            if (group.depth == 0) {
-                if (i + kAhead < group.count)
-                    __builtin_prefetch(m_next + from[i + kAhead].row);
-            } else {
+            if (group.depth > 0) {
                 if (i + 2 * kAhead < group.count)
                     __builtin_prefetch(m_files[from[i + 2 * kAhead].row]);
                 if (i + kAhead < group.count && from[i + kAhead].size > deeper)
@@ -295,7 +302,7 @@ private:
             }
             Item item = from[i];
             if (group.depth == 0) {
-                item.key = m_next[item.row];
+                item.key = item.next;
             } else {
                 const std::string_view name = NameOf(item);
                 item.key = KeyAt(name.data(), name.size(), deeper, m_lower);
@@ -314,7 +321,6 @@ private:
     }
 
     const Files& m_files;
-    const std::uint64_t* m_next;
     const LowerTable& m_lower;
     Item* m_home = nullptr;
     ItemBuffer m_scratchBuffer;
@@ -332,11 +338,7 @@ private:
 class NameOrder {
 public:
     NameOrder(const Files& files, unsigned parts, std::vector<std::uint32_t>& order)
-        : m_files(files),
-          m_lower(LowerCp1251Table()),
-          m_count(files.size()),
-          m_order(order),
-          m_next(new std::uint64_t[files.size()]) {
+        : m_files(files), m_lower(LowerCp1251Table()), m_count(files.size()), m_order(order) {
         if (parts > 1) {
             m_slices = kSlicesPerPart * parts;
             ChooseSplitters(std::min<std::size_t>(kRunsPerPart * parts, kMostRuns));
@@ -369,7 +371,7 @@ public:
             std::this_thread::yield();
         if (m_failed)
             return;
-        RunSorter sorter(m_files, m_next.get(), m_lower);
+        RunSorter sorter(m_files, m_lower);
         for (std::size_t run = m_nextRun++; run < m_runs; run = m_nextRun++)
             OrderRun(run, sorter, local);
     }
@@ -396,10 +398,8 @@ private:
         const std::size_t samples = std::min(m_count, runs * kSamplesPerRun);
         std::vector<Prefix> prefixes(samples);
         for (std::size_t k = 0; k < samples; ++k) {
-            std::uint64_t next = 0;
-            const Item item =
-                ItemOf(m_files[(2 * k + 1) * m_count / (2 * samples)], 0, m_lower, next);
-            prefixes[k] = Prefix{item.key} << 64 | next;
+            prefixes[k] =
+                PrefixOf(ItemOf(m_files[(2 * k + 1) * m_count / (2 * samples)], 0, m_lower));
         }
         std::sort(prefixes.begin(), prefixes.end());
         for (std::size_t run = 1; run < runs; ++run) {
@@ -446,16 +446,16 @@ private:
                 __builtin_prefetch(files[i + kFarAhead]);
             if (i + kNearAhead < count && files[i + kNearAhead])
                 __builtin_prefetch(files[i + kNearAhead]->Name().data());
-            std::uint64_t& next = m_next[range.begin + i];
-            items[i] = ItemOf(files[i], range.begin + i, m_lower, next);
-            if (split) {
-                const unsigned run = RunOf(Prefix{items[i].key} << 64 | next);
-                runOf[i] = static_cast<std::uint8_t>(run);
-                ++at[run];
-            }
+            items[i] = ItemOf(files[i], range.begin + i, m_lower);
         }
         if (!split)
             return;
+        // Apart from the reading, which waits on memory: this then runs at full speed.
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned run = RunOf(PrefixOf(items[i]));
+            runOf[i] = static_cast<std::uint8_t>(run);
+            ++at[run];
+        }
         std::uint32_t begin = static_cast<std::uint32_t>(range.begin);
         Segment* segments = m_segments.data() + slice * m_runs;
         for (std::size_t run = 0; run < m_runs; ++run) {
@@ -515,10 +515,9 @@ private:
     std::size_t m_runs = 1;
     std::array<Prefix, kMostRuns> m_splitters;  // sorted, those past the count padding
     std::size_t m_splitterCount = 0;
-    std::unique_ptr<Item[]> m_sorted;         // with one run, every row
-    std::unique_ptr<std::uint64_t[]> m_next;  // each row's key at depth 8
-    std::unique_ptr<Item[]> m_staged;         // each slice's rows grouped by run
-    std::vector<Segment> m_segments;          // per slice, per run
+    std::unique_ptr<Item[]> m_sorted;  // with one run, every row
+    std::unique_ptr<Item[]> m_staged;  // each slice's rows grouped by run
+    std::vector<Segment> m_segments;   // per slice, per run
     std::vector<std::size_t> m_runBegin;
     std::atomic<std::size_t> m_nextSlice{0};
     std::atomic<std::size_t> m_slicesEnded{0};

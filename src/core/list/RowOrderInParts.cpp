@@ -292,9 +292,11 @@ private:
                 home[endedAt++] = from[i];
                 continue;
             }
-            // The names are read out of walk order now: each is asked for ahead of time (the
-            // record before the name).
+            // The names are read out of walk order now, each behind two other reads (the
+            // file's place in the list, its record): all three are asked for ahead of time.
             if (group.depth > 0) {
+                if (i + 3 * kAhead < group.count)
+                    __builtin_prefetch(m_files.data() + from[i + 3 * kAhead].row);
                 if (i + 2 * kAhead < group.count)
                     __builtin_prefetch(m_files[from[i + 2 * kAhead].row]);
                 if (i + kAhead < group.count && from[i + kAhead].size > deeper)
@@ -337,24 +339,34 @@ private:
 // running threads are reading, so the parts need not run at the same time.
 class NameOrder {
 public:
+    // `order` is made as long as `files`.
     NameOrder(const Files& files, unsigned parts, std::vector<std::uint32_t>& order)
-        : m_files(files), m_lower(LowerCp1251Table()), m_count(files.size()), m_order(order) {
-        if (parts > 1) {
-            m_slices = kSlicesPerPart * parts;
-            ChooseSplitters(std::min<std::size_t>(kRunsPerPart * parts, kMostRuns));
-        }
-        if (m_runs == 1) {
-            m_sorted.reset(new Item[m_count]);
-        } else {
-            m_staged.reset(new Item[m_count]);
-            m_segments.resize(m_slices * m_runs);
-            m_runBegin.resize(m_runs + 1);
-        }
-    }
+        : m_files(files),
+          m_lower(LowerCp1251Table()),
+          m_count(files.size()),
+          m_order(order),
+          m_parts(parts),
+          m_slices(parts > 1 ? kSlicesPerPart * parts : 1) {}
 
-    // Run by every part: reads slices while any is left, then orders runs. The items of a
-    // slice, then of a run, are held by the part itself, in memory that stays in its cache.
+    // Run by every part: the first to come sets up, then each reads slices while any is
+    // left, then orders runs. The items of a slice, then of a run, are held by the part
+    // itself, in memory that stays in its cache.
     void Work() {
+        if (!m_setUpTaken.exchange(true)) {
+            // The other parts' threads are still being started meanwhile.
+            try {
+                SetUp();
+            } catch (...) {
+                m_failed = true;
+                m_setUp.store(true, std::memory_order_release);
+                throw;
+            }
+            m_setUp.store(true, std::memory_order_release);
+        }
+        while (!m_setUp.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        if (m_failed)
+            return;
         ItemBuffer local;
         std::vector<std::uint8_t> runOf;
         for (std::size_t slice = m_nextSlice++; slice < m_slices; slice = m_nextSlice++) {
@@ -380,11 +392,25 @@ private:
     static constexpr unsigned kSlicesPerPart = 4;
     static constexpr unsigned kRunsPerPart = 8;
     static constexpr std::size_t kSamplesPerRun = 16;
+    static constexpr std::size_t kSampleAhead = 8;
     // Splitters are looked up in two steps of kFan - 1 at once.
     static constexpr std::size_t kFan = 8;
     static constexpr std::size_t kMostRuns = kFan * kFan;
     static constexpr std::size_t kNearAhead = 16;
     static constexpr std::size_t kFarAhead = 32;
+
+    void SetUp() {
+        if (m_parts > 1)
+            ChooseSplitters(std::min<std::size_t>(kRunsPerPart * m_parts, kMostRuns));
+        if (m_runs == 1) {
+            m_sorted.reset(new Item[m_count]);
+        } else {
+            m_staged.reset(new Item[m_count]);
+            m_segments.resize(m_slices * m_runs);
+            m_runBegin.resize(m_runs + 1);
+        }
+        m_order.resize(m_count);
+    }
 
     // Where one slice's rows of one run lie in m_staged.
     struct Segment {
@@ -397,9 +423,19 @@ private:
     void ChooseSplitters(std::size_t runs) {
         const std::size_t samples = std::min(m_count, runs * kSamplesPerRun);
         std::vector<Prefix> prefixes(samples);
+        const auto fileOf = [&](std::size_t k) {
+            return m_files.data() + (2 * k + 1) * m_count / (2 * samples);
+        };
         for (std::size_t k = 0; k < samples; ++k) {
-            prefixes[k] =
-                PrefixOf(ItemOf(m_files[(2 * k + 1) * m_count / (2 * samples)], 0, m_lower));
+            // Each sample is three reads, one after another, far from the others: the next
+            // samples' are asked for meanwhile.
+            if (k + 3 * kSampleAhead < samples)
+                __builtin_prefetch(fileOf(k + 3 * kSampleAhead));
+            if (k + 2 * kSampleAhead < samples && *fileOf(k + 2 * kSampleAhead))
+                __builtin_prefetch(*fileOf(k + 2 * kSampleAhead));
+            if (k + kSampleAhead < samples && *fileOf(k + kSampleAhead))
+                __builtin_prefetch((*fileOf(k + kSampleAhead))->Name().data());
+            prefixes[k] = PrefixOf(ItemOf(*fileOf(k), 0, m_lower));
         }
         std::sort(prefixes.begin(), prefixes.end());
         for (std::size_t run = 1; run < runs; ++run) {
@@ -511,7 +547,8 @@ private:
     const LowerTable& m_lower;
     const std::size_t m_count;
     std::vector<std::uint32_t>& m_order;
-    std::size_t m_slices = 1;
+    const unsigned m_parts;
+    const std::size_t m_slices;
     std::size_t m_runs = 1;
     std::array<Prefix, kMostRuns> m_splitters;  // sorted, those past the count padding
     std::size_t m_splitterCount = 0;
@@ -519,6 +556,8 @@ private:
     std::unique_ptr<Item[]> m_staged;  // each slice's rows grouped by run
     std::vector<Segment> m_segments;   // per slice, per run
     std::vector<std::size_t> m_runBegin;
+    std::atomic<bool> m_setUpTaken{false};
+    std::atomic<bool> m_setUp{false};
     std::atomic<std::size_t> m_nextSlice{0};
     std::atomic<std::size_t> m_slicesEnded{0};
     std::atomic<bool> m_failed{false};
@@ -531,9 +570,11 @@ private:
 std::vector<std::uint32_t> RowOrderByNameInParts(const std::vector<const CatalogFile*>& files,
                                                  unsigned parts) {
     const std::size_t count = files.size();
-    std::vector<std::uint32_t> order(count);
-    if (count < 2)
+    std::vector<std::uint32_t> order;
+    if (count < 2) {
+        order.resize(count);
         return order;
+    }
     parts = static_cast<unsigned>(std::clamp<std::size_t>(count / 2, 1, std::max(parts, 1u)));
     NameOrder job(files, parts, order);
     RunInParts(parts, [&](unsigned) { job.Work(); });

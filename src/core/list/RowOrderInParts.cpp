@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -75,12 +74,12 @@ struct ItemBuffer {
     std::size_t size = 0;
 };
 
-// Orders the items of one run, which come in walk order: a most significant byte first radix
-// sort on the key, one byte at a time (bytes that a group shares take no pass), stable, so
-// equal names keep their walk order. A group whose keys are all equal goes on eight bytes
-// deeper; a small group is ordered by comparing. The items go back and forth between the run
-// and a scratch array of its size, and each comes back to the run once, when its place is
-// known.
+// Orders the items of one run: a stable most significant byte first radix sort on the key,
+// one byte at a time (bytes that a group shares take no pass). A group whose keys are all
+// equal goes on eight bytes deeper; a small group is ordered by comparing, the walk last, as
+// are names that end together, so equal names come out in walk order. The items go back and forth
+// between the run and a scratch array of its size, and each comes back to the run once, when its
+// place is known.
 class RunSorter {
 public:
     RunSorter(const Files& files, const LowerTable& lower) : m_files(files), m_lower(lower) {}
@@ -111,7 +110,7 @@ private:
         unsigned shared;
         bool inScratch;
 
-        std::size_t end() const { return begin + count; }
+        std::size_t End() const { return begin + count; }
     };
 
     static constexpr std::size_t kSmall = 24;
@@ -152,7 +151,7 @@ private:
     void InsertionSort(const Group& group) const {
         Item* items = m_home + group.begin;
         if (group.inScratch)
-            std::copy(m_scratch + group.begin, m_scratch + group.end(), items);
+            std::copy(m_scratch + group.begin, m_scratch + group.End(), items);
         for (std::size_t i = 1; i < group.count; ++i) {
             const Item item = items[i];
             std::size_t j = i;
@@ -166,9 +165,6 @@ private:
     // of them goes.
     using Counts = std::array<std::array<std::uint32_t, 256>, kStreams>;
 
-    // A large group is read as streams side by side, each stream's items of a bucket placed
-    // after those of the streams before it, so the order stays stable: the count that an item
-    // bumps then seldom waits for the one before it to be stored.
     // The bits in which some key differs from the first, and the lowest and highest value of
     // the byte counted (so that only the buckets between them are walked).
     struct Counted {
@@ -177,6 +173,9 @@ private:
         unsigned highest = 0;
     };
 
+    // A large group is read as streams side by side, each stream's items of a bucket placed
+    // after those of the streams before it, so the order stays stable: the count that an item
+    // bumps then seldom waits for the one before it to be stored.
     template <std::size_t kParts>
     static Counted Count(const Item* from, std::size_t count, unsigned shift, Counts& at) {
         const std::size_t part = count / kParts;
@@ -335,8 +334,8 @@ private:
 // anew. The rows are read in slices of the walk; each row goes to one of the runs that
 // sampled splitters of the first sixteen lower-cased bytes cut the order into, so that runs
 // follow one another in name order and rows with equal beginnings share a run. Each run is
-// then ordered on its own. A thread waits only once every slice is taken, for slices that
-// running threads are reading, so the parts need not run at the same time.
+// then ordered on its own. A thread waits only for work that a running thread has taken (the
+// setting up, the last slices), so the parts need not run at the same time.
 class NameOrder {
 public:
     // `order` is made as long as `files`.
@@ -486,7 +485,7 @@ private:
         }
         if (!split)
             return;
-        // Apart from the reading, which waits on memory: this then runs at full speed.
+        // Not in the reading loop, which waits on memory and would hold this back.
         for (std::size_t i = 0; i < count; ++i) {
             const unsigned run = RunOf(PrefixOf(items[i]));
             runOf[i] = static_cast<std::uint8_t>(run);

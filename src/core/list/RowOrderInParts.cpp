@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -318,7 +319,43 @@ private:
         if (goingOn == 1 && !group.inScratch)
             home[ended] = to[0];
         else if (goingOn > 1)
-            m_groups.push_back({group.begin + ended, goingOn, deeper, 0, !group.inScratch});
+            m_groups.push_back({group.begin + ended, goingOn, SkipShared(to, goingOn, deeper), 0,
+                                !group.inScratch});
+    }
+
+    // Names that agree in a long run of bytes would take three passes for every eight of
+    // them. Where every key made at `depth` is the same, the names are compared with the
+    // first to find where the first of them parts from it or ends; the keys are made at the
+    // last step of eight bytes before that, and that depth is returned.
+    std::size_t SkipShared(Item* items, std::size_t count, std::size_t depth) const {
+        if (count <= kSmall)
+            return depth;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (items[i].key != items[0].key || items[i].size < depth + 16)
+                return depth;
+        }
+        const std::string_view first = NameOf(items[0]);
+        std::size_t agree = first.size();
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::string_view name = NameOf(items[i]);
+            const std::size_t end = std::min(agree, name.size());
+            std::size_t k = std::min(depth + 8, end);
+            // Mostly the bytes are the same as they stand: eight at a time while they are.
+            while (k + 8 <= end && std::memcmp(name.data() + k, first.data() + k, 8) == 0)
+                k += 8;
+            while (k < end && m_lower[static_cast<unsigned char>(name[k])] ==
+                                  m_lower[static_cast<unsigned char>(first[k])])
+                ++k;
+            agree = k;
+            if (agree < depth + 16)
+                return depth;
+        }
+        const std::size_t skipped = depth + (agree - depth) / 8 * 8;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view name = NameOf(items[i]);
+            items[i].key = KeyAt(name.data(), name.size(), skipped, m_lower);
+        }
+        return skipped;
     }
 
     const Files& m_files;
@@ -344,13 +381,13 @@ public:
           m_lower(LowerCp1251Table()),
           m_count(files.size()),
           m_order(order),
-          m_parts(parts),
-          m_slices(parts > 1 ? kSlicesPerPart * parts : 1) {}
+          m_parts(parts) {}
 
     // Run by every part: the first to come sets up, then each reads slices while any is
     // left, then orders runs. The items of a slice, then of a run, are held by the part
-    // itself, in memory that stays in its cache.
-    void Work() {
+    // itself, in memory that stays in its cache. One run is left to part 0, the calling
+    // thread's.
+    void Work(unsigned part) {
         if (!m_setUpTaken.exchange(true)) {
             // The other parts' threads are still being started meanwhile.
             try {
@@ -364,7 +401,7 @@ public:
         }
         while (!m_setUp.load(std::memory_order_acquire))
             std::this_thread::yield();
-        if (m_failed)
+        if (m_failed || (m_runs == 1 && part != 0))
             return;
         ItemBuffer local;
         std::vector<std::uint8_t> runOf;
@@ -401,6 +438,10 @@ private:
     void SetUp() {
         if (m_parts > 1)
             ChooseSplitters(std::min<std::size_t>(kRunsPerPart * m_parts, kMostRuns));
+        // With one run (every sample begins with the same sixteen bytes) the part that sorts
+        // it reads it too: the others would only hand it their slices through memory.
+        if (m_runs > 1)
+            m_slices = kSlicesPerPart * m_parts;
         if (m_runs == 1) {
             m_sorted.reset(new Item[m_count]);
         } else {
@@ -417,8 +458,8 @@ private:
         std::uint32_t count = 0;
     };
 
-    // Splitters at even steps of the sorted prefixes of rows taken at even steps of the walk,
-    // padded with the largest prefix, which no row exceeds.
+    // Splitters at even steps of the sorted prefixes of rows taken at even steps of the walk
+    // (none where all are the same), padded with the largest prefix, which no row exceeds.
     void ChooseSplitters(std::size_t runs) {
         const std::size_t samples = std::min(m_count, runs * kSamplesPerRun);
         std::vector<Prefix> prefixes(samples);
@@ -437,6 +478,8 @@ private:
             prefixes[k] = PrefixOf(ItemOf(*fileOf(k), 0, m_lower));
         }
         std::sort(prefixes.begin(), prefixes.end());
+        if (prefixes.front() == prefixes.back())
+            runs = 1;
         for (std::size_t run = 1; run < runs; ++run) {
             const Prefix prefix = prefixes[run * samples / runs];
             if (m_splitterCount == 0 || m_splitters[m_splitterCount - 1] != prefix)
@@ -547,7 +590,7 @@ private:
     const std::size_t m_count;
     std::vector<std::uint32_t>& m_order;
     const unsigned m_parts;
-    const std::size_t m_slices;
+    std::size_t m_slices = 1;
     std::size_t m_runs = 1;
     std::array<Prefix, kMostRuns> m_splitters;  // sorted, those past the count padding
     std::size_t m_splitterCount = 0;
@@ -576,7 +619,7 @@ std::vector<std::uint32_t> RowOrderByNameInParts(const std::vector<const Catalog
     }
     parts = static_cast<unsigned>(std::clamp<std::size_t>(count / 2, 1, std::max(parts, 1u)));
     NameOrder job(files, parts, order);
-    RunInParts(parts, [&](unsigned) { job.Work(); });
+    RunInParts(parts, [&](unsigned part) { job.Work(part); });
     return order;
 }
 

@@ -87,6 +87,21 @@ TEST(RowOrderInPartsTest, SameOrderAtEveryDepth) {
     }
     for (int i = 0; i < 300; ++i)
         names.push_back(stem + std::to_string(i % 150));
+    // Two groups that share 63 bytes, so that the order goes many steps deeper at once, and
+    // part on the last byte of a step of eight; in the first, one name ends there and the
+    // case changes, in the second the bytes are the same as they stand.
+    for (const char* number : {"2", "3"}) {
+        const std::string shared =
+            Utf8ToCp1251(std::string("Изменение № ") + number +
+                         " к СНиП 2.01.07-85 Нагрузки и воздействия, раздел 10.")
+                .substr(0, 63);
+        if (*number == '2')
+            names.push_back(shared);
+        for (int k = 0; k < 26; ++k) {
+            const std::string name = shared + static_cast<char>('a' + k * 11 % 26) + ".doc";
+            names.push_back(k % 3 || *number == '3' ? name : ToLowerCp1251(name));
+        }
+    }
     CatalogFolder folder;
     for (std::size_t i = 0; i < names.size(); ++i)
         folder.AddFile(names[i * 7919 % names.size()]);

@@ -9,12 +9,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalog/Catalog.h"
+#include "catalog/WorkInParts.h"
 #include "list/CatalogSearch.h"
 #include "list/FoldedWordFinder.h"
 #include "list/MatchText.h"
 #include "list/NextMatch.h"
+#include "list/RowOrderInParts.h"
 #include "support/CatalogGenerator.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -205,6 +208,22 @@ void BM_FindNextToLastFolder(benchmark::State& state) {
         state.SkipWithError("the scan missed the last folder");
 }
 
+// The order of a list of every file by name, on as many parts as the window takes for it (0)
+// or on the given number.
+void BM_RowOrderByName(benchmark::State& state) {
+    const Library& library = LibraryOf(static_cast<std::size_t>(state.range(0)));
+    std::vector<const CatalogFile*> files;
+    for (const CatalogFolder* folder : library.catalog.folders)
+        for (const CatalogFile& file : folder->files)
+            files.push_back(&file);
+    const unsigned parts =
+        state.range(1) > 0 ? static_cast<unsigned>(state.range(1)) : PartsFor(files.size(), 16384);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RowOrderByNameInParts(files, parts).data());
+    state.counters["parts"] = parts;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * files.size()));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (long files : {10'000L, 100'000L, 1'000'000L})
         b->Arg(files);
@@ -229,6 +248,11 @@ BENCHMARK(BM_SearchThreads)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextToLastFolder)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowOrderByName)
+    ->ArgNames({"files", "parts"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nemra

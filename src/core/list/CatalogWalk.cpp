@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Prefetch.h"
+
 namespace nemra {
 namespace {
 
@@ -9,14 +11,9 @@ constexpr int kNearAhead = 16;
 constexpr int kFarAhead = 32;
 
 inline void PrefetchBytes(const void* p, std::size_t size) {
-#if defined(__GNUC__) || defined(__clang__)
     const char* c = static_cast<const char*>(p);
     for (std::size_t i = 0; i < size; i += 64)
-        __builtin_prefetch(c + i);
-#else
-    (void)p;
-    (void)size;
-#endif
+        Prefetch(c + i);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "catalog/WorkInParts.h"
 #include "text/CaseFolding.h"
+#include "text/Prefetch.h"
 
 namespace nemra {
 
@@ -54,11 +55,29 @@ Item ItemOf(const CatalogFile* file, std::size_t row, const LowerTable& lower) {
     return item;
 }
 
-// The first sixteen lower-cased bytes of a name as one number, in the same order.
-__extension__ typedef unsigned __int128 Prefix;
+// The first sixteen lower-cased bytes of a name, ordered as one number of 128 bits would be.
+// The comparison has no branch: the splitters are looked up by adding its results.
+struct Prefix {
+    std::uint64_t high;
+    std::uint64_t low;
+
+    friend bool operator<(const Prefix& a, const Prefix& b) {
+        const unsigned above = a.high < b.high;
+        const unsigned same = a.high == b.high;
+        const unsigned lowAbove = a.low < b.low;
+        return (above | (same & lowAbove)) != 0;
+    }
+    friend bool operator==(const Prefix& a, const Prefix& b) {
+        return a.high == b.high && a.low == b.low;
+    }
+    friend bool operator!=(const Prefix& a, const Prefix& b) { return !(a == b); }
+};
+
+// No prefix is above it, so a splitter of padding counts for no row.
+constexpr Prefix kHighestPrefix{~std::uint64_t{0}, ~std::uint64_t{0}};
 
 Prefix PrefixOf(const Item& item) {
-    return Prefix{item.key} << 64 | item.next;
+    return {item.key, item.next};
 }
 
 // Items without initializers, grown as needed and kept for the next use.
@@ -233,7 +252,9 @@ private:
             if (counted.differ == 0) {
                 byte = 8;
             } else {
-                const unsigned differs = static_cast<unsigned>(__builtin_clzll(counted.differ)) / 8;
+                unsigned differs = 0;  // the first byte, from the top, in which some key differs
+                while ((counted.differ >> (56 - 8 * differs) & 0xFF) == 0)
+                    ++differs;
                 if (differs != byte) {
                     byte = differs;
                     counted = countByte(byte);
@@ -296,11 +317,11 @@ private:
             // file's place in the list, its record): all three are asked for ahead of time.
             if (group.depth > 0) {
                 if (i + 3 * kAhead < group.count)
-                    __builtin_prefetch(m_files.data() + from[i + 3 * kAhead].row);
+                    Prefetch(m_files.data() + from[i + 3 * kAhead].row);
                 if (i + 2 * kAhead < group.count)
-                    __builtin_prefetch(m_files[from[i + 2 * kAhead].row]);
+                    Prefetch(m_files[from[i + 2 * kAhead].row]);
                 if (i + kAhead < group.count && from[i + kAhead].size > deeper)
-                    __builtin_prefetch(NameOf(from[i + kAhead]).data() + deeper);
+                    Prefetch(NameOf(from[i + kAhead]).data() + deeper);
             }
             Item item = from[i];
             if (group.depth == 0) {
@@ -470,11 +491,11 @@ private:
             // Each sample is three reads, one after another, far from the others: the next
             // samples' are asked for meanwhile.
             if (k + 3 * kSampleAhead < samples)
-                __builtin_prefetch(fileOf(k + 3 * kSampleAhead));
+                Prefetch(fileOf(k + 3 * kSampleAhead));
             if (k + 2 * kSampleAhead < samples && *fileOf(k + 2 * kSampleAhead))
-                __builtin_prefetch(*fileOf(k + 2 * kSampleAhead));
+                Prefetch(*fileOf(k + 2 * kSampleAhead));
             if (k + kSampleAhead < samples && *fileOf(k + kSampleAhead))
-                __builtin_prefetch((*fileOf(k + kSampleAhead))->Name().data());
+                Prefetch((*fileOf(k + kSampleAhead))->Name().data());
             prefixes[k] = PrefixOf(ItemOf(*fileOf(k), 0, m_lower));
         }
         std::sort(prefixes.begin(), prefixes.end());
@@ -487,7 +508,7 @@ private:
         }
         m_runs = m_splitterCount + 1;
         std::fill(m_splitters.begin() + static_cast<std::ptrdiff_t>(m_splitterCount),
-                  m_splitters.end(), ~Prefix{0});
+                  m_splitters.end(), kHighestPrefix);
     }
 
     // The run of a prefix: how many splitters are below it. Every kFan-th splitter first,
@@ -521,9 +542,9 @@ private:
             // The records and names are spread over the folders' storage: asking for them
             // well ahead keeps several on the way at once.
             if (i + kFarAhead < count && files[i + kFarAhead])
-                __builtin_prefetch(files[i + kFarAhead]);
+                Prefetch(files[i + kFarAhead]);
             if (i + kNearAhead < count && files[i + kNearAhead])
-                __builtin_prefetch(files[i + kNearAhead]->Name().data());
+                Prefetch(files[i + kNearAhead]->Name().data());
             items[i] = ItemOf(files[i], range.begin + i, m_lower);
         }
         if (!split)

@@ -444,10 +444,7 @@ private slots:
         StartSample();
         CLeftView* tree = f->Tree();
         QTreeWidgetItem* root = tree->topLevelItem(0);
-        QTreeWidgetItem* a = nullptr;
-        for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->text(0) == QStringLiteral("A"))
-                a = root->child(i);
+        QTreeWidgetItem* a = f->FolderItem("A");  // found among the root's, not opened
         QVERIFY(a);
         QVERIFY(!a->isExpanded());
         tree->setFocus();

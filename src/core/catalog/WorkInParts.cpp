@@ -6,9 +6,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "catalog/HelperThreads.h"
 
 namespace nemra {
 
@@ -67,14 +68,9 @@ void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work) 
     // and again when it ends one, and so does the calling thread after part 0. A thread the
     // system starts late (a busy or shared machine starts some only milliseconds later) then
     // costs nothing; the caller never waits for a thread that has not begun its part.
+    // A thread the system refuses leaves its parts to those that did start, this one at least.
     const auto shared = std::make_shared<PartsInFlight>(parts, work);
-    for (unsigned thread = 1; thread < parts; ++thread) {
-        try {
-            std::thread([shared] { shared->TakeParts(); }).detach();
-        } catch (const std::system_error&) {
-            break;  // the parts left are taken by the threads that did start, this one at least
-        }
-    }
+    HelperThreads::Run([shared] { shared->TakeParts(); }, parts - 1);
     shared->Run(0);
     shared->TakeParts();
     {

@@ -12,8 +12,8 @@ unsigned PartsFor(std::size_t count, std::size_t minPerPart);
 
 // Runs work(part) once for every part of [0, parts) and returns when every part has ended:
 // the first on the calling thread, the others on whichever of the calling thread and up to
-// parts - 1 threads of their own takes them first (all on the calling thread when no thread
-// can be started). An exception thrown by a part is rethrown here once all parts have ended
+// parts - 1 helper threads (HelperThreads) takes them first (all on the calling thread when no
+// thread can be had). An exception thrown by a part is rethrown here once all parts have ended
 // (the one of the lowest part when several threw).
 void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work);
 

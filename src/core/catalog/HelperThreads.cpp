@@ -10,8 +10,8 @@
 namespace nemra {
 namespace {
 
-// Two jobs of the most parts at once (a list is sorted while its widths are measured), each
-// helped by a thread a part but its own.
+// Enough for two jobs of the most parts at once, as when a list is sorted while its widths
+// are measured, each helped on every part but the one its caller takes.
 constexpr unsigned kKept = 16;
 
 class Waiting {

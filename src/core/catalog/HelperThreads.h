@@ -12,9 +12,9 @@ namespace nemra {
 class HelperThreads {
 public:
     // Runs `task` once on each of `count` threads, waiting ones first, and returns without
-    // waiting for them. Fewer run it when the system refuses a new thread; a task is therefore
-    // one that the caller does not need to run: one that takes work left, as a part, until none
-    // is.
+    // waiting for them. Fewer run it when the system refuses a new thread, so a task must be
+    // one the caller can do without: one that takes what is left of a job, as the caller does
+    // too.
     static void Run(const std::function<void()>& task, unsigned count);
 };
 

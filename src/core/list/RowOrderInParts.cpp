@@ -388,12 +388,12 @@ private:
     Counts m_counts;
 };
 
-// The order made on several threads in one go, since each RunInParts starts its threads
-// anew. The rows are read in slices of the walk; each row goes to one of the runs that
-// sampled splitters of the first sixteen lower-cased bytes cut the order into, so that runs
-// follow one another in name order and rows with equal beginnings share a run. Each run is
-// then ordered on its own. A thread waits only for work that a running thread has taken (the
-// setting up, the last slices), so the parts need not run at the same time.
+// The order made on several threads in one go, since each RunInParts wakes or starts its
+// helper threads, which takes tens of microseconds. The rows are read in slices of the walk; each
+// row goes to one of the runs that sampled splitters of the first sixteen lower-cased bytes cut the
+// order into, so that runs follow one another in name order and rows with equal beginnings share a
+// run. Each run is then ordered on its own. A thread waits only for work that a running thread has
+// taken (the setting up, the last slices), so the parts need not run at the same time.
 class NameOrder {
 public:
     // `order` is made as long as `files`.
@@ -410,7 +410,7 @@ public:
     // thread's.
     void Work(unsigned part) {
         if (!m_setUpTaken.exchange(true)) {
-            // The other parts' threads are still being started meanwhile.
+            // The other parts' threads are still being woken or started meanwhile.
             try {
                 SetUp();
             } catch (...) {

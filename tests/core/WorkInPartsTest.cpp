@@ -76,8 +76,9 @@ TEST(WorkInPartsTest, AJobGetsHelpersWhileAnotherHoldsEveryKeptThread) {
     });
     {
         std::unique_lock<std::mutex> lock(mutex);
-        // The calling thread and at least one helper.
-        ASSERT_TRUE(waitFor(lock, [&] { return holding >= 2; }));
+        // The calling thread and at least one helper. Not an ASSERT: the long job is released
+        // and joined below whatever happens.
+        EXPECT_TRUE(waitFor(lock, [&] { return holding >= 2; }));
     }
     // Let the helpers that were woken reach their parts.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,0 +1,371 @@
+#include "web/PageApi.h"
+
+#include <algorithm>
+
+#include "catalog/CatalogListing.h"
+#include "index/CatalogTextSearch.h"
+#include "index/IndexError.h"
+#include "index/NextTextMatch.h"
+#include "list/CatalogSearch.h"
+#include "list/FileImage.h"
+#include "list/FilesOfComplex.h"
+#include "list/NextMatch.h"
+#include "list/RowOrder.h"
+#include "list/SearchText.h"
+#include "text/CaseFolding.h"
+#include "text/Encoding.h"
+#include "tree/FolderImage.h"
+#include "web/CatalogAddress.h"
+#include "web/JsonWriter.h"
+#include "web/ReaderTexts.h"
+#include "web/Responses.h"
+#include "web/UrlText.h"
+
+namespace nemra::web {
+namespace {
+
+constexpr std::size_t kDefaultPageRows = 200;
+constexpr std::size_t kDefaultTextPageRows = 20;
+
+int ImageNumber(StripImage image) {
+    return static_cast<int>(image);
+}
+
+void WriteFolderItem(JsonWriter& out, const CatalogFolder& folder, const std::string& name) {
+    out.BeginObject()
+        .Key("name")
+        .String(name)
+        .Key("path")
+        .String(FolderAddress(folder))
+        .Key("image")
+        .Number(ImageNumber(FolderImage(folder)))
+        .Key("hasChildren")
+        .Bool(!folder.children.empty())
+        .EndObject();
+}
+
+// One row of the file list. `folderAddress` is the folder's address path, made once for the
+// rows of one folder.
+void WriteFileRow(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
+    out.BeginObject()
+        .Key("name")
+        .String1251(StripExeView(file.Name()))
+        .Key("description")
+        .String1251(file.Description())
+        .Key("image")
+        .Number(ImageNumber(FileImage(file)))
+        .Key("path")
+        .String(folderAddress + PercentEncodeName(Cp1251ToUtf8(file.Name())))
+        .EndObject();
+}
+
+// Rows of references from many folders; each folder's address is made once.
+class RowWriter {
+public:
+    explicit RowWriter(JsonWriter& out) : m_out(out) {}
+    void Write(const FileRef& ref) {
+        const CatalogFile* file = ref.File();
+        if (!file)
+            return;
+        if (ref.folder != m_folder) {
+            m_folder = ref.folder;
+            m_address = FolderAddress(*m_folder);
+        }
+        WriteFileRow(m_out, *file, m_address);
+    }
+
+private:
+    JsonWriter& m_out;
+    const CatalogFolder* m_folder = nullptr;
+    std::string m_address;
+};
+
+HttpResponse Cached(std::shared_ptr<const std::string> body) {
+    return JsonResponse(200, *body);
+}
+
+// The search text of a route in code page 1251, trimmed and checked as the window checks it.
+std::optional<std::string> CheckedText(const Route& route) {
+    std::string text = Utf8ToCp1251(route.query);
+    if (!CheckSearchText(text))
+        return std::nullopt;
+    return text;
+}
+
+void WriteSnippet(JsonWriter& out, const TextSnippet& snippet) {
+    // Plain runs and matched runs in turn, so the page sets each as text of its own.
+    out.BeginArray();
+    std::size_t at = 0;
+    for (const auto& [first, last] : snippet.emphasis) {
+        if (first < at || last > snippet.text.size() || first > last)
+            continue;
+        if (first > at)
+            out.BeginArray().String(snippet.text.substr(at, first - at)).Bool(false).EndArray();
+        out.BeginArray().String(snippet.text.substr(first, last - first)).Bool(true).EndArray();
+        at = last;
+    }
+    if (at < snippet.text.size())
+        out.BeginArray().String(snippet.text.substr(at)).Bool(false).EndArray();
+    out.EndArray();
+}
+
+std::string CacheKey(char kind, const Route& route, const std::string& text) {
+    std::string key(1, kind);
+    key += route.text ? "t|" : "c|";
+    key += std::to_string(route.from) + "|" + std::to_string(route.count) + "|";
+    if (route.after) {
+        key += route.after->folder ? "F" : "f";
+        for (const std::string& name : route.after->names)
+            key += PercentEncodeName(name) + "/";
+    }
+    key += "|" + text;
+    return key;
+}
+
+HttpResponse NoIndex() {
+    return ErrorResponse(404, NoIndexText(), true);
+}
+
+// Where the next-match command stands: the folder and the file an address names. A folder
+// address gives the folder alone; a file's whose folder is gone gives nothing.
+void Position(const Catalog& catalog, const AddressPath& after, CatalogFolder*& folder,
+              const CatalogFile*& file) {
+    folder = nullptr;
+    file = nullptr;
+    if (after.folder) {
+        folder = FindFolder(catalog, after.names);
+        return;
+    }
+    if (!FindFile(catalog, after.names, folder, file)) {
+        folder = after.names.empty()
+                     ? nullptr
+                     : FindFolder(catalog, std::vector<std::string>(after.names.begin(),
+                                                                    after.names.end() - 1));
+        file = nullptr;
+    }
+}
+
+void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile* file) {
+    out.Key("found").Bool(true).Key("folder").String(FolderAddress(folder)).Key("file");
+    if (file)
+        out.String(FileAddress(folder, file->Name()));
+    else
+        out.Null();
+}
+
+}  // namespace
+
+HttpResponse PageApi::Info(const Library& library) {
+    const Catalog& catalog = library.GetCatalog();
+    JsonWriter out;
+    out.BeginObject().Key("caption").String(CatalogCaption(catalog)).Key("root");
+    WriteFolderItem(out, catalog, RootItemText(library.Directory()));
+    out.Key("index").Bool(library.HasIndex());
+    out.Key("documents").Number(static_cast<std::int64_t>(library.IndexDocuments()));
+    out.Key("files").Number(static_cast<std::int64_t>(library.FileCount()));
+    out.Key("title").String(Labels().description);
+    out.EndObject();
+    return JsonResponse(200, out.Take());
+}
+
+HttpResponse PageApi::Folder(const Library& library, const AddressPath& path) {
+    const CatalogFolder* folder = FindFolder(library.GetCatalog(), path.names);
+    if (!folder)
+        return ErrorResponse(404, NotInCatalogText(), true);
+    const std::string address = FolderAddress(*folder);
+    JsonWriter out;
+    out.BeginObject().Key("path").String(address).Key("title").String(FolderListTitle(*folder));
+    out.Key("folders").BeginArray();
+    for (const auto& child : folder->children)
+        WriteFolderItem(out, *child, Cp1251ToUtf8(child->Name()));
+    out.EndArray();
+    std::vector<const CatalogFile*> files;
+    files.reserve(folder->files.size());
+    for (const CatalogFile& file : folder->files)
+        files.push_back(&file);
+    out.Key("files").BeginArray();
+    for (const std::uint32_t row : RowOrderByName(files))
+        WriteFileRow(out, *files[row], address);
+    out.EndArray().EndObject();
+    return JsonResponse(200, out.Take());
+}
+
+HttpResponse PageApi::Complexes(const Library& library) {
+    JsonWriter out;
+    out.BeginObject().Key("items").BeginArray();
+    // Numbers below 10 begin a group at the top; larger ones go into the group before them,
+    // or to the top while there is none.
+    bool inGroup = false;
+    for (const Category& category : library.GetCatalog().categories) {
+        const bool group = category.number < 10;
+        if (group || !inGroup) {
+            if (inGroup)
+                out.EndArray().EndObject();
+            inGroup = false;
+        }
+        out.BeginObject()
+            .Key("number")
+            .Number(category.number)
+            .Key("text")
+            .String1251(category.text)
+            .Key("image")
+            .Number(ImageNumber(CategoryImage(category.number)));
+        if (group) {
+            out.Key("children").BeginArray();
+            inGroup = true;
+        } else {
+            out.EndObject();
+        }
+    }
+    if (inGroup)
+        out.EndArray().EndObject();
+    out.EndArray().EndObject();
+    return JsonResponse(200, out.Take());
+}
+
+HttpResponse PageApi::Complex(const Library& library, int number) {
+    std::vector<FileRef> refs = FilesOfComplex(library.GetCatalog(), number);
+    SortRowsByName(refs);
+    JsonWriter out;
+    out.BeginObject().Key("title").String(ComplexListTitle(number)).Key("files").BeginArray();
+    RowWriter rows(out);
+    for (const FileRef& ref : refs)
+        rows.Write(ref);
+    out.EndArray().EndObject();
+    return JsonResponse(200, out.Take());
+}
+
+HttpResponse PageApi::Search(const Library& library, const Route& route) {
+    const std::optional<std::string> text = CheckedText(route);
+    if (!text)
+        return ErrorResponse(400, TooShortText(), true);
+    if (route.text && !library.HasIndex())
+        return NoIndex();
+    const std::string key = CacheKey('s', route, *text);
+    if (auto body = library.Cache().Find(key))
+        return Cached(std::move(body));
+
+    const std::size_t pageRows =
+        route.count ? route.count : (route.text ? kDefaultTextPageRows : kDefaultPageRows);
+    JsonWriter out;
+    // The text as searched, and the form in which texts equal ignoring case are one entry of
+    // the search history.
+    out.BeginObject().Key("query").String1251(*text).Key("key").String1251(ToLowerCp1251(*text));
+    if (!route.text) {
+        std::optional<CatalogSearchResult> result = SearchCatalog(library.GetCatalog(), *text);
+        SortRowsByName(result->matches);
+        const std::vector<FileRef>& matches = result->matches;
+        out.Key("title").String(Cp1251ToUtf8(result->title));
+        out.Key("found").Number(static_cast<std::int64_t>(matches.size()));
+        out.Key("from").Number(static_cast<std::int64_t>(route.from));
+        out.Key("files").BeginArray();
+        RowWriter rows(out);
+        const std::size_t end = std::min(matches.size(), route.from + pageRows);
+        for (std::size_t i = route.from; i < end; ++i)
+            rows.Write(matches[i]);
+        out.EndArray();
+        if (matches.empty())
+            out.Key("message").String(NoMatchText(*text));
+    } else {
+        try {
+            const Library::IndexLease lease = library.LeaseIndex();
+            std::optional<CatalogTextSearchResult> result =
+                SearchCatalogText(lease.Keys(), lease.Index(), *text);
+            const std::vector<TextMatch>& matches = result->matches;
+            const std::size_t end = std::min(matches.size(), route.from + pageRows);
+            std::vector<std::size_t> hits;
+            for (std::size_t i = route.from; i < end; ++i)
+                hits.push_back(matches[i].hit);
+            const std::vector<TextSnippet> snippets = result->search.Snippets(hits);
+            out.Key("title").String(Cp1251ToUtf8(result->title));
+            out.Key("found").Number(static_cast<std::int64_t>(matches.size()));
+            out.Key("from").Number(static_cast<std::int64_t>(route.from));
+            out.Key("files").BeginArray();
+            for (std::size_t i = route.from; i < end; ++i) {
+                const FileRef& ref = matches[i].ref;
+                const CatalogFile* file = ref.File();
+                if (!file)
+                    continue;
+                const std::string address = FolderAddress(*ref.folder);
+                out.BeginObject()
+                    .Key("name")
+                    .String1251(StripExeView(file->Name()))
+                    .Key("description")
+                    .String1251(file->Description())
+                    .Key("image")
+                    .Number(ImageNumber(FileImage(*file)))
+                    .Key("path")
+                    .String(address + PercentEncodeName(Cp1251ToUtf8(file->Name())))
+                    .Key("snippet");
+                WriteSnippet(out, snippets[i - route.from]);
+                out.EndObject();
+            }
+            out.EndArray();
+            if (matches.empty())
+                out.Key("message").String(NoMatchText(*text));
+        } catch (const IndexError&) {
+            return ErrorResponse(503, IndexFailedText(), true);
+        }
+    }
+    out.EndObject();
+    auto body = std::make_shared<const std::string>(out.Take());
+    library.Cache().Store(key, body);
+    return Cached(std::move(body));
+}
+
+HttpResponse PageApi::Next(const Library& library, const Route& route) {
+    const std::optional<std::string> text = CheckedText(route);
+    if (!text)
+        return ErrorResponse(400, TooShortText(), true);
+    if (route.text && !library.HasIndex())
+        return NoIndex();
+    const std::string key = CacheKey('n', route, *text);
+    if (auto body = library.Cache().Find(key))
+        return Cached(std::move(body));
+
+    const Catalog& catalog = library.GetCatalog();
+    CatalogFolder* folder = nullptr;
+    const CatalogFile* file = nullptr;
+    if (route.after)
+        Position(catalog, *route.after, folder, file);
+    // Without a position the text was edited since the last step: start over.
+    const bool edited = !route.after.has_value();
+    JsonWriter out;
+    out.BeginObject();
+    if (!route.text) {
+        const SearchQuery query = SearchQuery::ForSearchText(*text);
+        std::optional<std::string_view> selected;
+        std::string selectedName;
+        if (file) {
+            selectedName = std::string(file->Name());
+            selected = selectedName;
+        }
+        const NextMatch match = FindNextMatch(catalog, query, folder, selected, edited);
+        if (match.Found())
+            WriteFound(out, *match.folder, match.file);
+        else
+            out.Key("found").Bool(false).Key("message").String(NoMatchText(ToLowerCp1251(*text)));
+    } else {
+        try {
+            const Library::IndexLease lease = library.LeaseIndex();
+            std::optional<CatalogTextSearchResult> result =
+                SearchCatalogText(lease.Keys(), lease.Index(), *text);
+            const std::optional<std::size_t> next =
+                NextTextMatch(result->matches, folder, file, edited);
+            const CatalogFile* found = next ? result->matches[*next].ref.File() : nullptr;
+            if (found)
+                WriteFound(out, *result->matches[*next].ref.folder, found);
+            else
+                out.Key("found").Bool(false).Key("message").String(
+                    NoMatchText(ToLowerCp1251(*text)));
+        } catch (const IndexError&) {
+            return ErrorResponse(503, IndexFailedText(), true);
+        }
+    }
+    out.EndObject();
+    auto body = std::make_shared<const std::string>(out.Take());
+    library.Cache().Store(key, body);
+    return Cached(std::move(body));
+}
+
+}  // namespace nemra::web

@@ -70,7 +70,6 @@ HttpServer::~HttpServer() {
 
 bool HttpServer::Start(std::string& error) {
     sockaddr_storage storage{};
-    socklen_t length = 0;
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
                      MHD_USE_ERROR_LOG;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
@@ -78,28 +77,35 @@ bool HttpServer::Start(std::string& error) {
     if (::inet_pton(AF_INET, m_options.address.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(m_options.port);
-        length = sizeof *v4;
     } else if (::inet_pton(AF_INET6, m_options.address.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = htons(m_options.port);
-        length = sizeof *v6;
         flags |= MHD_USE_IPv6;
     } else {
         error = m_options.address + ": not a numeric IPv4 or IPv6 address";
         return false;
     }
-    (void)length;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = m_options.threads ? m_options.threads : cores;
     m_work = std::make_unique<WorkQueue>(m_options.workers ? m_options.workers : cores, 4096);
-    m_daemon = MHD_start_daemon(
-        flags, m_options.port, nullptr, nullptr, &Callbacks::OnRequest, this, MHD_OPTION_SOCK_ADDR,
-        reinterpret_cast<sockaddr*>(&storage), MHD_OPTION_THREAD_POOL_SIZE, threads,
-        MHD_OPTION_CONNECTION_LIMIT, m_options.connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        m_options.connectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, m_options.timeoutSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, m_options.requestMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE,
-        1024u, MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr, MHD_OPTION_NOTIFY_COMPLETED,
-        &Callbacks::OnCompleted, this, MHD_OPTION_EXTERNAL_LOGGER, &Log, nullptr, MHD_OPTION_END);
+    // The logger comes first, so that it hears about the options after it.
+    MHD_OptionItem options[] = {
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Log), nullptr},
+        {MHD_OPTION_SOCK_ADDR, 0, &storage},
+        // One thread needs no pool: its own polling thread serves.
+        {MHD_OPTION_THREAD_POOL_SIZE, threads > 1 ? threads : 0, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, m_options.connections, nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_options.connectionsPerAddress, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, m_options.timeoutSeconds, nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_options.requestMemory),
+         nullptr},
+        {MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024, nullptr},
+        {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&KeepEscapes), nullptr},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::OnCompleted), this},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    m_daemon = MHD_start_daemon(flags, m_options.port, nullptr, nullptr, &Callbacks::OnRequest,
+                                this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
     if (!m_daemon) {
         error = m_options.address + ":" + std::to_string(m_options.port) +
                 ": cannot listen there (in use, or not an address of this machine)";

@@ -37,7 +37,11 @@ check_package() {
 
     local files path
     files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-    for path in usr/bin/nemra usr/bin/nemra-cli usr/share/applications/nemra.desktop \
+    for path in usr/bin/nemra usr/bin/nemra-cli usr/bin/nemra-web \
+        usr/share/man/man1/nemra-web.1.gz usr/lib/systemd/system/nemra-web.service \
+        etc/default/nemra-web usr/share/doc/nemra/HTTP.md \
+        usr/share/doc/nemra/examples/nginx/nemra-web-failover.conf \
+        usr/share/applications/nemra.desktop \
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
@@ -46,8 +50,8 @@ check_package() {
     done
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libarchive13 libunarr1 qt6-qpa-plugins qt6-translations-l10n \
-        xdg-utils; do
+    for package in libqt6widgets6 libarchive13 libunarr1 libmicrohttpd12 qt6-qpa-plugins \
+        qt6-translations-l10n xdg-utils; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
             { echo "$deb does not depend on $package" >&2; return 1; }
     done
@@ -64,6 +68,11 @@ check_package() {
     done
     [ "$("$root"/usr/bin/nemra-cli --version)" = "nemra-cli $version" ] ||
         { echo "the packaged nemra-cli does not run" >&2; return 1; }
+    [ "$("$root"/usr/bin/nemra-web --version)" = "nemra-web $version" ] ||
+        { echo "the packaged nemra-web does not run" >&2; return 1; }
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/default/nemra-web ||
+        { echo "$deb does not keep /etc/default/nemra-web as a conffile" >&2; return 1; }
+
     rm -rf "$root"
 }
 

@@ -79,10 +79,10 @@ check_package() {
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt or gio in core and nemra-cli, core's layers in order, one header per path"
+echo "== layers: no Qt or gio in core, nemra-cli and nemra-web, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
-    -- src/core src/cli; then
-    echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
+    -- src/core src/cli src/web; then
+    echo "core, nemra-cli and nemra-web must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
 # Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, and the

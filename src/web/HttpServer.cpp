@@ -175,7 +175,7 @@ MHD_Result HttpServer::Callbacks::OnRequest(void* cls, MHD_Connection* connectio
     if (pending->started)
         return MHD_YES;
     pending->started = true;
-    if (RequestHandler::MayTakeLong(pending->route) && !server->m_stopping) {
+    if (!server->m_stopping && server->m_handler.MayTakeLong(pending->route)) {
         MHD_suspend_connection(connection);
         const bool posted = server->m_work->Post([server, pending, connection] {
             pending->response = server->m_handler.Handle(pending->request, pending->route);

@@ -1,5 +1,7 @@
 #include "web/JsonWriter.h"
 
+#include <array>
+
 #include "text/Encoding.h"
 #include "web/UrlText.h"
 
@@ -84,44 +86,70 @@ JsonWriter& JsonWriter::Null() {
     return *this;
 }
 
+namespace {
+
+// Bytes a JSON string may hold as they are: not a quote, a backslash, a control character or
+// one of "<>&", and not 0xE2 (which begins U+2028 and U+2029).
+constexpr std::array<bool, 256> PlainBytes() {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[c] = c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&' &&
+                   c != 0x7F && c != 0xE2;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlain = PlainBytes();
+
+}  // namespace
+
 void JsonWriter::Escaped(std::string_view utf8) {
     static const char kHex[] = "0123456789abcdef";
+    m_out.reserve(m_out.size() + utf8.size() + 2);
     m_out += '"';
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    for (std::size_t i = 0; i < size;) {
+        // Runs of plain bytes go in at once.
+        std::size_t run = i;
+        while (run < size && kPlain[text[run]])
+            ++run;
+        m_out.append(utf8.data() + i, run - i);
+        if (run == size)
+            break;
+        i = run;
+        const unsigned char c = text[i];
+        // U+2028 and U+2029 (E2 80 A8, E2 80 A9) end a line in older script parsers.
+        if (c == 0xE2) {
+            if (i + 2 < size && text[i + 1] == 0x80 && (text[i + 2] & 0xFE) == 0xA8) {
+                m_out += text[i + 2] == 0xA8 ? "\\u2028" : "\\u2029";
+                i += 3;
+            } else {
+                m_out += static_cast<char>(c);
+                ++i;
+            }
+            continue;
+        }
         switch (c) {
             case '"':
                 m_out += "\\\"";
-                continue;
+                break;
             case '\\':
                 m_out += "\\\\";
-                continue;
+                break;
             case '\n':
                 m_out += "\\n";
-                continue;
+                break;
             case '\r':
                 m_out += "\\r";
-                continue;
+                break;
             case '\t':
                 m_out += "\\t";
-                continue;
-            default:
                 break;
+            default:
+                m_out += "\\u00";
+                m_out += kHex[c >> 4];
+                m_out += kHex[c & 15];
         }
-        if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7F) {
-            m_out += "\\u00";
-            m_out += kHex[c >> 4];
-            m_out += kHex[c & 15];
-            continue;
-        }
-        // U+2028 and U+2029 (E2 80 A8, E2 80 A9) end a line in older script parsers.
-        if (c == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xA8) {
-            m_out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            i += 2;
-            continue;
-        }
-        m_out += static_cast<char>(c);
+        ++i;
     }
     m_out += '"';
 }

@@ -1,6 +1,7 @@
 #include "web/PageApi.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "catalog/CatalogListing.h"
 #include "index/CatalogTextSearch.h"
@@ -122,6 +123,57 @@ std::string CacheKey(char kind, const Route& route, const std::string& text) {
     return key;
 }
 
+// The text as searched, and the form in which texts equal ignoring case are one entry of the
+// search history.
+void WriteSearchHead(JsonWriter& out, const std::string& text) {
+    out.BeginObject().Key("query").String1251(text).Key("key").String1251(ToLowerCp1251(text));
+}
+
+// Counts the catalog searches running at once.
+class RunningSearch {
+public:
+    RunningSearch() : m_others(s_running.fetch_add(1)) {}
+    ~RunningSearch() { s_running.fetch_sub(1); }
+    RunningSearch(const RunningSearch&) = delete;
+    RunningSearch& operator=(const RunningSearch&) = delete;
+    int Others() const { return m_others; }
+
+private:
+    static inline std::atomic<int> s_running{0};
+    int m_others;
+};
+
+// Rows [from, from + count) of the list's order of `matches` (fresh from a search, in walk
+// order): names ignoring case, equal names in walk order, as SortRowsByName gives them. A first
+// page of many matches is picked without ordering them all.
+std::vector<FileRef> FirstRowsByName(std::vector<FileRef> matches, std::size_t from,
+                                     std::size_t count) {
+    if (from >= matches.size())
+        return {};
+    const std::size_t end = std::min(matches.size(), from + count);
+    if (end * 8 > matches.size()) {
+        SortRowsByName(matches);
+        return std::vector<FileRef>(matches.begin() + static_cast<std::ptrdiff_t>(from),
+                                    matches.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    std::vector<std::uint32_t> order(matches.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto name = [&](std::uint32_t i) {
+        return matches[i].folder->files[matches[i].index].Name();
+    };
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(end), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) {
+                          const int c = CompareNoCase(name(a), name(b));
+                          return c < 0 || (c == 0 && a < b);
+                      });
+    std::vector<FileRef> page;
+    page.reserve(end - from);
+    for (std::size_t i = from; i < end; ++i)
+        page.push_back(matches[order[i]]);
+    return page;
+}
+
 HttpResponse NoIndex() {
     return ErrorResponse(404, NoIndexText(), true);
 }
@@ -172,22 +224,29 @@ HttpResponse PageApi::Folder(const Library& library, const AddressPath& path) {
     const CatalogFolder* folder = FindFolder(library.GetCatalog(), path.names);
     if (!folder)
         return ErrorResponse(404, NotInCatalogText(), true);
-    const std::string address = FolderAddress(*folder);
+    // Folders are asked for again and again (every reader opens the same few): their answers are
+    // kept like those of searches.
+    return Cached(library.Cache().FindOrMake("f|" + FolderAddress(*folder),
+                                             [&] { return FolderBody(*folder); }));
+}
+
+std::shared_ptr<const std::string> PageApi::FolderBody(const CatalogFolder& folder) {
+    const std::string address = FolderAddress(folder);
     JsonWriter out;
-    out.BeginObject().Key("path").String(address).Key("title").String(FolderListTitle(*folder));
+    out.BeginObject().Key("path").String(address).Key("title").String(FolderListTitle(folder));
     out.Key("folders").BeginArray();
-    for (const auto& child : folder->children)
+    for (const auto& child : folder.children)
         WriteFolderItem(out, *child, Cp1251ToUtf8(child->Name()));
     out.EndArray();
     std::vector<const CatalogFile*> files;
-    files.reserve(folder->files.size());
-    for (const CatalogFile& file : folder->files)
+    files.reserve(folder.files.size());
+    for (const CatalogFile& file : folder.files)
         files.push_back(&file);
     out.Key("files").BeginArray();
     for (const std::uint32_t row : RowOrderByName(files))
         WriteFileRow(out, *files[row], address);
     out.EndArray().EndObject();
-    return JsonResponse(200, out.Take());
+    return std::make_shared<const std::string>(out.Take());
 }
 
 HttpResponse PageApi::Complexes(const Library& library) {
@@ -224,6 +283,11 @@ HttpResponse PageApi::Complexes(const Library& library) {
 }
 
 HttpResponse PageApi::Complex(const Library& library, int number) {
+    return Cached(library.Cache().FindOrMake("x|" + std::to_string(number),
+                                             [&] { return ComplexBody(library, number); }));
+}
+
+std::shared_ptr<const std::string> PageApi::ComplexBody(const Library& library, int number) {
     std::vector<FileRef> refs = FilesOfComplex(library.GetCatalog(), number);
     SortRowsByName(refs);
     JsonWriter out;
@@ -232,7 +296,23 @@ HttpResponse PageApi::Complex(const Library& library, int number) {
     for (const FileRef& ref : refs)
         rows.Write(ref);
     out.EndArray().EndObject();
-    return JsonResponse(200, out.Take());
+    return std::make_shared<const std::string>(out.Take());
+}
+
+std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
+    switch (route.kind) {
+        case RouteKind::ApiSearch:
+        case RouteKind::ApiNext: {
+            const std::optional<std::string> text = CheckedText(route);
+            if (!text)
+                return std::nullopt;
+            return CacheKey(route.kind == RouteKind::ApiSearch ? 's' : 'n', route, *text);
+        }
+        case RouteKind::ApiComplex:
+            return "x|" + std::to_string(route.complex);
+        default:
+            return std::nullopt;
+    }
 }
 
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
@@ -241,76 +321,97 @@ HttpResponse PageApi::Search(const Library& library, const Route& route) {
         return ErrorResponse(400, TooShortText(), true);
     if (route.text && !library.HasIndex())
         return NoIndex();
-    const std::string key = CacheKey('s', route, *text);
-    if (auto body = library.Cache().Find(key))
-        return Cached(std::move(body));
+    std::optional<HttpResponse> failure;
+    const std::shared_ptr<const std::string> body =
+        library.Cache().FindOrMake(CacheKey('s', route, *text), [&] {
+            return route.text ? TextSearchBody(library, route, *text, failure)
+                              : CatalogSearchBody(library, route, *text);
+        });
+    return body ? Cached(body) : std::move(*failure);
+}
 
-    const std::size_t pageRows =
-        route.count ? route.count : (route.text ? kDefaultTextPageRows : kDefaultPageRows);
+std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& library,
+                                                              const Route& route,
+                                                              const std::string& text) {
+    const std::size_t pageRows = route.count ? route.count : kDefaultPageRows;
+    CatalogSearchResult result;
+    {
+        // One search alone spreads over the cores; many at once take one each, rather than all
+        // of them waiting for each other's helpers.
+        const RunningSearch running;
+        SearchSplit split;
+        if (running.Others() > 0)
+            split.threads = 1;
+        result = SearchCatalog(library.GetCatalog(), SearchQuery::ForSearchText(text), split);
+    }
+    const std::size_t found = result.matches.size();
+    const std::vector<FileRef> page =
+        FirstRowsByName(std::move(result.matches), route.from, pageRows);
     JsonWriter out;
-    // The text as searched, and the form in which texts equal ignoring case are one entry of
-    // the search history.
-    out.BeginObject().Key("query").String1251(*text).Key("key").String1251(ToLowerCp1251(*text));
-    if (!route.text) {
-        std::optional<CatalogSearchResult> result = SearchCatalog(library.GetCatalog(), *text);
-        SortRowsByName(result->matches);
-        const std::vector<FileRef>& matches = result->matches;
+    WriteSearchHead(out, text);
+    out.Key("title").String(Cp1251ToUtf8(result.title));
+    out.Key("found").Number(static_cast<std::int64_t>(found));
+    out.Key("from").Number(static_cast<std::int64_t>(route.from));
+    out.Key("files").BeginArray();
+    RowWriter rows(out);
+    for (const FileRef& ref : page)
+        rows.Write(ref);
+    out.EndArray();
+    if (found == 0)
+        out.Key("message").String(NoMatchText(text));
+    out.EndObject();
+    return std::make_shared<const std::string>(out.Take());
+}
+
+std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& library,
+                                                           const Route& route,
+                                                           const std::string& text,
+                                                           std::optional<HttpResponse>& failure) {
+    const std::size_t pageRows = route.count ? route.count : kDefaultTextPageRows;
+    JsonWriter out;
+    try {
+        const Library::IndexLease lease = library.LeaseIndex();
+        std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(lease.Keys(), lease.Index(), text);
+        const std::vector<TextMatch>& matches = result->matches;
+        const std::size_t from = std::min(route.from, matches.size());
+        const std::size_t end = std::min(matches.size(), from + pageRows);
+        std::vector<std::size_t> hits;
+        for (std::size_t i = from; i < end; ++i)
+            hits.push_back(matches[i].hit);
+        const std::vector<TextSnippet> snippets = result->search.Snippets(hits);
+        WriteSearchHead(out, text);
         out.Key("title").String(Cp1251ToUtf8(result->title));
         out.Key("found").Number(static_cast<std::int64_t>(matches.size()));
         out.Key("from").Number(static_cast<std::int64_t>(route.from));
         out.Key("files").BeginArray();
-        RowWriter rows(out);
-        const std::size_t end = std::min(matches.size(), route.from + pageRows);
-        for (std::size_t i = route.from; i < end; ++i)
-            rows.Write(matches[i]);
+        for (std::size_t i = from; i < end; ++i) {
+            const FileRef& ref = matches[i].ref;
+            const CatalogFile* file = ref.File();
+            if (!file)
+                continue;
+            out.BeginObject()
+                .Key("name")
+                .String1251(StripExeView(file->Name()))
+                .Key("description")
+                .String1251(file->Description())
+                .Key("image")
+                .Number(ImageNumber(FileImage(*file)))
+                .Key("path")
+                .String(FileAddress(*ref.folder, file->Name()))
+                .Key("snippet");
+            WriteSnippet(out, snippets[i - from]);
+            out.EndObject();
+        }
         out.EndArray();
         if (matches.empty())
-            out.Key("message").String(NoMatchText(*text));
-    } else {
-        try {
-            const Library::IndexLease lease = library.LeaseIndex();
-            std::optional<CatalogTextSearchResult> result =
-                SearchCatalogText(lease.Keys(), lease.Index(), *text);
-            const std::vector<TextMatch>& matches = result->matches;
-            const std::size_t end = std::min(matches.size(), route.from + pageRows);
-            std::vector<std::size_t> hits;
-            for (std::size_t i = route.from; i < end; ++i)
-                hits.push_back(matches[i].hit);
-            const std::vector<TextSnippet> snippets = result->search.Snippets(hits);
-            out.Key("title").String(Cp1251ToUtf8(result->title));
-            out.Key("found").Number(static_cast<std::int64_t>(matches.size()));
-            out.Key("from").Number(static_cast<std::int64_t>(route.from));
-            out.Key("files").BeginArray();
-            for (std::size_t i = route.from; i < end; ++i) {
-                const FileRef& ref = matches[i].ref;
-                const CatalogFile* file = ref.File();
-                if (!file)
-                    continue;
-                const std::string address = FolderAddress(*ref.folder);
-                out.BeginObject()
-                    .Key("name")
-                    .String1251(StripExeView(file->Name()))
-                    .Key("description")
-                    .String1251(file->Description())
-                    .Key("image")
-                    .Number(ImageNumber(FileImage(*file)))
-                    .Key("path")
-                    .String(address + PercentEncodeName(Cp1251ToUtf8(file->Name())))
-                    .Key("snippet");
-                WriteSnippet(out, snippets[i - route.from]);
-                out.EndObject();
-            }
-            out.EndArray();
-            if (matches.empty())
-                out.Key("message").String(NoMatchText(*text));
-        } catch (const IndexError&) {
-            return ErrorResponse(503, IndexFailedText(), true);
-        }
+            out.Key("message").String(NoMatchText(text));
+    } catch (const IndexError&) {
+        failure = ErrorResponse(503, IndexFailedText(), true);
+        return nullptr;
     }
     out.EndObject();
-    auto body = std::make_shared<const std::string>(out.Take());
-    library.Cache().Store(key, body);
-    return Cached(std::move(body));
+    return std::make_shared<const std::string>(out.Take());
 }
 
 HttpResponse PageApi::Next(const Library& library, const Route& route) {
@@ -319,10 +420,15 @@ HttpResponse PageApi::Next(const Library& library, const Route& route) {
         return ErrorResponse(400, TooShortText(), true);
     if (route.text && !library.HasIndex())
         return NoIndex();
-    const std::string key = CacheKey('n', route, *text);
-    if (auto body = library.Cache().Find(key))
-        return Cached(std::move(body));
+    std::optional<HttpResponse> failure;
+    const std::shared_ptr<const std::string> body = library.Cache().FindOrMake(
+        CacheKey('n', route, *text), [&] { return NextBody(library, route, *text, failure); });
+    return body ? Cached(body) : std::move(*failure);
+}
 
+std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, const Route& route,
+                                                     const std::string& text,
+                                                     std::optional<HttpResponse>& failure) {
     const Catalog& catalog = library.GetCatalog();
     CatalogFolder* folder = nullptr;
     const CatalogFile* file = nullptr;
@@ -333,23 +439,20 @@ HttpResponse PageApi::Next(const Library& library, const Route& route) {
     JsonWriter out;
     out.BeginObject();
     if (!route.text) {
-        const SearchQuery query = SearchQuery::ForSearchText(*text);
+        const SearchQuery query = SearchQuery::ForSearchText(text);
         std::optional<std::string_view> selected;
-        std::string selectedName;
-        if (file) {
-            selectedName = std::string(file->Name());
-            selected = selectedName;
-        }
+        if (file)
+            selected = file->Name();
         const NextMatch match = FindNextMatch(catalog, query, folder, selected, edited);
         if (match.Found())
             WriteFound(out, *match.folder, match.file);
         else
-            out.Key("found").Bool(false).Key("message").String(NoMatchText(ToLowerCp1251(*text)));
+            out.Key("found").Bool(false).Key("message").String(NoMatchText(ToLowerCp1251(text)));
     } else {
         try {
             const Library::IndexLease lease = library.LeaseIndex();
             std::optional<CatalogTextSearchResult> result =
-                SearchCatalogText(lease.Keys(), lease.Index(), *text);
+                SearchCatalogText(lease.Keys(), lease.Index(), text);
             const std::optional<std::size_t> next =
                 NextTextMatch(result->matches, folder, file, edited);
             const CatalogFile* found = next ? result->matches[*next].ref.File() : nullptr;
@@ -357,15 +460,14 @@ HttpResponse PageApi::Next(const Library& library, const Route& route) {
                 WriteFound(out, *result->matches[*next].ref.folder, found);
             else
                 out.Key("found").Bool(false).Key("message").String(
-                    NoMatchText(ToLowerCp1251(*text)));
+                    NoMatchText(ToLowerCp1251(text)));
         } catch (const IndexError&) {
-            return ErrorResponse(503, IndexFailedText(), true);
+            failure = ErrorResponse(503, IndexFailedText(), true);
+            return nullptr;
         }
     }
     out.EndObject();
-    auto body = std::make_shared<const std::string>(out.Take());
-    library.Cache().Store(key, body);
-    return Cached(std::move(body));
+    return std::make_shared<const std::string>(out.Take());
 }
 
 }  // namespace nemra::web

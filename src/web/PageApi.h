@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "web/HttpResponse.h"
 #include "web/Library.h"
 #include "web/Route.h"
@@ -18,6 +22,25 @@ public:
     static HttpResponse Complex(const Library& library, int number);
     static HttpResponse Search(const Library& library, const Route& route);
     static HttpResponse Next(const Library& library, const Route& route);
+
+    // The key under which the library's cache keeps the answer to a route; none for a route
+    // whose answer is not kept (or is an error).
+    static std::optional<std::string> CacheKeyOf(const Route& route);
+
+private:
+    static std::shared_ptr<const std::string> FolderBody(const CatalogFolder& folder);
+    static std::shared_ptr<const std::string> ComplexBody(const Library& library, int number);
+    static std::shared_ptr<const std::string> CatalogSearchBody(const Library& library,
+                                                                const Route& route,
+                                                                const std::string& text);
+    // Null, with `failure` set, when the index cannot be read.
+    static std::shared_ptr<const std::string> TextSearchBody(const Library& library,
+                                                             const Route& route,
+                                                             const std::string& text,
+                                                             std::optional<HttpResponse>& failure);
+    static std::shared_ptr<const std::string> NextBody(const Library& library, const Route& route,
+                                                       const std::string& text,
+                                                       std::optional<HttpResponse>& failure);
 };
 
 }  // namespace nemra::web

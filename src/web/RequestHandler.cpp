@@ -80,16 +80,24 @@ RequestHandler::RequestHandler(LibraryHolder& holder, const MimeDatabase& mime, 
     : m_holder(holder),
       m_log(std::move(log)),
       m_documents(mime, limits.unpacksAtOnce, limits.unpackWait, m_log),
-      m_page(FillPage()),
-      m_pageEtag(ContentTag(m_page)) {}
+      m_page(FillPage()) {
+    for (const char* name : {"app.js", "app.css", "strip.svg", "icon.svg"}) {
+        if (const WebAsset* asset = FindAsset(name))
+            m_assetTags.emplace(name, ContentTag(asset->data));
+    }
+}
 
-bool RequestHandler::MayTakeLong(const Route& route) {
+bool RequestHandler::MayTakeLong(const Route& route) const {
     switch (route.kind) {
-        case RouteKind::ApiSearch:
-        case RouteKind::ApiNext:
-        case RouteKind::ApiComplex:
         case RouteKind::Document:
             return true;
+        case RouteKind::ApiSearch:
+        case RouteKind::ApiNext:
+        case RouteKind::ApiComplex: {
+            // A refusal (too short) is quick; so is an answer the cache has.
+            const std::optional<std::string> key = PageApi::CacheKeyOf(route);
+            return key && !m_holder.Current()->Cache().Find(*key);
+        }
         default:
             return false;
     }
@@ -176,7 +184,8 @@ HttpResponse RequestHandler::Asset(const HttpRequest& request, const Route& rout
     if (!asset)
         return ErrorResponse(404, RefusalText(Refusal::NotFound), false);
     HttpResponse response;
-    const std::string etag = ContentTag(asset->data);
+    const auto tag = m_assetTags.find(route.asset);
+    const std::string etag = tag != m_assetTags.end() ? tag->second : ContentTag(asset->data);
     response.AddHeader("ETag", etag);
     response.AddHeader("Cache-Control", "no-cache");
     if (!request.ifNoneMatch.empty() && EtagListMatches(request.ifNoneMatch, etag)) {

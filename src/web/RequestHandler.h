@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "web/DocumentSender.h"
@@ -28,8 +29,9 @@ public:
     HttpResponse Handle(const HttpRequest& request);
     HttpResponse Handle(const HttpRequest& request, const Route& route);
 
-    // Whether answering may take long enough to be done away from the server's own threads.
-    static bool MayTakeLong(const Route& route);
+    // Whether answering may take long enough to be done away from the server's own threads:
+    // a document, or a search whose answer is not kept already.
+    bool MayTakeLong(const Route& route) const;
 
 private:
     HttpResponse Answer(const HttpRequest& request, const Route& route);
@@ -40,7 +42,7 @@ private:
     std::function<void(const std::string&)> m_log;
     DocumentSender m_documents;
     std::string m_page;  // the page's HTML with its labels filled in
-    std::string m_pageEtag;
+    std::map<std::string, std::string> m_assetTags;
 };
 
 }  // namespace nemra::web

@@ -29,4 +29,46 @@ void ResponseCache::Store(const std::string& key, std::shared_ptr<const std::str
     m_used += cost;
 }
 
+std::shared_ptr<const std::string> ResponseCache::FindOrMake(
+    const std::string& key, const std::function<std::shared_ptr<const std::string>()>& make) {
+    std::promise<std::shared_ptr<const std::string>> promise;
+    std::shared_future<std::shared_ptr<const std::string>> waiting;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_byKey.find(key);
+        if (found != m_byKey.end()) {
+            m_order.splice(m_order.begin(), m_order, found->second);
+            return found->second->body;
+        }
+        const auto making = m_making.find(key);
+        if (making != m_making.end())
+            waiting = making->second;
+        else
+            m_making.emplace(key, promise.get_future().share());
+    }
+    if (waiting.valid()) {
+        std::shared_ptr<const std::string> body = waiting.get();
+        return body ? body : make();
+    }
+    std::shared_ptr<const std::string> body;
+    try {
+        body = make();
+    } catch (...) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_making.erase(key);
+        }
+        promise.set_value(nullptr);  // the others try for themselves
+        throw;
+    }
+    if (body)
+        Store(key, body);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_making.erase(key);
+    }
+    promise.set_value(body);
+    return body;
+}
+
 }  // namespace nemra::web

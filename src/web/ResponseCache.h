@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,12 @@ public:
     std::shared_ptr<const std::string> Find(const std::string& key);
     // Keeps `body` under `key` when it fits into the budget at all.
     void Store(const std::string& key, std::shared_ptr<const std::string> body);
+    // The answer kept under `key`, else the one `make` gives, kept. Requests for the same key
+    // that come while it is being made wait for it rather than make it again, so a search asked
+    // by many readers at once runs once. `make` may give null for an answer not to keep (an
+    // error); then each waiting request makes its own.
+    std::shared_ptr<const std::string> FindOrMake(
+        const std::string& key, const std::function<std::shared_ptr<const std::string>()>& make);
 
 private:
     struct Entry {
@@ -35,6 +43,8 @@ private:
     std::size_t m_used = 0;
     std::list<Entry> m_order;  // the most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const std::string>>>
+        m_making;
 };
 
 }  // namespace nemra::web

@@ -81,18 +81,19 @@ bool IsUtf8(std::string_view text) {
 
 std::string PercentEncodeName(std::string_view utf8) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(utf8.size() * 3);
+    std::string out(utf8.size() * 3, '\0');
+    char* at = out.data();
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if (IsUnreserved(c)) {
-            out += ch;
+            *at++ = ch;
         } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            *at++ = '%';
+            *at++ = kHex[c >> 4];
+            *at++ = kHex[c & 15];
         }
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 

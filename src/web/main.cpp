@@ -1,5 +1,6 @@
 // nemra-web: the catalog and its documents served to browsers. See WebOptions::PrintUsage and
 // the manual page nemra-web(1).
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Many threads allocate for a request and free at its end; a few shared arenas, trimmed
+    // once a second below, keep what they free from staying with the process.
+    mallopt(M_ARENA_MAX, 4);
+
     const MimeDatabase mime = MimeDatabase::FromSystem();
     LibraryHolder holder(options->library, &LogLine);
     if (!holder.Load())
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
             holder.Check(true);
         } else if (signal < 0 && errno == EAGAIN) {
             holder.Check(false);
+            malloc_trim(0);
         }
     }
     LogLine("stopping");

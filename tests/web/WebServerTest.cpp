@@ -10,6 +10,7 @@
 
 #include "WebFixture.h"
 #include "catalog/CatalogStorage.h"
+#include "support/CatalogGenerator.h"
 #include "support/RarWriter.h"
 #include "text/Encoding.h"
 
@@ -350,6 +351,50 @@ TEST_F(WebServerTest, SlowClientsAreCutOffAndDoNotHoldOthers) {
     EXPECT_EQ(huge.find("200 OK"), std::string::npos);
     EXPECT_NE(Raw("GET /api/info HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").find("200 OK"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace nemra::web
+
+namespace nemra::web {
+namespace {
+
+class GeneratedLibraryTest : public WebFixture {
+protected:
+    void SetUp() override {
+        Catalog c;
+        GenerateCatalog(c, 20000, 7);
+        WriteCatalog(c);
+        StartServer();
+    }
+};
+
+// A first page of many matches is picked without ordering them all; it must be the first page
+// of the whole order, equal names in walk order included.
+TEST_F(GeneratedLibraryTest, AFirstPageIsThatOfTheWholeOrder) {
+    for (const char* query : {"%D0%BD%D0%BE%D1%80%D0%BC", "snip", "%D0%B8%D0%B7+%D0%BF"}) {
+        const Reply whole = Get(std::string("/api/search?q=") + query + "&count=1000");
+        const Reply first = Get(std::string("/api/search?q=") + query + "&count=40");
+        const Reply second = Get(std::string("/api/search?q=") + query + "&count=40&from=40");
+        const auto rows = [](const std::string& body) {
+            std::vector<std::string> paths;
+            for (std::size_t at = 0; (at = body.find("\"path\":\"", at)) != std::string::npos;) {
+                at += 8;
+                paths.push_back(body.substr(at, body.find('"', at) - at));
+            }
+            return paths;
+        };
+        const std::vector<std::string> all = rows(whole.body);
+        // Enough matches that 80 rows are picked from them, few enough that 1000 rows are taken
+        // from the whole order.
+        ASSERT_GT(all.size(), 640u) << query;
+        const std::size_t at = whole.body.find("\"found\":");
+        ASSERT_LT(std::stoul(whole.body.substr(at + 8)), 8000u) << query;
+        std::vector<std::string> paged = rows(first.body);
+        const std::vector<std::string> next = rows(second.body);
+        paged.insert(paged.end(), next.begin(), next.end());
+        EXPECT_EQ(paged, std::vector<std::string>(all.begin(), all.begin() + 80)) << query;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ struct HttpResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // A body kept elsewhere (a cached answer), sent instead of `body` when set.
+    std::shared_ptr<const std::string> sharedBody;
     // When open, the body is `length` bytes of this file from `offset` on; the server sends
     // them straight from the file and closes it when they are sent.
     FileHandle file;

@@ -208,7 +208,8 @@ MHD_Result HttpServer::Callbacks::Queue(MHD_Connection* connection, Pending& pen
         if (reply)
             response.file.Release();
     } else {
-        reply = MHD_create_response_from_buffer(response.body.size(), response.body.data(),
+        const std::string& body = response.sharedBody ? *response.sharedBody : response.body;
+        reply = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
                                                 MHD_RESPMEM_MUST_COPY);
     }
     if (!reply)

@@ -82,7 +82,9 @@ private:
 };
 
 HttpResponse Cached(std::shared_ptr<const std::string> body) {
-    return JsonResponse(200, *body);
+    HttpResponse response = JsonResponse(200, std::string());
+    response.sharedBody = std::move(body);
+    return response;
 }
 
 // The search text of a route in code page 1251, trimmed and checked as the window checks it.

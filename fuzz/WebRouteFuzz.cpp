@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nemra::web::ByteRange range;
     const std::uint64_t sizes[] = {0, 1, 3000, UINT64_MAX};
     for (const std::uint64_t bodySize : sizes) {
-        if (nemra::web::ParseRange(request.range, bodySize, range) ==
-            nemra::web::RangeKind::Part)
+        if (nemra::web::ParseRange(request.range, bodySize, range) == nemra::web::RangeKind::Part)
             nemra::FuzzCheck(range.first <= range.last && range.last < bodySize);
     }
     return 0;

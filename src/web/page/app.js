@@ -697,7 +697,9 @@
       el.disabled = on;
     (on ? showComplexes() : showFolders().then(() => showNode(tree.selected, false)))
       .catch(report);
-    go(on ? '/complex/' : '/');
+    // The address follows once a complex is chosen; back to folders, it is the root's.
+    if (!on)
+      go('/');
   });
 
   // Keys of the whole window, as the window's shortcuts.

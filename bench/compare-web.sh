@@ -3,6 +3,7 @@
 # connections against
 #   - a folder's list, on generated catalogs of 100 000 and 1 000 000 files, and nginx sending a
 #     static file of the same size from memory (tmpfs, open_file_cache): the machine's limit;
+#     as the server answers it (kept once made) and made afresh for every request;
 #   - a one-word catalog search (its first page) and a content search with 20 snippets (on the
 #     generated library of 10 000 documents), each answered afresh (--cache-mb 0) and, as a
 #     reader asking the same search again gets it, from the server's cache;
@@ -131,7 +132,8 @@ echo
 row "" "req/s" "p99 ms" "non-2xx"
 for size in 100k 1m; do
     catalog=$scratch/c$size.nm
-    serve "$catalog" --cache-mb 0
+    serve "$catalog"
+    idle=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     folder=$(pick_folder "$url")
     curl -s "$url/api/folder/$folder" >"$shm/folder-$size.json"
     chmod 644 "$shm/folder-$size.json"
@@ -142,18 +144,9 @@ for size in 100k 1m; do
     row "folder list, $size catalog ($files files, $bytes bytes)" "$web_rps" "$web_p99" "$web_bad"
     row "  nginx, a static file of the same size" "$ngx_rps" "$ngx_p99" "$ngx_bad"
     awk -v a="$web_rps" -v b="$ngx_rps" 'BEGIN { printf "  ratio %.2f of nginx'"'"'s rate (target >= 0.5)\n", a / b }'
-    curl -s "$url/api/search?q=$word" -o "$scratch/search.json"
-    title=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["title"])' "$scratch/search.json")
-    read -r rps p99 bad < <(load "$url/api/search?q=$word")
-    row "catalog search 'нагрузки', first page, $size, fresh" "$rps" "$p99" "$bad"
-    echo "  ($title; target p99 <= 20 ms at 100k)"
-    stop "$pid"
-    serve "$catalog"
-    idle=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     read -r rps p99 bad < <(load "$url/api/search?q=$word")
     row "catalog search 'нагрузки', first page, $size, cached" "$rps" "$p99" "$bad"
     if [ "$size" = 1m ]; then
-        read -r rps p99 bad < <(load "$url/api/folder/$folder")
         peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
         file=$(stat -c %s "$catalog")
         echo
@@ -162,6 +155,16 @@ for size in 100k 1m; do
             printf "  ratio %.2f loaded, %.2f under load, of the catalog file (target <= 1.6)\n", a * 1024 / f, b * 1024 / f }'
         echo
     fi
+    stop "$pid"
+    # Every answer made afresh: what a reader asking something nobody asked before waits for.
+    serve "$catalog" --cache-mb 0
+    read -r rps p99 bad < <(load "$url/api/folder/$folder")
+    row "folder list, $size, made afresh" "$rps" "$p99" "$bad"
+    curl -s "$url/api/search?q=$word" -o "$scratch/search.json"
+    title=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["title"])' "$scratch/search.json")
+    read -r rps p99 bad < <(load "$url/api/search?q=$word")
+    row "catalog search 'нагрузки', first page, $size, fresh" "$rps" "$p99" "$bad"
+    echo "  ($title; target p99 <= 20 ms at 100k)"
     stop "$pid"
 done
 

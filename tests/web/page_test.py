@@ -7,6 +7,7 @@ matches, searches the documents' text, opens a plain and an archived document, a
 that a hostile name is shown as text. With --screenshot PATH it also saves the page.
 
 Usage: page_test.py NEMRA-WEB NEMRA-CLI DEMO-DIR [--screenshot PATH]
+(with --screenshot only the picture is taken, of the demo library as it is)
 """
 import os
 import shutil
@@ -24,6 +25,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 HOSTILE = "<img src=x onerror=window.pwned=1>.doc"
+BIG = 30000
 ARGS = {}
 
 
@@ -35,14 +37,21 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix="nemra-page-")
-        library = os.path.join(cls.scratch, "lib")
+        library = os.path.join(cls.scratch, "cdrom")
         shutil.copytree(ARGS["demo"], library, ignore=shutil.ignore_patterns("nemra.idx", ".*"))
         catalog = os.path.join(library, "nemra.nm")
-        folder = os.path.join(library, "Пособия")
-        with open(os.path.join(folder, HOSTILE), "w") as f:
-            f.write("x")
         cli = ARGS["cli"]
-        subprocess.run([cli, "read", catalog, "Пособия"], check=True, stdout=subprocess.DEVNULL)
+        # The picture shows the demo library as it is; the tests add to it.
+        if "screenshot" not in ARGS:
+            with open(os.path.join(library, "Пособия", HOSTILE), "w") as f:
+                f.write("x")
+            big = os.path.join(library, "Большая")
+            os.mkdir(big)
+            for i in range(BIG):
+                open(os.path.join(big, "doc%05d.doc" % i), "w").close()
+            for folder in [".", "Пособия", "Большая"]:
+                subprocess.run([cli, "read", catalog, folder], check=True,
+                               stdout=subprocess.DEVNULL)
         subprocess.run([cli, "index", catalog], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         env = dict(os.environ, TEMP=os.path.join(cls.scratch, "temp"))
@@ -131,11 +140,11 @@ class PageTest(unittest.TestCase):
     def test_searches_steps_and_keeps_a_history(self):
         self.open("/")
         self.search("снип")
-        wait(self.driver, lambda: self.title() == "Найдено 7 из 13")
+        wait(self.driver, lambda: self.title() == "Найдено 7 из 30013")
         self.assertEqual(len(self.rows()), 7)
         self.assertIn("/?q=", self.driver.current_url)
         self.search("СНИП")
-        wait(self.driver, lambda: self.title() == "Найдено 7 из 13")
+        wait(self.driver, lambda: self.title() == "Найдено 7 из 30013")
         options = self.driver.find_elements(By.CSS_SELECTOR, "#search-history option")
         self.assertEqual([o.get_attribute("value") for o in options], ["снип"])
         # Too short: the window's message, and nothing searched.
@@ -239,12 +248,24 @@ class PageTest(unittest.TestCase):
         finally:
             self.driver.set_window_size(1000, 520)
 
+    def test_draws_only_the_rows_in_view_of_a_big_folder(self):
+        self.open("/folder/" + "%D0%91%D0%BE%D0%BB%D1%8C%D1%88%D0%B0%D1%8F/")
+        wait(self.driver, lambda: self.rows()[:1] == ["doc00000.doc"])
+        self.assertLess(len(self.rows()), 100)
+        height = self.driver.execute_script(
+            "return document.getElementById('list-rows').offsetHeight")
+        self.assertEqual(height, BIG * 20)
+        self.find("#list").click()
+        self.driver.switch_to.active_element.send_keys(Keys.END)
+        wait(self.driver, lambda: self.find(".row.selected .name").text == "doc%05d.doc" % (BIG - 1))
+        self.assertLess(len(self.rows()), 100)
+
     def test_zz_screenshot(self):
         if "screenshot" not in ARGS:
             self.skipTest("no --screenshot")
         self.open("/")
         self.search("снип")
-        wait(self.driver, lambda: self.title() == "Найдено 7 из 13")
+        wait(self.driver, lambda: self.title() == "Найдено 7 из 12")
         self.find("#list").click()
         self.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
         time.sleep(0.3)
@@ -258,4 +279,5 @@ if __name__ == "__main__":
         ARGS["screenshot"] = argv[at + 1]
         del argv[at:at + 2]
     ARGS["web"], ARGS["cli"], ARGS["demo"] = argv[:3]
-    unittest.main(argv=[sys.argv[0]] + argv[3:], verbosity=2)
+    rest = argv[3:] + (["-k", "screenshot"] if "screenshot" in ARGS else [])
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -292,8 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"},
         FailureCase{"BrokenWordDocument", "a.doc",
                     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
-                    ExtractStatus::Damaged,
-                    "catdoc failed (exit status 1): Broken OLE file. Try using -b switch"},
+                    ExtractStatus::Damaged, "wvWare failed (exit status 255)"},
         FailureCase{"SpreadsheetCompoundFile", "sheet.xls",
                     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
                     ExtractStatus::Unsupported, "not a kind of document that is read"},
@@ -316,7 +315,7 @@ TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
     const ExtractedText result = ExtractText(kFixtures + "loads.doc");
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(result.status, ExtractStatus::ConverterMissing);
-    EXPECT_EQ(result.reason, "catdoc is not installed (Debian package \"catdoc\")");
+    EXPECT_EQ(result.reason, "wvWare is not installed (Debian package \"wv\")");
 }
 
 TEST_P(ConvertedFixture, IsCutOffAtTheBoundAsAPrefixOfTheWholeText) {

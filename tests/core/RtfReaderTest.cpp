@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "ab"},
         RtfCase{"FieldInstructionSkippedResultKept",
                 "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", "link"},
+        RtfCase{"StarredFieldResultKept",
+                "{\\rtf1 a {\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\*\\fldrslt {link}}} b}",
+                "a link b"},
+        RtfCase{"TextBoxOfAShapeKept",
+                "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+                "{\\shptxt box\\par}}}b}",
+                "abox\nb"},
+        RtfCase{"ShapeResultSkipped",
+                "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt box}}{\\shprslt{\\*\\do{\\dptxbxtext box}}"
+                "old}}}",
+                "box"},
         RtfCase{"BinaryDataWithBraces", "{\\rtf1 a{\\pict\\bin4 }{\\\\}b}", "ab"},
         RtfCase{"BinaryDataInText", "{\\rtf1 a\\bin3 {{{b}", "ab"},
         RtfCase{"BinaryPassesOverTheFallback", "{\\rtf1\\u1089\\bin2 xyz}", "сz"},

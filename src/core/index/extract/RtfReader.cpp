@@ -32,6 +32,8 @@ enum class Action {
     DocumentCodePage,
     FontTable,
     TextDestination,
+    Shape,
+    ShapeText,
     Skip,
     FontCharset,
     FontCodePage,
@@ -80,8 +82,16 @@ const WordAction* Lookup(std::string_view word) {
         {"fcharset", {Action::FontCharset}},
         {"cpg", {Action::FontCodePage}},
         {"fonttbl", {Action::FontTable}},
-        // Text of the document even when marked "\*", as some writers mark it.
+        // Text of the document even when marked "\*", as some writers mark it: footnotes, and
+        // the result of a field (a link's text, a cross-reference), whose instruction is
+        // skipped.
         {"footnote", {Action::TextDestination}},
+        {"fldrslt", {Action::TextDestination}},
+        // A shape (drawing object) holds no text but that of its text box; its result is a
+        // picture of it for readers that know no shapes.
+        {"shpinst", {Action::Shape}},
+        {"shptxt", {Action::ShapeText}},
+        {"shprslt", {Action::Skip}},
         // Destinations that hold no text of the document.
         {"annotation", {Action::Skip}},
         {"atnauthor", {Action::Skip}},
@@ -341,7 +351,10 @@ void RtfReader::ReadSymbol(int c) {
 void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32_t parameter) {
     const WordAction* action = Lookup(word);
     // "\*" marks a destination to skip unless the reader knows it as text.
-    if (m_afterStar && !(action && action->action == Action::TextDestination))
+    const bool known =
+        action && (action->action == Action::TextDestination || action->action == Action::Shape ||
+                   action->action == Action::ShapeText);
+    if (m_afterStar && !known)
         SkipAfterStar();
     m_afterStar = false;
     if (action && action->action == Action::Binary) {
@@ -368,6 +381,15 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32
     }
     if (action->action == Action::TextDestination)
         return;
+    if (action->action == Action::Shape) {
+        SetDestination(Destination::Shape);
+        return;
+    }
+    if (action->action == Action::ShapeText) {
+        if (destination == Destination::Shape)
+            SetDestination(Destination::Text);
+        return;
+    }
     if (destination == Destination::FontTable) {
         FontTableWord(word, parameter);
         return;

@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt box}}{\\shprslt{\\*\\do{\\dptxbxtext box}}"
                 "old}}}",
                 "box"},
+        RtfCase{"HeadersAndFootersEndTheirLines",
+                "{\\rtf1{\\header Code}{\\footerl Title}Body{\\*\\header hidden}}",
+                "Code\nTitle\nBody"},
         RtfCase{"BinaryDataWithBraces", "{\\rtf1 a{\\pict\\bin4 }{\\\\}b}", "ab"},
         RtfCase{"BinaryDataInText", "{\\rtf1 a\\bin3 {{{b}", "ab"},
         RtfCase{"BinaryPassesOverTheFallback", "{\\rtf1\\u1089\\bin2 xyz}", "сz"},

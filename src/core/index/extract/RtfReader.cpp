@@ -34,6 +34,7 @@ enum class Action {
     TextDestination,
     Shape,
     ShapeText,
+    Part,
     Skip,
     FontCharset,
     FontCodePage,
@@ -92,6 +93,15 @@ const WordAction* Lookup(std::string_view word) {
         {"shpinst", {Action::Shape}},
         {"shptxt", {Action::ShapeText}},
         {"shprslt", {Action::Skip}},
+        // Headers and footers: text apart from the body, even where no paragraph ends them.
+        {"header", {Action::Part}},
+        {"headerl", {Action::Part}},
+        {"headerr", {Action::Part}},
+        {"headerf", {Action::Part}},
+        {"footer", {Action::Part}},
+        {"footerl", {Action::Part}},
+        {"footerr", {Action::Part}},
+        {"footerf", {Action::Part}},
         // Destinations that hold no text of the document.
         {"annotation", {Action::Skip}},
         {"atnauthor", {Action::Skip}},
@@ -246,9 +256,12 @@ bool RtfReader::CloseGroup() {
     if (m_groups.empty())
         return true;
     const bool closesFontTable = m_groups.back().destination == Destination::FontTable;
+    const bool endsLine = m_groups.back().endsLine;
     m_groups.pop_back();
     if (m_groups.empty())
         return false;
+    if (endsLine)
+        Emit(U'\n');
     if (closesFontTable && m_groups.back().destination != Destination::FontTable)
         ResolveCodePages();
     return true;
@@ -400,6 +413,9 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32
             break;
         case Action::Tab:
             Emit(U'\t');
+            break;
+        case Action::Part:
+            group.endsLine = true;
             break;
         case Action::Character:
             Emit(action->value);

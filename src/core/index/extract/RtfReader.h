@@ -21,8 +21,8 @@ class TextSink;
 // characters after it passed over. Skipped: "\*" destinations (but footnotes and field
 // results, which some writers mark so), the font, colour and style tables, "\info", pictures,
 // objects, field instructions, shapes but the text of their text boxes, list numbers and the
-// like, and the data of "\binN" wherever it stands. Paragraphs, lines, rows, sections and pages
-// end in "\n"; tabs and table cells become "\t".
+// like, and the data of "\binN" wherever it stands. Paragraphs, lines, rows, sections, pages,
+// headers and footers end in "\n"; tabs and table cells become "\t".
 class RtfReader {
 public:
     RtfReader(ByteStream& in, TextSink& out);
@@ -37,6 +37,7 @@ private:
         std::uint8_t unicodeSkip = 1;  // \ucN
         int font = -1;                 // \fN; -1: none chosen
         const CodePage* codePage = nullptr;
+        bool endsLine = false;  // a header or footer: a line break after it
     };
     struct Font {
         int charset = -1;

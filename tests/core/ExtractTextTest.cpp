@@ -20,6 +20,7 @@ namespace nemra {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kFixtures = std::string(NEMRA_TEST_DATA_DIR) + "/extract/";
 
@@ -72,6 +73,48 @@ TEST_P(ConvertedFixture, HoldsTheWholeText) {
 INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture,
                          ::testing::Values("loads.rtf", "loads.docx", "loads.odt", "loads.pdf",
                                            "loads.doc"));
+
+// norms.fodt written out by LibreOffice in every format, and as RTF by AbiWord: the text of
+// its body, table, link, text box, header and footer, paragraphs apart, words the PDF broke at
+// its margin whole; no field instruction, and no reviewer's comment where the format tells it
+// apart (wvWare gives a .doc's comments as plain paragraphs).
+struct NormsCase {
+    const char* file;
+    bool commentAsText;
+};
+
+class NormsFixture : public ::testing::TestWithParam<NormsCase> {};
+
+TEST_P(NormsFixture, HoldsTheTextRealWritersPutIntoIt) {
+    const ExtractedText result = ExtractText(kFixtures + GetParam().file);
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    const std::string text = OneSpace(result.text);
+    for (const char* phrase :
+         {"Нагрузки и воздействия", "Издание официальное", "Документ передан владельцам.",
+          "Соавторы Graham и Ершов.", "взаимодействовать при горизонтальном",
+          "о распространении дистрибутива", "Прочность", "Жёсткость", "Устойчивость",
+          "Трещиностойкость", "Начало абзаца с примечанием.", "свод правил по нагрузкам",
+          "Пожарная безопасность врезки", "apt-get update"})
+        EXPECT_THAT(text, HasSubstr(phrase));
+    EXPECT_THAT(result.text, HasSubstr("владельцам.\nСоавторы"));
+    for (const char* junk : {"HYPERLINK", "DATE", "TIME", "aptget", "дистри-", "\\"})
+        EXPECT_THAT(text, Not(HasSubstr(junk)));
+    EXPECT_EQ(text.find("Замечание рецензента") != std::string::npos, GetParam().commentAsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, NormsFixture,
+    ::testing::Values(NormsCase{"norms.doc", true}, NormsCase{"norms.docx", false},
+                      NormsCase{"norms.odt", false}, NormsCase{"norms.rtf", false},
+                      NormsCase{"norms-abiword.rtf", false}, NormsCase{"norms.pdf", false}),
+    [](const ::testing::TestParamInfo<NormsCase>& row) {
+        std::string name = row.param.file;
+        for (char& c : name) {
+            if (c == '.' || c == '-')
+                c = '_';
+        }
+        return name;
+    });
 
 // A zip archive of `entries` (name, content), as a .docx or .odt is.
 std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {

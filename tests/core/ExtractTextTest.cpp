@@ -2,6 +2,7 @@
 #include <archive_entry.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -226,6 +227,20 @@ TEST_P(PlainText, IsDecoded) {
 
 const std::string kRussian = "Снеговая нагрузка на кровлю; огнестойкость";
 
+std::string Utf8ToKoi8r(const std::string& utf8) {
+    iconv_t cd = ::iconv_open("KOI8-R", "UTF-8");
+    std::string in = utf8;
+    std::string out(utf8.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size();
+    std::size_t room = out.size();
+    ::iconv(cd, &from, &left, &to, &room);
+    ::iconv_close(cd);
+    out.resize(out.size() - room);
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Extract, PlainText,
     ::testing::Values(
@@ -234,6 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Cp866", "x " + Utf8ToCp866(kRussian), "x " + kRussian},
         PlainCase{"Cp866CapitalsAndBoxes", Utf8ToCp866("╔══╗ СНиП ПРАВИЛА ║ нормы"),
                   "╔══╗ СНиП ПРАВИЛА ║ нормы"},
+        PlainCase{"Koi8r", "x " + Utf8ToKoi8r(kRussian), "x " + kRussian},
+        // Capitals of one code page are small letters of the other: the letters decide.
+        PlainCase{"Koi8rCapitals", Utf8ToKoi8r("СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"),
+                  "СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"},
+        PlainCase{"Cp1251Capitals", Utf8ToCp1251("СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"),
+                  "СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"},
+        PlainCase{"NoLetterToTell", "Section 2 \x97 see \xB9 5", "Section 2 — see № 5"},
         PlainCase{"Utf8Bom", "\xEF\xBB\xBF" + kRussian, kRussian},
         PlainCase{"Utf16LeBom", std::string("\xFF\xFE\x41\x04\x3D\x04\x0A\x00\x3D\xD8\x00\xDE", 12),
                   "сн\n\xF0\x9F\x98\x80"},
@@ -244,6 +266,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"QuotesAPdfHeader", "a header: %PDF-1.4", "a header: %PDF-1.4"},
         PlainCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, PlainTextWhoseEncodingCannotBeToldSaysSo) {
+    TempDir dir;
+    // Latin-1 reads as no Russian text; a lone letter as too little to tell.
+    for (const std::string& bytes :
+         {std::string("caf\xE9 r\xE9sum\xE9 na\xEFve"), std::string("\xFF")}) {
+        TempDir::Write(dir.File("a.txt"), bytes);
+        const ExtractedText result = ExtractText(dir.File("a.txt"));
+        EXPECT_EQ(result.status, ExtractStatus::EncodingUnknown) << bytes;
+        EXPECT_THAT(result.reason, ::testing::StartsWith("the encoding cannot be told; read as "));
+        EXPECT_FALSE(result.text.empty());
+    }
+}
 
 TEST(ExtractText, PlainTextDecidesOnTheFirstTextThatIsNotAscii) {
     TempDir dir;

@@ -158,10 +158,11 @@ references() {
 # ours (precision), summed over the format's documents.
 results=$work/results.tsv
 printf 'format\tdocument\tstatus\tours\treference\tboth\trecall\tprecision\treason\n' >"$results"
-for f in "$corpus"/*/*; do
-    kind=$(basename "$(dirname "$f")")
-    printf '%s\t%s\t%s\n' "$kind" "$(basename "$f")" \
-        "$("$words" "$f" "$reference/$kind/$(basename "$f").txt")" >>"$results"
+for kind in pdf doc docx odt rtf txt; do
+    for f in "$corpus/$kind"/*; do
+        printf '%s\t%s\t%s\n' "$kind" "$(basename "$f")" \
+            "$("$words" "$f" "$reference/$kind/$(basename "$f").txt")" >>"$results"
+    done
 done
 echo "per document: $results"
 awk -F'\t' 'NR > 1 {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "index/ExtractText.h"
+#include "index/extract/TextSink.h"
+#include "index/extract/WordHtmlText.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 
@@ -116,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+TEST(WordHtmlText, GivesWhatTheBodyShows) {
+    const struct {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<html><head><title>Untitled</title></head><body><p>\n  one\n  two </p><p>three</p>",
+         "one two\nthree\n"},
+        {"<table><tr><td><p>a</p></td><td>b</td></tr><tr><td>c</td></tr></table>", "a\nb\t\nc\t\n"},
+        {"<p>Начало<a href=\"#comment0 \">--&gt;</a><a href=\"#comment0 \">[Author:x]</a> "
+         "конец, <a href=\"https://x\">ссылка</a> &amp; &lt;b&gt;</p>",
+         "Начало конец, ссылка & <b>\n"},
+        // A byte that is no UTF-8 spoils nothing after it.
+        {"<p>Index \xD8\xDD</p><p>Использование</p>", "Index ??\nИспользование\n"},
+    };
+    for (const auto& c : cases) {
+        TextSink sink(1 << 20);
+        ReadWordHtmlText(c.html, sink);
+        EXPECT_EQ(sink.Text(), c.text) << c.html;
+    }
+}
 
 // A zip archive of `entries` (name, content), as a .docx or .odt is.
 std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {

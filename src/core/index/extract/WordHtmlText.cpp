@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "index/extract/TextSink.h"
+#include "text/Encoding.h"
 #include "text/Utf8.h"
 
 namespace nemra {
@@ -149,6 +150,9 @@ void ReadWordHtmlText(std::string_view html, TextSink& out) {
     handler.error = OnError;
     handler.warning = OnError;
 
+    // wvWare writes some characters (those outside the BMP) as bytes that are no UTF-8, and
+    // libxml2 would read everything after the first such byte as Latin-1.
+    const std::string clean = SanitizeUtf8(html);
     HtmlText text(out);
     std::unique_ptr<htmlParserCtxt, ParserFree> parser(
         htmlCreatePushParserCtxt(&handler, &text, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8));
@@ -157,9 +161,9 @@ void ReadWordHtmlText(std::string_view html, TextSink& out) {
     htmlCtxtUseOptions(parser.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                          HTML_PARSE_RECOVER | HTML_PARSE_NOBLANKS);
     constexpr std::size_t kChunk = std::size_t{1} << 20;
-    for (std::size_t at = 0; at < html.size() && !out.Full(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, html.size() - at);
-        htmlParseChunk(parser.get(), html.data() + at, static_cast<int>(n), 0);
+    for (std::size_t at = 0; at < clean.size() && !out.Full(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, clean.size() - at);
+        htmlParseChunk(parser.get(), clean.data() + at, static_cast<int>(n), 0);
     }
     htmlParseChunk(parser.get(), nullptr, 0, 1);
 }

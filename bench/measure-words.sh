@@ -185,9 +185,9 @@ rm -rf "$catalog" "$corpus/words.idx" "$corpus/words.txt" "$corpus/words.rtf"
 "$cli" index "$catalog" >/dev/null 2>"$work/index-failures.txt" || true
 queries=$work/queries.tsv
 : >"$queries"
-for q in 'емкость' 'ёмкость' 'еще' 'ещё' '"по атрибутам"' 'соавторы' 'горизонтальном' \
-    'взаимодействовать' 'zeroconf' 'forwarding' '"debian almquist shell"' 'hyperlink' \
-    'aptget' '"apt-get"'; do
+for q in 'емкость' 'ёмкость' 'еще' 'ещё' 'имен' 'имён' 'путем' 'путём' 'щелкните' 'щёлкните' \
+    '"по атрибутам"' 'соавторы' 'горизонтальном' 'взаимодействовать' 'zeroconf' 'forwarding' \
+    '"debian almquist shell"' 'hyperlink' 'aptget' '"apt-get"'; do
     found=$("$cli" search "$catalog" "$q" --text 2>/dev/null | grep -c $'\t' || true)
     printf '%s\t%s\n' "$q" "$found" >>"$queries"
 done

@@ -15,16 +15,6 @@
 
 namespace {
 
-bool IsClean(const std::string& text) {
-    if (nemra::SanitizeUtf8(text) != text)
-        return false;
-    for (unsigned char c : text) {
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 // Whether `part` is `whole` with some of its bytes left out, in order.
 bool IsSubsequence(std::string_view part, std::string_view whole) {
     std::size_t at = 0;
@@ -53,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bound = data[0] % 128;
     nemra::TextSink sink(bound);
     nemra::ReadWordHtmlText(input, sink);
-    nemra::FuzzCheck(sink.Text().size() <= bound && IsClean(sink.Text()));
+    nemra::FuzzCheck(sink.Text().size() <= bound && nemra::IsCleanText(sink.Text()));
     return 0;
 }

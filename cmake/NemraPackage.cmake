@@ -35,13 +35,13 @@ if(NEMRA_GUI)
     list(PREPEND nemra_depends qt6-qpa-plugins qt6-translations-l10n)
 endif()
 list(JOIN nemra_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# catdoc gives the text of Word 97-2003 documents when a maintainer builds the content index;
+# wv (wvWare) gives the text of Word documents when a maintainer builds the content index;
 # readers, who only search the index, do without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS catdoc)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wv)
 if(NEMRA_WEB)
     # nemra-web reads the shared MIME database for the type of each document it sends, and its
     # settings in /etc/default are the administrator's, kept across upgrades.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "catdoc, shared-mime-info")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wv, shared-mime-info")
     file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/default/nemra-web\n")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 endif()

@@ -10,6 +10,9 @@
 
 #include "WebFixture.h"
 #include "catalog/CatalogStorage.h"
+#include "index/ContentIndexPath.h"
+#include "index/IndexBuilder.h"
+#include "index/IndexSource.h"
 #include "support/CatalogGenerator.h"
 #include "support/RarWriter.h"
 #include "text/Encoding.h"
@@ -294,6 +297,23 @@ TEST_F(WebServerTest, ServesAReplacedCatalogAndRefusesABadOne) {
     // SIGHUP loads at once, without waiting for the file to settle.
     WriteCatalog(c);
     EXPECT_EQ(holder->Check(true), LibraryHolder::Outcome::Reloaded);
+}
+
+// An index built (or rebuilt) beside the catalog is opened and swapped in, the catalog kept.
+TEST_F(WebServerTest, ServesAContentIndexBuiltWhileItRuns) {
+    const std::string search = "/api/search?q=%D1%84%D0%B0%D0%B9%D0%BB%D0%B5&text=1";
+    EXPECT_EQ(Get(search).status, 404);
+    const std::shared_ptr<const Library> before = holder->Current();
+    BuildContentIndex(ContentIndexPath(catalogPath), CollectIndexSources(before->GetCatalog()));
+    EXPECT_EQ(holder->Check(), LibraryHolder::Outcome::Waiting);
+    EXPECT_EQ(holder->Check(), LibraryHolder::Outcome::Reloaded);
+    EXPECT_EQ(&holder->Current()->GetCatalog(), &before->GetCatalog());
+    EXPECT_NE(Get("/api/info").body.find("\"index\":true"), std::string::npos);
+    const Reply found = Get(search);
+    EXPECT_EQ(found.status, 200);
+    EXPECT_NE(found.body.find("\"snippet\":[["), std::string::npos) << found.body;
+    EXPECT_NE(Get("/api/next?q=%D1%84%D0%B0%D0%B9%D0%BB%D0%B5&text=1").body.find("\"found\":true"),
+              std::string::npos);
 }
 
 TEST_F(WebServerTest, RequestsInFlightFinishWhileTheCatalogIsReplaced) {

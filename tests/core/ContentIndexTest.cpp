@@ -371,12 +371,88 @@ TEST_F(ContentIndexTest, ACancelledBuildKeepsTheBatchesWrittenAndDropsTheOneUnde
 TEST_F(ContentIndexTest, AnIndexHeldByAnotherBuildIsRefused) {
     Add("a.txt", "Кровля.");
     Build();
+    const auto kind = [this] {
+        try {
+            Build();
+        } catch (const IndexError& e) {
+            return std::optional<IndexError::Kind>(e.GetKind());
+        }
+        return std::optional<IndexError::Kind>();
+    };
     Xapian::WritableDatabase holder(indexPath, Xapian::DB_OPEN);
-    EXPECT_THROW(Build(), IndexError);
+    EXPECT_EQ(kind(), IndexError::Kind::Locked);
     holder.close();
     TempDir::Write(dir.Root() + "/file", "x");
     indexPath = dir.Root() + "/file/nemra.idx";
-    EXPECT_THROW(Build(), IndexError);
+    EXPECT_EQ(kind(), IndexError::Kind::CannotCreate);
+}
+
+// The key table is as large as the documents the index holds: one document at the largest id
+// there is costs what it costs at id 2, at the window's start as in a search.
+TEST_F(ContentIndexTest, ADocumentAtAHugeIdCostsOnlyItself) {
+    Add("a.txt", "Кровля.");
+    Add("b.txt", "Кровля и фундамент.");
+    Build();
+    {
+        Xapian::WritableDatabase db(indexPath, Xapian::DB_OPEN);
+        const Xapian::Document moved =
+            Xapian::Document::unserialise(db.get_document(2).serialise());
+        db.delete_document(2);
+        db.replace_document(4000000000u, moved);
+        db.commit();
+    }
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(Found("фундамент"), (std::set<std::string>{"b.txt"}));
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << error;
+    const TextSearch search = index->Search(SearchQuery::ForSearchText(W("кровля")));
+    ASSERT_EQ(search.Size(), 2u);
+    for (std::size_t i = 0; i < search.Size(); ++i)
+        EXPECT_LT(search.DocumentNumber(i), 2u);  // what IndexKeyMap sizes its memory by
+    EXPECT_EQ(Build().unchanged, 2u);
+}
+
+// However an index is damaged, it costs content search and nothing else: opening it gives an
+// error or an index, a search an answer or an IndexError, a snippet some text or none.
+TEST_F(ContentIndexTest, ADamagedIndexNeverTakesTheProgramDown) {
+    Add("a.txt", "Кровля из рулонных материалов.");
+    Add("b.txt", "Снеговая нагрузка на кровлю.");
+    Build();
+    const std::string good = dir.Root() + "/good.idx";
+    fs::copy(indexPath, good);
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(good))
+        files.push_back(e.path().filename().string());
+    for (const std::string& file : files) {
+        for (const bool truncate : {true, false}) {
+            const std::string label = file + (truncate ? " cut in half" : " overwritten");
+            fs::remove_all(indexPath);
+            fs::copy(good, indexPath);
+            const std::string path = indexPath + "/" + file;
+            const std::uintmax_t size = fs::file_size(path);
+            if (truncate) {
+                fs::resize_file(path, size / 2);
+            } else {
+                TempDir::Write(path, std::string(size, '\xff'));
+            }
+            std::string error;
+            std::unique_ptr<ContentIndex> index;
+            ASSERT_NO_THROW(index = ContentIndex::Open(indexPath, error)) << label;
+            if (!index) {
+                EXPECT_NE(error, "") << label;
+                continue;
+            }
+            try {
+                const std::optional<CatalogTextSearchResult> result =
+                    SearchCatalogText(catalog, *index, W("кровля"));
+                for (const TextMatch& m : result->matches)
+                    ASSERT_NO_THROW(result->search.Snippet(m.hit)) << label;
+            } catch (const IndexError& e) {
+                EXPECT_NE(std::string(e.what()), "") << label;
+            }
+        }
+    }
 }
 
 TEST(ContentIndexOpen, NoIndexIsNoError) {

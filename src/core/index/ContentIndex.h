@@ -25,7 +25,9 @@ class TextSearch;
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
-    // cannot be read (`error` says why, in English).
+    // may not or cannot be read (`error` says why, as IndexError's message does). Only a
+    // glass database is opened, never through a stub file or another backend
+    // (InspectIndexPlace); an index that is damaged in any way costs content search alone.
     static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
     ~ContentIndex();
     ContentIndex(const ContentIndex&) = delete;
@@ -70,7 +72,8 @@ public:
     std::vector<TextSnippet> Snippets(const std::vector<std::size_t>& hits,
                                       std::size_t length = 240) const;
     // A number that stays with the i-th match's document while the index is not rebuilt
-    // (for IndexKeyMap's memory of the files it found).
+    // (for IndexKeyMap's memory of the files it found): below the number of documents plus
+    // one, whatever their ids.
     std::size_t DocumentNumber(std::size_t i) const;
 
 private:

@@ -15,6 +15,7 @@
 #include <xapian.h>
 
 #include "index/ArchiveText.h"
+#include "index/IndexDirectory.h"
 #include "index/IndexSchema.h"
 #include "open/TempDirectory.h"
 
@@ -258,21 +259,44 @@ private:
     bool m_open = false;
 };
 
+// The index at `indexPath` opened for writing, made when there is none. Only our own index is
+// written: a glass database without our format key that holds documents belongs to another
+// program, and is refused rather than overwritten; ours in another format is rebuilt.
 Xapian::WritableDatabase OpenForWriting(const std::string& indexPath) {
+    if (InspectIndexPlace(indexPath) == IndexPlace::Missing) {
+        MakeIndexDirectory(indexPath);
+        InspectIndexPlace(indexPath);  // what was made, or what another made there meanwhile
+    }
     try {
         Xapian::WritableDatabase db(indexPath,
                                     Xapian::DB_CREATE_OR_OPEN | Xapian::DB_BACKEND_GLASS);
-        if (db.get_doccount() > 0 && db.get_metadata(schema::kFormatKey) != schema::kFormat) {
+        const std::string format = db.get_metadata(schema::kFormatKey);
+        if (format.empty() && db.get_doccount() > 0) {
+            throw IndexError(IndexError::Kind::Foreign, indexPath,
+                             std::to_string(db.get_doccount()));
+        }
+        if (!format.empty() && format != schema::kFormat) {
             db.close();
             db = Xapian::WritableDatabase(
                 indexPath, Xapian::DB_CREATE_OR_OVERWRITE | Xapian::DB_BACKEND_GLASS);
         }
         return db;
     } catch (const Xapian::DatabaseLockError&) {
-        throw IndexError(indexPath + ": another build is writing this index");
+        throw WriteRefusal(indexPath);
     } catch (const Xapian::Error& e) {
-        throw IndexError(indexPath + ": " + e.get_msg());
+        // A directory or file this user may not write makes some opens fail as such.
+        const IndexError refusal = WriteRefusal(indexPath);
+        if (refusal.GetKind() != IndexError::Kind::Locked)
+            throw refusal;
+        throw IndexError(IndexError::Kind::Damaged, indexPath, e.get_msg());
     }
+}
+
+// What a failure of Xapian while the build reads and writes the index means.
+IndexError BuildFailure(const std::string& indexPath, const Xapian::Error& e) {
+    if (std::string(e.get_type()) == "DatabaseCorruptError")
+        return IndexError(IndexError::Kind::Damaged, indexPath, e.get_msg());
+    return IndexError(IndexError::Kind::WriteFailed, indexPath, e.get_msg());
 }
 
 void Summarize(const Xapian::Database& db, IndexSummary& summary) {
@@ -426,13 +450,13 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
             batch.Commit();
         }
     } catch (const Xapian::Error& e) {
-        throw IndexError(indexPath + ": " + e.get_msg());
+        throw BuildFailure(indexPath, e);
     }
     try {
         db.commit();
         Summarize(db, summary);
     } catch (const Xapian::Error& e) {
-        throw IndexError(indexPath + ": " + e.get_msg());
+        throw BuildFailure(indexPath, e);
     }
     return summary;
 }

@@ -69,7 +69,9 @@ struct IndexSummary {
 //
 // When `cancel` becomes true the build stops soon after: the batch under way is dropped, every
 // batch before it stays, and the summary says `cancelled`. Throws IndexError when the index
-// cannot be opened or written; what was committed before stays.
+// cannot be opened or written, or when the place holds what is not our index (a stub, another
+// backend, another program's database: nothing there is changed); what was committed before
+// stays.
 IndexSummary BuildContentIndex(const std::string& indexPath,
                                const std::vector<IndexSource>& sources,
                                const IndexOptions& options = {},

@@ -105,5 +105,17 @@ TEST_F(IndexVerb, AnIndexThatWouldRunAProgramIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
+TEST_F(IndexVerb, ATextQueryTooLargeIsRefused) {
+    ASSERT_EQ(Run({"index", catalog}), kExitOk);
+    std::string query = "кровля";
+    for (int i = 0; i < 1000; ++i)
+        query += " | w" + std::to_string(i);
+    EXPECT_EQ(Run({"search", catalog, query, "--text"}), kExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "Слишком сложный запрос для поиска в текстах: в нём может быть не больше 256 слов "
+              "и 32 уровней вложенности.\n");
+}
+
 }  // namespace
 }  // namespace nemra::cli

@@ -17,6 +17,7 @@
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
 #include "index/NextTextMatch.h"
+#include "index/TextQuery.h"
 #include "support/RarWriter.h"
 #include "support/ScratchDir.h"
 #include "text/Encoding.h"
@@ -451,6 +452,66 @@ TEST_F(ContentIndexTest, ADamagedIndexNeverTakesTheProgramDown) {
             } catch (const IndexError& e) {
                 EXPECT_NE(std::string(e.what()), "") << label;
             }
+        }
+    }
+}
+
+// A query may not ask more than kMaxTextQueryTerms terms or kMaxTextQueryDepth levels:
+// beyond them it is refused at once with a message, and up to them it is answered.
+TEST_F(ContentIndexTest, QueriesBeyondTheBoundsAreRefusedTheRestAnswered) {
+    Add("a.txt", "Кровля из рулонных материалов.");
+    Add("b.txt", "Фундаменты.");
+    Build();
+    const auto join = [](std::size_t n, const std::string& word, const std::string& separator) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += (i ? separator : "") + word + std::to_string(i);
+        return text;
+    };
+    const auto repeat = [](std::size_t n, const std::string& text) {
+        std::string all;
+        for (std::size_t i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
+    // Operators alternating `levels` deep: кровля&(кровля|(кровля&(...))).
+    const auto nested = [](std::size_t levels) {
+        std::string text = "кровля";
+        for (std::size_t level = 1; level < levels; ++level)
+            text = std::string("кровля") + (level % 2 ? "&(" : "|(") + text + ")";
+        return text;
+    };
+    const std::size_t terms = kMaxTextQueryTerms;
+    const struct {
+        std::string query;
+        std::set<std::string> found;  // when answered
+        bool refused;
+    } rows[] = {
+        {"кровля | " + join(terms - 1, "w", " | "), {"a.txt"}, false},
+        {"кровля | " + join(terms, "w", " | "), {}, true},
+        {join(terms + 1, "ч", "-"), {}, true},  // one word the index splits
+        {"\"" + join(terms + 1, "w", " ") + "\"", {}, true},
+        {repeat(30000, "a&("), {}, true},
+        {repeat(terms, "кровля&("), {"a.txt"}, false},               // one AND, however nested
+        {"кровля " + join(terms - 1, "-w", " "), {"a.txt"}, false},  // exclusions add no depth
+        {nested(kMaxTextQueryDepth), {"a.txt"}, false},
+        {nested(kMaxTextQueryDepth + 1), {}, true},
+        {repeat(terms, "\".\" | ") + "кровля", {}, true},  // a word of no term counts as one
+    };
+    for (const auto& row : rows) {
+        const std::string label = row.query.substr(0, 60);
+        if (!row.refused) {
+            EXPECT_EQ(Found(row.query), row.found) << label;
+            continue;
+        }
+        std::string error;
+        const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+        try {
+            SearchCatalogText(catalog, *index, W(row.query));
+            ADD_FAILURE() << label << ": answered";
+        } catch (const IndexError& e) {
+            EXPECT_EQ(e.GetKind(), IndexError::Kind::QueryTooLarge) << label;
+            EXPECT_EQ(std::string(e.what()).rfind("Слишком сложный запрос", 0), 0u) << e.what();
         }
     }
 }

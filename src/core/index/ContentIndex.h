@@ -37,7 +37,7 @@ public:
     std::size_t DocumentCount() const;
 
     // The documents that match `query` (parsed as for the catalog search), best first. Throws
-    // IndexError when the index cannot be read.
+    // IndexError when the index cannot be read or the query asks too much (MakeTextQuery).
     TextSearch Search(const SearchQuery& query) const;
 
     // How many threads a search and a batch of snippets may use at once (at least one; by

@@ -5,9 +5,10 @@
 
 namespace nemra {
 
-// Content search failed: the index cannot be opened, read or written. The error carries what
-// happened and its data; what() is the message for the user, in Russian (UTF-8), made by
-// IndexErrorText, so that the window and nemra-cli say the same.
+// Content search failed: the index cannot be opened, read or written, or a query asks more
+// than a search over the text may. The error carries what happened and its data; what() is
+// the message for the user, in Russian (UTF-8), made by IndexErrorText, so that the window
+// and nemra-cli say the same.
 class IndexError : public std::runtime_error {
 public:
     enum class Kind {
@@ -31,6 +32,8 @@ public:
         OtherOwner,     // it belongs to another user, who alone may write; detail: the owner
         CannotCreate,   // its directory cannot be made; the system's error number
         WriteFailed,    // writing stopped half-way (a full disk); detail: what was said
+        // Searching.
+        QueryTooLarge,  // more words or levels than a text query may have (no path)
     };
 
     IndexError(Kind kind, std::string path, std::string detail = {}, int errorNumber = 0);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "index/TextQuery.h"
 
 namespace nemra {
 namespace {
@@ -62,6 +63,8 @@ const char* Pattern(Kind kind) {
             return "Не удалось создать папку индекса текстов %1: %2.";
         case Kind::WriteFailed:
             return "Не удалось записать индекс текстов %1: %2.";
+        case Kind::QueryTooLarge:
+            break;
     }
     return "";
 }
@@ -99,6 +102,11 @@ std::string SystemReasonText(int errorNumber) {
 
 std::string IndexErrorText(Kind kind, const std::string& path, const std::string& detail,
                            int errorNumber) {
+    if (kind == Kind::QueryTooLarge) {
+        return "Слишком сложный запрос для поиска в текстах: в нём может быть не больше " +
+               std::to_string(kMaxTextQueryTerms) + " слов и " +
+               std::to_string(kMaxTextQueryDepth) + " уровней вложенности.";
+    }
     if (kind == Kind::CannotCreate)
         return Fill(Pattern(kind), path, SystemReasonText(errorNumber));
     return Fill(Pattern(kind), path, detail);

@@ -456,6 +456,38 @@ TEST_F(ContentIndexTest, ADamagedIndexNeverTakesTheProgramDown) {
     }
 }
 
+// A link in the library may lead anywhere on the machine; the index, which ships with the
+// library, carries only what lies inside it.
+TEST_F(ContentIndexTest, LinksAreReadOnlyWhenTheyLeadIntoTheLibrary) {
+    const std::string outside = dir.Root() + "/outside";
+    fs::create_directory(outside);
+    TempDir::Write(outside + "/secret.txt", "Пароль от кровли.");
+    const std::string norms = dir.In() + "/Нормы/";
+    Add("inside.txt", "Кровля внутри.");
+    Add("moved.txt", "Кровля была здесь.");
+    folder->AddFile(W("alias.txt"));
+    fs::create_symlink("inside.txt", norms + "alias.txt");
+    folder->AddFile(W("secret.txt"));
+    fs::create_symlink(outside + "/secret.txt", norms + "secret.txt");
+    CatalogFolder* linked = catalog.FindOrCreateFolder(W("Внешняя"));
+    catalog.RebuildFolders();
+    fs::create_directory_symlink(outside, dir.In() + "/Внешняя");
+    linked->AddFile(W("secret.txt"));
+
+    const IndexSummary first = Build();
+    EXPECT_EQ(first.outside, 2u);
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"inside.txt", "moved.txt", "alias.txt"}));
+    EXPECT_EQ(Found("пароль"), (std::set<std::string>{}));
+
+    // A document made a link that leads out is dropped.
+    fs::remove(norms + "moved.txt");
+    fs::create_symlink(outside + "/secret.txt", norms + "moved.txt");
+    const IndexSummary second = Build();
+    EXPECT_EQ(second.outside, 3u);
+    EXPECT_EQ(second.removed, 1u);
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"inside.txt", "alias.txt"}));
+}
+
 // A query may not ask more than kMaxTextQueryTerms terms or kMaxTextQueryDepth levels:
 // beyond them it is refused at once with a message, and up to them it is answered.
 TEST_F(ContentIndexTest, QueriesBeyondTheBoundsAreRefusedTheRestAnswered) {

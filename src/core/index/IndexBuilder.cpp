@@ -335,10 +335,20 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
         std::vector<Job> jobs;
         std::vector<std::pair<const IndexSource*, Xapian::docid>> refresh;
         std::unordered_set<Xapian::docid> kept;
+        std::optional<std::string> library;  // the one the sources name, and its real path
+        std::string realLibrary;
         for (const IndexSource& source : sources) {
             const std::optional<FileState> state = RegularFileState(source.nativePath);
             if (!state) {
                 ++summary.absent;
+                continue;
+            }
+            if (library != source.library) {
+                library = source.library;
+                realLibrary = RealLibraryPath(source.library);
+            }
+            if (!LiesInLibrary(realLibrary, source.nativePath)) {
+                ++summary.outside;
                 continue;
             }
             const std::string term = schema::UniqueTerm(source.key);

@@ -54,6 +54,7 @@ struct IndexSummary {
     std::size_t unchanged = 0;
     std::size_t removed = 0;  // documents of files gone from the catalog or the disk
     std::size_t absent = 0;   // catalogued files not on disk
+    std::size_t outside = 0;  // files whose links lead out of the library: not read
     bool cancelled = false;
 };
 
@@ -64,7 +65,9 @@ struct IndexSummary {
 // its last reading failed for a reason that may pass (a converter missing or too slow, a read
 // error). A file whose name or description alone changed gets its fields renewed from the text
 // the index holds. Documents of files that are gone from the sources or from the disk are
-// dropped. Extraction runs on `options.threads` threads; one thread writes, one transaction
+// dropped, and so are those of files that lead out of the library through a link
+// (IndexSource::library): the index is not to carry copies of other files of the machine.
+// Extraction runs on `options.threads` threads; one thread writes, one transaction
 // per batch, so the index is always that of a whole number of batches.
 //
 // When `cancel` becomes true the build stops soon after: the batch under way is dropped, every

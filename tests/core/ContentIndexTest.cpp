@@ -486,6 +486,12 @@ TEST_F(ContentIndexTest, LinksAreReadOnlyWhenTheyLeadIntoTheLibrary) {
     EXPECT_EQ(second.outside, 3u);
     EXPECT_EQ(second.removed, 1u);
     EXPECT_EQ(Found("кровля"), (std::set<std::string>{"inside.txt", "alias.txt"}));
+
+    // The library as a catalog made elsewhere spells it, in another letter case.
+    catalog.SetName(W(dir.Root() + "/IN"));
+    const IndexSummary third = Build();
+    EXPECT_EQ(third.outside, 3u);
+    EXPECT_EQ(third.removed, 0u);
 }
 
 // A query may not ask more than kMaxTextQueryTerms terms or kMaxTextQueryDepth levels:

@@ -36,7 +36,9 @@ std::string RealPath(const std::string& path) {
 }  // namespace
 
 std::string RealLibraryPath(const std::string& library) {
-    return RealPath(library.empty() ? "." : library);
+    // Spelt as the catalog spells it, perhaps in another letter case than the disk, as the
+    // documents' paths are (DocumentPath).
+    return RealPath(library.empty() ? "." : ResolveNativePath(library));
 }
 
 bool LiesInLibrary(const std::string& realLibrary, const std::string& path) {

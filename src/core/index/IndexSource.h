@@ -30,8 +30,9 @@ struct IndexSource {
 // cannot be one path component.
 std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file);
 
-// The real path of the directory `library` (every link followed; "" is the current directory),
-// or empty when it cannot be resolved.
+// The real path of the directory `library` (resolved ignoring letter case as ResolveNativePath
+// does, every link followed; "" is the current directory), or empty when it cannot be
+// resolved.
 std::string RealLibraryPath(const std::string& library);
 
 // Whether the file at `path`, every link along it followed, lies inside the directory whose

@@ -22,7 +22,6 @@
 #include "index/IndexSchema.h"
 #include "index/TextQuery.h"
 #include "list/SearchQuery.h"
-#include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
 namespace {
@@ -115,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         Xapian::Document document;
         generator.set_document(document);
-        generator.index_text(nemra::Cp1251ToUtf8(nemra::ToLowerCp1251(rest.substr(0, end))));
+        generator.index_text(nemra::Cp1251ToUtf8(rest.substr(0, end)));
         db.add_document(document);
         documents.push_back(TermsByPosition(document));
         if (end == rest.size())
@@ -124,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     nemra::SearchQuery query;
-    query.Parse(nemra::ToLowerCp1251(rawQuery));
+    query.Parse(rawQuery);
     Check(query, db, documents);
 
     Check(nemra::ArbitraryPostfix(rawQuery), db, documents);

@@ -259,6 +259,9 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
         auto impl = std::make_shared<Impl>();
         impl->path = indexPath;
         impl->db = OpenIndexReader(indexPath);
+        // Terms made by other rules would find some words and miss others without a sign.
+        if (impl->db.get_metadata(schema::kFormatKey) != schema::kFormat)
+            throw IndexError(IndexError::Kind::OtherFormat, indexPath);
         impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
     } catch (...) {

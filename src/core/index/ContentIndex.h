@@ -25,9 +25,10 @@ class TextSearch;
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
-    // may not or cannot be read (`error` says why, as IndexError's message does). Only a
-    // glass database is opened, never through a stub file or another backend
-    // (InspectIndexPlace); an index that is damaged in any way costs content search alone.
+    // may not or cannot be read, or is of another format than the one built now (`error` says
+    // why, as IndexError's message does). Only a glass database is opened, never through a
+    // stub file or another backend (InspectIndexPlace); an index that is damaged in any way
+    // costs content search alone.
     static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
     ~ContentIndex();
     ContentIndex(const ContentIndex&) = delete;

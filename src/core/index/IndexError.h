@@ -23,6 +23,7 @@ public:
         NoDatabase,      // files, but no database
         TooManyEntries,  // more entries than an index has; detail: the bound
         Foreign,         // a Xapian database another program made; detail: its documents
+        OtherFormat,     // ours, but built by other rules than a search now needs
         Damaged,         // it cannot be read; detail: what the reader said
         OutOfMemory,     // reading it took more memory than there is (damaged, or too large)
         // Writing.

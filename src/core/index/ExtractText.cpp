@@ -12,7 +12,7 @@
 #include "index/extract/DocumentKind.h"
 #include "index/extract/ExtractFailure.h"
 #include "index/extract/OfficeXmlReader.h"
-#include "index/extract/PdfReader.h"
+#include "index/extract/PdfHelperReader.h"
 #include "index/extract/PlainTextReader.h"
 #include "index/extract/RtfReader.h"
 #include "index/extract/TextSink.h"
@@ -23,11 +23,6 @@ namespace {
 
 // The first bytes, enough to tell every kind and to start reading the text from.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
-// Markup that a .docx or .odt may unpack to: a floor for the styles and declarations before
-// the body, and per byte of text kept far more than real documents have (a tenth of it), so
-// that only a part that unpacks to gigabytes of markup without text is cut off.
-constexpr std::size_t kXmlBytesFloor = std::size_t{1} << 20;
-constexpr std::size_t kXmlBytesPerTextByte = 32;
 
 std::string ExtensionOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -83,36 +78,33 @@ std::string NotA(DocumentKind kind) {
     return "not a document";
 }
 
-void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
-    InputFile file(path);
+// Reads a text that a reader takes byte by byte, up to the read bound.
+template <typename Reader>
+void ReadStream(InputFile& file, std::string head, const ExtractLimits& limits, TextSink& sink) {
+    ByteStream in(file, std::move(head), limits.maxReadBytes);
+    Reader(in, sink).Read();
+    if (in.Cut())
+        sink.MarkCutOff("read stopped after " + std::to_string(limits.maxReadBytes) + " bytes");
+}
+
+void ReadText(InputFile& file, const ExtractLimits& limits, TextSink& sink) {
     std::string head = ReadHead(file);
-    const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(path));
+    const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(file.Path()));
     switch (guess.kind) {
-        case DocumentKind::Rtf: {
-            ByteStream in(file, std::move(head));
-            RtfReader(in, sink).Read();
+        case DocumentKind::Rtf:
+            ReadStream<RtfReader>(file, std::move(head), limits, sink);
             return;
-        }
-        case DocumentKind::PlainText: {
-            ByteStream in(file, std::move(head));
-            PlainTextReader(in, sink).Read();
+        case DocumentKind::PlainText:
+            ReadStream<PlainTextReader>(file, std::move(head), limits, sink);
             return;
-        }
-        case DocumentKind::Word: {
-            const int seconds = limits.converterSeconds > 0 ? limits.converterSeconds : 1;
-            ReadWordText(path, std::chrono::seconds(seconds), limits.maxTextBytes, sink);
+        case DocumentKind::Word:
+            ReadWordText(file, limits, sink);
             return;
-        }
-        case DocumentKind::OfficeZip: {
-            const std::size_t budget =
-                limits.maxTextBytes > (SIZE_MAX - kXmlBytesFloor) / kXmlBytesPerTextByte
-                    ? SIZE_MAX
-                    : kXmlBytesFloor + limits.maxTextBytes * kXmlBytesPerTextByte;
-            ReadOfficeXmlText(path, budget, sink);
+        case DocumentKind::OfficeZip:
+            ReadOfficeXmlText(file, limits.maxReadBytes, sink);
             return;
-        }
         case DocumentKind::Pdf:
-            ReadPdfText(path, sink);
+            ReadPdfTextInHelper(file, limits, sink);
             return;
         case DocumentKind::Unknown:
             break;
@@ -123,13 +115,14 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
     throw ExtractFailure(ExtractStatus::Unsupported, "not a kind of document that is read");
 }
 
-}  // namespace
-
-ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
+// Runs `read`, which opens and reads a document into the sink it is given; every failure
+// becomes the result's status.
+template <typename Read>
+ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
     ExtractedText result;
     TextSink sink(limits.maxTextBytes);
     try {
-        ReadText(nativePath, limits, sink);
+        read(sink);
     } catch (const ExtractFailure& failure) {
         result.status = failure.status();
         result.reason = failure.what();
@@ -142,13 +135,43 @@ ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& li
         result.status = ExtractStatus::Unreadable;
         result.reason = "out of memory";
         return result;
+    } catch (const std::system_error& error) {  // no pipe or no process for a converter
+        result.status = ExtractStatus::Unreadable;
+        result.reason = error.what();
+        return result;
     }
     if (sink.Full()) {
         result.status = ExtractStatus::Truncated;
-        result.reason = "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
+        result.reason = !sink.CutReason().empty()
+                            ? sink.CutReason()
+                            : "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
     }
     result.text = sink.Take();
     return result;
+}
+
+}  // namespace
+
+ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
+    return Extract(
+        [&](TextSink& sink) {
+            InputFile file(nativePath);
+            ReadText(file, limits, sink);
+        },
+        limits);
+}
+
+ExtractedText ExtractText(int directory, const std::string& path, const ExtractLimits& limits) {
+    return Extract(
+        [&](TextSink& sink) {
+            InputFile file(directory, path);
+            ReadText(file, limits, sink);
+        },
+        limits);
+}
+
+ExtractedText ExtractText(InputFile& file, const ExtractLimits& limits) {
+    return Extract([&](TextSink& sink) { ReadText(file, limits, sink); }, limits);
 }
 
 const char* ExtractStatusName(ExtractStatus status) {
@@ -167,6 +190,8 @@ const char* ExtractStatusName(ExtractStatus status) {
             return "converter-missing";
         case ExtractStatus::TimedOut:
             return "timed-out";
+        case ExtractStatus::Cancelled:
+            return "cancelled";
     }
     return "unknown";
 }

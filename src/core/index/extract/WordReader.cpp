@@ -2,17 +2,14 @@
 
 #include <vector>
 
+#include "catalog/InputFile.h"
+#include "index/ExtractText.h"
 #include "index/extract/ConverterProcess.h"
 #include "index/extract/ExtractFailure.h"
 #include "index/extract/TextSink.h"
 
 namespace nemra {
 namespace {
-
-std::string Duration(std::chrono::milliseconds time) {
-    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
-                                    : std::to_string(time.count()) + " ms";
-}
 
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
@@ -23,33 +20,20 @@ std::string FirstLine(const std::string& text) {
 
 }  // namespace
 
-void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
-                  std::size_t maxTextBytes, TextSink& out) {
+void ReadWordText(InputFile& file, const ExtractLimits& limits, TextSink& out) {
     // "-w": paragraphs as single lines; "-d utf-8": what the sink takes; "-s cp1251": the code
-    // page of Word 6 and 95 text. A relative path is given as "./..." and after "--", so that
-    // no name is taken for an option.
-    const std::string file = !path.empty() && path[0] == '/' ? path : "./" + path;
+    // page of Word 6 and 95 text; "-": the document is standard input, the file that was
+    // checked, never opened again by its name.
     const std::vector<std::string> arguments = {kWordConverter, "-w",     "-d", "utf-8",
-                                                "-s",           "cp1251", "--", file};
-    const ConverterRun run = RunConverter(arguments, timeLimit, maxTextBytes);
+                                                "-s",           "cp1251", "-"};
+    file.Rewind();
+    const ConverterOptions options = DocumentConverterOptions(file, limits, out);
+    const ConverterRun run = RunConverter(arguments, options);
     const std::string name = kWordConverter;
-    switch (run.outcome) {
-        case ConverterRun::Outcome::NotFound:
-            throw ExtractFailure(ExtractStatus::ConverterMissing,
-                                 name + " is not installed (Debian package \"catdoc\")");
-        case ConverterRun::Outcome::TimedOut:
-            throw ExtractFailure(ExtractStatus::TimedOut,
-                                 name + " did not finish in " + Duration(timeLimit));
-        case ConverterRun::Outcome::NotStarted:
-            throw ExtractFailure(ExtractStatus::Unreadable,
-                                 name + " could not be started: " + run.errors);
-        case ConverterRun::Outcome::OutputCapped:
-            out.AppendUtf8(run.output);
-            out.MarkCutOff();
-            return;
-        case ConverterRun::Outcome::Finished:
-            break;
-    }
+    CheckConverterRun(run, name, name + " is not installed (Debian package \"catdoc\")", options,
+                      out);
+    if (run.outcome == ConverterRun::Outcome::OutputCapped)
+        return;
     if (run.signal != 0) {
         throw ExtractFailure(ExtractStatus::Damaged,
                              name + " was killed by signal " + std::to_string(run.signal));
@@ -60,7 +44,6 @@ void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
                                                          std::to_string(run.exitStatus) + ")" +
                                                          (said.empty() ? "" : ": " + said));
     }
-    out.AppendUtf8(run.output);
 }
 
 }  // namespace nemra

@@ -31,10 +31,9 @@ namespace {
 // megabytes at most; a crafted one that asks for more fails to allocate and counts as damaged
 // instead of taking the machine's memory. (Not under the address sanitizer, whose shadow
 // memory alone is far larger.)
-constexpr rlim_t kAddressSpaceBytes = rlim_t{2} << 30;
-
 void LimitAddressSpace() {
 #ifndef NEMRA_ADDRESS_SANITIZER
+    constexpr rlim_t kAddressSpaceBytes = rlim_t{2} << 30;
     const rlimit limit{kAddressSpaceBytes, kAddressSpaceBytes};
     ::setrlimit(RLIMIT_AS, &limit);
 #endif

@@ -78,34 +78,43 @@ std::string NotA(DocumentKind kind) {
     return "not a document";
 }
 
-// Reads a text that a reader takes byte by byte, up to the read bound.
-template <typename Reader>
-void ReadStream(InputFile& file, std::string head, const ExtractLimits& limits, TextSink& sink) {
-    ByteStream in(file, std::move(head), limits.maxReadBytes);
-    Reader(in, sink).Read();
+// Past the read bound the stream ended early: the text is cut off there.
+void MarkIfCut(const ByteStream& in, const ExtractLimits& limits, TextSink& sink) {
     if (in.Cut())
         sink.MarkCutOff("read stopped after " + std::to_string(limits.maxReadBytes) + " bytes");
 }
 
-void ReadText(InputFile& file, const ExtractLimits& limits, TextSink& sink) {
+// Reads the text into `sink`; returns why the text may be wrong although it was read (a plain
+// text whose encoding could not be told), or nothing.
+std::string ReadText(InputFile& file, const ExtractLimits& limits, TextSink& sink) {
     std::string head = ReadHead(file);
     const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(file.Path()));
     switch (guess.kind) {
-        case DocumentKind::Rtf:
-            ReadStream<RtfReader>(file, std::move(head), limits, sink);
-            return;
-        case DocumentKind::PlainText:
-            ReadStream<PlainTextReader>(file, std::move(head), limits, sink);
-            return;
+        case DocumentKind::Rtf: {
+            ByteStream in(file, std::move(head), limits.maxReadBytes);
+            RtfReader(in, sink).Read();
+            MarkIfCut(in, limits, sink);
+            return {};
+        }
+        case DocumentKind::PlainText: {
+            ByteStream in(file, std::move(head), limits.maxReadBytes);
+            PlainTextReader reader(in, sink);
+            reader.Read();
+            MarkIfCut(in, limits, sink);
+            if (!reader.EncodingTold()) {
+                return std::string("the encoding cannot be told; read as ") + reader.EncodingName();
+            }
+            return {};
+        }
         case DocumentKind::Word:
             ReadWordText(file, limits, sink);
-            return;
+            return {};
         case DocumentKind::OfficeZip:
             ReadOfficeXmlText(file, limits.maxReadBytes, sink);
-            return;
+            return {};
         case DocumentKind::Pdf:
             ReadPdfTextInHelper(file, limits, sink);
-            return;
+            return {};
         case DocumentKind::Unknown:
             break;
     }
@@ -121,8 +130,9 @@ template <typename Read>
 ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
     ExtractedText result;
     TextSink sink(limits.maxTextBytes);
+    std::string doubt;
     try {
-        read(sink);
+        doubt = read(sink);
     } catch (const ExtractFailure& failure) {
         result.status = failure.status();
         result.reason = failure.what();
@@ -140,7 +150,11 @@ ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
         result.reason = error.what();
         return result;
     }
-    if (sink.Full()) {
+    // A text that may be garbage says so before it says it was cut off.
+    if (!doubt.empty()) {
+        result.status = ExtractStatus::EncodingUnknown;
+        result.reason = std::move(doubt);
+    } else if (sink.Full()) {
         result.status = ExtractStatus::Truncated;
         result.reason = !sink.CutReason().empty()
                             ? sink.CutReason()
@@ -156,7 +170,7 @@ ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& li
     return Extract(
         [&](TextSink& sink) {
             InputFile file(nativePath);
-            ReadText(file, limits, sink);
+            return ReadText(file, limits, sink);
         },
         limits);
 }
@@ -165,13 +179,13 @@ ExtractedText ExtractText(int directory, const std::string& path, const ExtractL
     return Extract(
         [&](TextSink& sink) {
             InputFile file(directory, path);
-            ReadText(file, limits, sink);
+            return ReadText(file, limits, sink);
         },
         limits);
 }
 
 ExtractedText ExtractText(InputFile& file, const ExtractLimits& limits) {
-    return Extract([&](TextSink& sink) { ReadText(file, limits, sink); }, limits);
+    return Extract([&](TextSink& sink) { return ReadText(file, limits, sink); }, limits);
 }
 
 const char* ExtractStatusName(ExtractStatus status) {
@@ -190,6 +204,8 @@ const char* ExtractStatusName(ExtractStatus status) {
             return "converter-missing";
         case ExtractStatus::TimedOut:
             return "timed-out";
+        case ExtractStatus::EncodingUnknown:
+            return "encoding-unknown";
         case ExtractStatus::Cancelled:
             return "cancelled";
     }

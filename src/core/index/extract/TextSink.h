@@ -29,6 +29,8 @@ public:
     bool Full() const { return m_full; }
     // Why the text is cut off, when an extractor said so; empty when the text bound did it.
     const std::string& CutReason() const { return m_cutReason; }
+    // How many more bytes of text fit.
+    std::size_t Room() const { return m_maxBytes - m_text.size(); }
 
     const std::string& Text() const { return m_text; }
     std::string Take() { return std::move(m_text); }

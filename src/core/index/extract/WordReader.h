@@ -6,15 +6,18 @@ class InputFile;
 class TextSink;
 struct ExtractLimits;
 
-// The text of a Word 97-2003 document through catdoc (Debian's package "catdoc"), run as a
-// separate program: without a shell, with its arguments as a vector and the document as its
-// standard input, stopped after ExtractLimits::childTimeLimit or when it writes more than the
-// sink can take. Text of Word 6 and 95 documents, which is not Unicode, is taken as code page
-// 1251. Throws ExtractFailure: ConverterMissing without catdoc, TimedOut, Cancelled, Damaged
-// when catdoc fails on the document.
+// The text of a Word document (97-2003, and the earlier versions down to 2) through wvWare
+// (Debian's package "wv"), run as a separate program: without a shell, with its arguments as
+// a vector and the document as its standard input, stopped after
+// ExtractLimits::childTimeLimit or when its HTML outgrows a bound in proportion to the text
+// bound (then the text read so far is kept and counts as cut off). The HTML is read as it
+// comes by WordHtmlText: the body, tables, headers, footers, footnotes and text boxes, the
+// results of fields without their instructions, paragraphs apart. Throws ExtractFailure:
+// ConverterMissing without wvWare, TimedOut, Cancelled, Damaged when wvWare fails on the
+// document.
 void ReadWordText(InputFile& file, const ExtractLimits& limits, TextSink& out);
 
 // The program that converts Word documents.
-inline constexpr const char* kWordConverter = "catdoc";
+inline constexpr const char* kWordConverter = "wvWare";
 
 }  // namespace nemra

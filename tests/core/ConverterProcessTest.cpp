@@ -102,6 +102,19 @@ TEST(RunConverter, EndsWhatEscapedItsProcessGroupWhenItEnds) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// A program that writes without pause to a reader that takes its time is still stopped at the
+// time limit, not when the cap is reached.
+TEST(RunConverter, StopsWhatWritesWithoutPauseAtTheTimeLimit) {
+    ConverterOptions options;
+    options.timeLimit = 300ms;
+    options.outputCap = std::size_t{1} << 40;
+    options.onOutput = [](std::string_view) { std::this_thread::sleep_for(1ms); };
+    const auto started = std::chrono::steady_clock::now();
+    const ConverterRun run = RunConverter({"yes", "x"}, options);
+    EXPECT_EQ(run.outcome, Outcome::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+}
+
 TEST(RunConverter, StopsWhatWritesTooMuch) {
     ConverterRun run = Convert({"yes", "x"}, 10s, 10000);
     EXPECT_EQ(run.outcome, Outcome::OutputCapped);

@@ -30,6 +30,9 @@ using std::chrono::milliseconds;
 constexpr std::size_t kErrorBytes = 4096;
 // How long a program told to stop has to end, with what it started, before it is killed.
 constexpr milliseconds kStopGrace{2000};
+// Blocks of output read before the time and the cancel flag are looked at again, so that a
+// program that writes without pause, to a reader that takes its time, is still stopped.
+constexpr int kReadsAtOnce = 64;
 // How often a run looks at the caller's cancel flag, and, where the system gives no process
 // descriptor, whether the program has ended.
 constexpr milliseconds kLookInterval{50};
@@ -96,13 +99,14 @@ int ProcessDescriptor(pid_t pid) {
 #endif
 }
 
-// Reads what the pipe holds, handing it to `take` up to `cap` bytes in all (`taken` counts
-// them); false at the end of the pipe, true when it would wait. Past the cap, sets `over` and
-// stops reading, or with `dropOver` reads on and drops the rest.
+// Reads what the pipe holds, but no more than kReadsAtOnce blocks, handing it to `take` up to
+// `cap` bytes in all (`taken` counts them); false at the end of the pipe, true when it would
+// wait or the blocks are read. Past the cap, sets `over` and stops reading, or with `dropOver`
+// reads on and drops the rest.
 bool Drain(int fd, std::size_t cap, std::size_t& taken,
            const std::function<void(std::string_view)>& take, bool dropOver, bool& over) {
     char block[16384];
-    while (true) {
+    for (int reads = 0; reads < kReadsAtOnce; ++reads) {
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
@@ -119,6 +123,7 @@ bool Drain(int fd, std::size_t cap, std::size_t& taken,
                 return true;
         }
     }
+    return true;
 }
 
 ConverterRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -235,8 +240,14 @@ ConverterRun RunChild(const std::string& program, const std::vector<std::string>
             reaped = done == pid;
         }
     }
-    if (!stopping && readPipes(true, true))
-        run.outcome = ConverterRun::Outcome::OutputCapped;
+    // What it wrote before it ended is read, as far as the pipe holds it.
+    for (pollfd more{out.read.get(), POLLIN, 0}; !stopping && outOpen && ::poll(&more, 1, 0) > 0;) {
+        if (readPipes(true, false)) {
+            run.outcome = ConverterRun::Outcome::OutputCapped;
+            break;
+        }
+    }
+    readPipes(false, true);
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -3,10 +3,12 @@
 #include <xapian.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/Catalog.h"
@@ -20,6 +22,7 @@
 #include "index/TextQuery.h"
 #include "support/RarWriter.h"
 #include "support/ScratchDir.h"
+#include "support/TestPdf.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -360,12 +363,35 @@ TEST_F(ContentIndexTest, ArchivesAreReadEntryByEntryAndLeaveNothingBehind) {
     Add("doc.rar", rar.Build(), "Архив");
     rar.SetStub(RarWriter::SfxStub(0x400));
     Add("doc.exe", rar.Build());
+    // An entry that its reader fails on is removed as well.
+    Add("bad.rar", RarWriter().AddFile("x.docx", "PK\x03\x04" + std::string(26, '\xFF')).Build());
     const IndexSummary summary = Build();
-    EXPECT_EQ(summary.documents, 2u);
-    EXPECT_EQ(summary.archives, 2u);
-    EXPECT_TRUE(summary.failures.empty());
+    EXPECT_EQ(summary.documents, 3u);
+    EXPECT_EQ(summary.archives, 3u);
+    EXPECT_EQ(summary.failures, (std::map<std::string, std::size_t>{{"damaged", 1}}));
     EXPECT_EQ(Found("кровля огнестойкость"), (std::set<std::string>{"doc.rar", "doc.exe"}));
     EXPECT_EQ(ScratchDir::Tree(dir.Temp()), std::set<std::string>{});
+}
+
+// The entries share the archive's time: a reader of one gets no more than what is left of it,
+// and once it has run out the entries after are not read.
+TEST(ArchiveText, TheEntriesShareTheArchivesTime) {
+    ScratchDir dir;
+    const std::string busy = PdfOfPages(ManyLines(100000), 2000);
+    const std::string path = dir.Put("doc.rar", RarWriter()
+                                                    .AddFile("a.txt", "Кровля.")
+                                                    .AddFile("b.pdf", busy)
+                                                    .AddFile("c.pdf", busy)
+                                                    .Build());
+    ExtractLimits limits;
+    limits.archiveTimeLimit = std::chrono::milliseconds(600);
+    TempDirectory temp;
+    const auto started = std::chrono::steady_clock::now();
+    const ExtractedText text = ArchiveText(path, limits, temp);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(text.status, ExtractStatus::TimedOut) << text.reason;
+    EXPECT_EQ(text.reason, "the entries took longer than an archive may; not read from c.pdf on");
+    EXPECT_EQ(text.text, "Кровля.\n\n");
 }
 
 // An entry that claims more than an entry may be is not unpacked at all; what came before it
@@ -408,6 +434,71 @@ TEST_F(ContentIndexTest, ACancelledBuildKeepsTheBatchesWrittenAndDropsTheOneUnde
         EXPECT_EQ(rest.read, 6u - cancelled.documents) << batch;
         EXPECT_EQ(rest.documents, 6u);
     }
+}
+
+// A file that takes too long is recorded as timed out and read again only once it changes,
+// not on every build.
+TEST_F(ContentIndexTest, AFileThatTimedOutIsReadAgainOnlyWhenItChanges) {
+    Add("busy.pdf", PdfOfPages(ManyLines(100000), 2000));
+    IndexOptions options;
+    options.limits.childTimeLimit = std::chrono::milliseconds(300);
+    const IndexSummary first = Build(options);
+    EXPECT_EQ(first.failures, (std::map<std::string, std::size_t>{{"timed-out", 1}}));
+    EXPECT_EQ(Build(options).read, 0u);
+
+    Write("busy.pdf", PdfOfPages("BT /F1 12 Tf 10 10 Td (roofing) Tj ET", 1));
+    const IndexSummary changed = Build(options);
+    EXPECT_EQ(changed.read, 1u);
+    EXPECT_TRUE(changed.failures.empty());
+    EXPECT_EQ(Found("roofing"), (std::set<std::string>{"busy.pdf"}));
+}
+
+// Cancelling stops the reader of a file under way, instead of waiting for it to end.
+TEST_F(ContentIndexTest, CancellingStopsTheFileUnderWay) {
+    Add("busy.pdf", PdfOfPages(ManyLines(100000), 2000));
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const IndexSummary summary = Build({}, &cancel);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.documents, 0u);
+}
+
+// However small the memory a build may take, it reads everything, on as many threads as it
+// has, committing as often as it must: no thread waits for memory that only it could free.
+TEST_F(ContentIndexTest, ABuildGoesOnWithoutMemoryToSpare) {
+    for (int i = 0; i < 40; ++i)
+        Add("f" + std::to_string(i) + ".txt", "Кровля номер " + std::to_string(i));
+    IndexOptions options;
+    options.threads = 4;
+    options.memoryBytes = 1;
+    const IndexSummary summary = Build(options);
+    EXPECT_EQ(summary.read, 40u);
+    EXPECT_EQ(summary.documents, 40u);
+    EXPECT_EQ(Search("кровля").size(), 40u);
+}
+
+// A text of more distinct words than a real document has, such as random letters, costs
+// memory per word until it is committed: it is indexed up to a bound, and kept up to there.
+TEST_F(ContentIndexTest, ATextOfTooManyDistinctWordsIsIndexedUpToTheBound) {
+    std::string text;
+    for (int i = 0; i < 320000; ++i) {
+        for (int n = i + 26 * 26 * 26; n > 0; n /= 26)
+            text += static_cast<char>('a' + n % 26);
+        text += ' ';
+    }
+    Add("random.txt", text + "кровля");
+    const IndexSummary summary = Build();
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].status, "truncated");
+    EXPECT_EQ(summary.failed[0].reason, "indexed up to 250000 distinct words");
+    EXPECT_LT(summary.textBytes, text.size());
+    EXPECT_TRUE(Found("кровля").empty());
 }
 
 TEST_F(ContentIndexTest, AnIndexHeldByAnotherBuildIsRefused) {

@@ -20,7 +20,8 @@ configure_build_test() {
 
 # The Debian package of a build: built, listed, and checked for the files and dependencies a
 # user's install needs; the metainfo, the desktop entry and the manual pages are validated as
-# they lie in the package, and the packaged nemra-cli runs.
+# they lie in the package, the packaged nemra-cli runs, and it finds the packaged helper
+# nemra-extract where it was installed, which reads a PDF document's text.
 check_package() {
     local dir=$1
     rm -f "$dir"/nemra_*.deb
@@ -37,10 +38,10 @@ check_package() {
 
     local files path
     files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-    for path in usr/bin/nemra usr/bin/nemra-cli usr/bin/nemra-web \
-        usr/share/man/man1/nemra-web.1.gz usr/lib/systemd/system/nemra-web.service \
-        etc/default/nemra-web usr/share/doc/nemra/HTTP.md \
-        usr/share/doc/nemra/examples/nginx/nemra-web-failover.conf \
+    for path in usr/bin/nemra usr/bin/nemra-cli usr/libexec/nemra/nemra-extract \
+        usr/bin/nemra-web usr/share/man/man1/nemra-web.1.gz \
+        usr/lib/systemd/system/nemra-web.service etc/default/nemra-web \
+        usr/share/doc/nemra/HTTP.md usr/share/doc/nemra/examples/nginx/nemra-web-failover.conf \
         usr/share/applications/nemra.desktop \
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
@@ -50,8 +51,8 @@ check_package() {
     done
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libarchive13 libunarr1 libmicrohttpd12 qt6-qpa-plugins \
-        qt6-translations-l10n xdg-utils; do
+    for package in libqt6widgets6 libarchive13 libunarr1 libpoppler-cpp0v5 libmicrohttpd12 \
+        qt6-qpa-plugins qt6-translations-l10n xdg-utils; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
             { echo "$deb does not depend on $package" >&2; return 1; }
     done
@@ -76,16 +77,25 @@ check_package() {
     dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/default/nemra-web ||
         { echo "$deb does not keep /etc/default/nemra-web as a conffile" >&2; return 1; }
 
-    rm -rf "$root"
+    local library
+    library=$(mktemp -d)
+    mkdir "$library/docs"
+    cp tests/core/data/extract/loads.pdf "$library/docs/"
+    "$root"/usr/bin/nemra-cli --library "$library" read "$library/nemra.nm" . --recursive >/dev/null
+    "$root"/usr/bin/nemra-cli --library "$library" index "$library/nemra.nm" >/dev/null
+    "$root"/usr/bin/nemra-cli --library "$library" search "$library/nemra.nm" "огнестойкость" \
+        --text | grep -q "loads.pdf" ||
+        { echo "the packaged nemra-cli does not read PDF documents through its helper" >&2; return 1; }
+    rm -rf "$root" "$library"
 }
 
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt or gio in core, nemra-cli and nemra-web, core's layers in order, one header per path"
+echo "== layers: no Qt or gio in core, nemra-cli, nemra-web and the helper, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
-    -- src/core src/cli src/web; then
-    echo "core, nemra-cli and nemra-web must not include Qt or gio: the lines above do" >&2
+    -- src/core src/cli src/web src/extract; then
+    echo "core, nemra-cli, nemra-web and nemra-extract must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
 # Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, and the

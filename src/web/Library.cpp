@@ -115,7 +115,7 @@ Library::IndexLease Library::LeaseIndex() const {
         lock.lock();
         --m_open;
         m_indexFree.notify_one();
-        throw IndexError(error.empty() ? m_indexPath + ": the index is gone" : error);
+        throw IndexError(IndexError::Kind::Damaged, m_indexPath, error);
     }
     handle->index->SetThreads(m_source.indexThreads);
     handle->keys = std::make_unique<IndexKeyMap>(*m_catalog);

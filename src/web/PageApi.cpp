@@ -176,6 +176,14 @@ std::vector<FileRef> FirstRowsByName(std::vector<FileRef> matches, std::size_t f
     return page;
 }
 
+// A query the index may not take is the reader's to change (its message names no path); any
+// other failure of the index is the server's, said without the index's place.
+HttpResponse IndexFailure(const IndexError& error) {
+    if (error.GetKind() == IndexError::Kind::QueryTooLarge)
+        return ErrorResponse(400, error.what(), true);
+    return ErrorResponse(503, IndexFailedText(), true);
+}
+
 HttpResponse NoIndex() {
     return ErrorResponse(404, NoIndexText(), true);
 }
@@ -408,8 +416,8 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
         out.EndArray();
         if (matches.empty())
             out.Key("message").String(NoMatchText(text));
-    } catch (const IndexError&) {
-        failure = ErrorResponse(503, IndexFailedText(), true);
+    } catch (const IndexError& e) {
+        failure = IndexFailure(e);
         return nullptr;
     }
     out.EndObject();
@@ -463,8 +471,8 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
             else
                 out.Key("found").Bool(false).Key("message").String(
                     NoMatchText(ToLowerCp1251(text)));
-        } catch (const IndexError&) {
-            failure = ErrorResponse(503, IndexFailedText(), true);
+        } catch (const IndexError& e) {
+            failure = IndexFailure(e);
             return nullptr;
         }
     }

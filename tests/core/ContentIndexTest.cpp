@@ -626,6 +626,32 @@ TEST_F(ContentIndexTest, LinksAreReadOnlyWhenTheyLeadIntoTheLibrary) {
     EXPECT_EQ(third.removed, 0u);
 }
 
+// The look at a file's real path when the build starts may be stale when it is read: a link
+// put in its place meanwhile is caught on the open file.
+TEST_F(ContentIndexTest, AFileTurnedIntoALinkOutWhileTheBuildRunsIsNotRead) {
+    const std::string secret = dir.Root() + "/secret.txt";
+    TempDir::Write(secret, "Пароль от кровли.");
+    Add("a.txt", "Кровля первая.");
+    Add("b.txt", "Кровля вторая.");
+    IndexOptions options;
+    options.threads = 1;
+    bool swapped = false;
+    const IndexSummary summary = Build(options, nullptr, [&](const IndexProgress& progress) {
+        if (swapped || progress.done != 1)
+            return;
+        // The file not read yet becomes a link to a file outside the library.
+        const std::string next = progress.current == "Нормы/a.txt" ? "b.txt" : "a.txt";
+        const std::string path = dir.In() + "/Нормы/" + next;
+        fs::remove(path);
+        fs::create_symlink(secret, path);
+        swapped = true;
+    });
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(Found("пароль"), (std::set<std::string>{}));
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].reason, "leads out of the library");
+}
+
 // A query may not ask more than kMaxTextQueryTerms terms or kMaxTextQueryDepth levels:
 // beyond them it is refused at once with a message, and up to them it is answered.
 TEST_F(ContentIndexTest, QueriesBeyondTheBoundsAreRefusedTheRestAnswered) {

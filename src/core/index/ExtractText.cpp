@@ -51,15 +51,6 @@ std::string ReadHead(InputFile& file) {
 }
 
 // The system's words without the path in front, which the caller knows.
-std::string ReasonOf(const FileError& error) {
-    if (error.ErrorNumber() != 0)
-        return std::generic_category().message(error.ErrorNumber());
-    const std::string_view message = error.what();
-    const std::string prefix = error.Path() + ": ";
-    if (message.substr(0, prefix.size()) == prefix)
-        return std::string(message.substr(prefix.size()));
-    return std::string(message);
-}
 
 std::string NotA(DocumentKind kind) {
     switch (kind) {
@@ -139,7 +130,7 @@ ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
         return result;
     } catch (const FileError& error) {
         result.status = ExtractStatus::Unreadable;
-        result.reason = ReasonOf(error);
+        result.reason = FileErrorReason(error);
         return result;
     } catch (const std::bad_alloc&) {
         result.status = ExtractStatus::Unreadable;
@@ -165,6 +156,16 @@ ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
 }
 
 }  // namespace
+
+std::string FileErrorReason(const FileError& error) {
+    if (error.ErrorNumber() != 0)
+        return std::generic_category().message(error.ErrorNumber());
+    const std::string_view message = error.what();
+    const std::string prefix = error.Path() + ": ";
+    if (message.substr(0, prefix.size()) == prefix)
+        return std::string(message.substr(prefix.size()));
+    return std::string(message);
+}
 
 ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
     return Extract(

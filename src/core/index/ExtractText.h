@@ -12,6 +12,7 @@
 // bounded amount of memory and time and is recorded as cut off or timed out.
 namespace nemra {
 
+class FileError;
 class InputFile;
 
 enum class ExtractStatus {
@@ -61,6 +62,9 @@ ExtractedText ExtractText(int directory, const std::string& path, const ExtractL
 // goes to a library or to the standard input of a converter), never again by its name, so
 // that nothing put in the name's place meanwhile is read, nor waited for.
 ExtractedText ExtractText(InputFile& file, const ExtractLimits& limits = {});
+
+// Why `error` refused a document, without its path: the reason an Unreadable result gives.
+std::string FileErrorReason(const FileError& error);
 
 // "ok", "truncated", "unsupported", ... : the key a summary counts failures by.
 const char* ExtractStatusName(ExtractStatus status);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include <xapian.h>
 
+#include "catalog/FileError.h"
+#include "catalog/InputFile.h"
 #include "catalog/WorkInParts.h"
 #include "index/ArchiveText.h"
 #include "index/IndexDirectory.h"
@@ -58,6 +61,7 @@ struct FileState {
 // A file to read, and what reading it gave.
 struct Job {
     const IndexSource* source = nullptr;
+    const std::string* realLibrary = nullptr;  // RealLibraryPath of the source's library
     FileState state;
     Xapian::docid existing = 0;  // its document now, 0 for none
 };
@@ -154,16 +158,29 @@ Xapian::Document MakeDocument(Xapian::TermGenerator& generator, const IndexSourc
     return document;
 }
 
-ExtractedText ReadText(const IndexSource& source, const ExtractLimits& limits,
-                       TempDirectory& temp) {
+ExtractedText Unreadable(std::string reason) {
+    ExtractedText failed;
+    failed.status = ExtractStatus::Unreadable;
+    failed.reason = std::move(reason);
+    return failed;
+}
+
+// The text of the job's file. The file is opened once and what is read is that open file: the
+// look at its real path when the jobs were made may be stale by now (a link put in its place),
+// so the open file's own path must still lie in the library.
+ExtractedText ReadText(const Job& job, const ExtractLimits& limits, TempDirectory& temp) {
     try {
-        return source.archive ? ArchiveText(source.nativePath, limits, temp)
-                              : ExtractText(source.nativePath, limits);
+        InputFile file(job.source->nativePath);
+        const std::string opened = "/proc/self/fd/" + std::to_string(file.Descriptor());
+        if (!LiesInLibrary(*job.realLibrary, opened))
+            return Unreadable("leads out of the library");
+        // The archive reader opens what it is given by name; the descriptor's name is the
+        // file already checked, whatever has taken its place in the library since.
+        return job.source->archive ? ArchiveText(opened, limits, temp) : ExtractText(file, limits);
+    } catch (const FileError& error) {
+        return Unreadable(FileErrorReason(error));
     } catch (const std::bad_alloc&) {
-        ExtractedText failed;
-        failed.status = ExtractStatus::Unreadable;
-        failed.reason = "out of memory";
-        return failed;
+        return Unreadable("out of memory");
     }
 }
 
@@ -328,7 +345,7 @@ private:
             if (i >= m_jobs.size() || Stopped())
                 return;
             const Job& job = m_jobs[i];
-            ExtractedText text = ReadText(*job.source, m_limits, temp);
+            ExtractedText text = ReadText(job, m_limits, temp);
             if (text.status == ExtractStatus::Cancelled)
                 return;
             const std::uint64_t share = MostCost(text.text.size());
@@ -465,8 +482,8 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
         std::vector<Job> jobs;
         std::vector<std::pair<const IndexSource*, Xapian::docid>> refresh;
         std::unordered_set<Xapian::docid> kept;
-        std::optional<std::string> library;  // the one the sources name, and its real path
-        std::string realLibrary;
+        std::optional<std::string> library;     // the one the sources name, and its real path
+        std::deque<std::string> realLibraries;  // every one met; jobs point at them
         for (const IndexSource& source : sources) {
             const std::optional<FileState> state = RegularFileState(source.nativePath);
             if (!state) {
@@ -475,8 +492,9 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
             }
             if (library != source.library) {
                 library = source.library;
-                realLibrary = RealLibraryPath(source.library);
+                realLibraries.push_back(RealLibraryPath(source.library));
             }
+            const std::string& realLibrary = realLibraries.back();
             if (!LiesInLibrary(realLibrary, source.nativePath)) {
                 ++summary.outside;
                 continue;
@@ -505,7 +523,7 @@ IndexSummary BuildContentIndex(const std::string& indexPath,
                 }
                 kept.insert(existing);
             }
-            jobs.push_back({&source, *state, existing});
+            jobs.push_back({&source, &realLibrary, *state, existing});
         }
 
         // Documents of files gone from the catalog or the disk go first, in one transaction.

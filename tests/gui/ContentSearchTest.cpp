@@ -172,7 +172,7 @@ private slots:
         QVERIFY(action->isEnabled());
         action->trigger();
         QTRY_COMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].icon, MessageIcon::Information);
+        QCOMPARE(f->messages[0].tone, MessageTone::Information);
         QVERIFY2(f->messages[0].text.startsWith("Документов в индексе: 4, из них архивов: 0"),
                  qPrintable(f->messages[0].text));
         QVERIFY(TextBox()->isEnabled());

@@ -376,13 +376,13 @@ void EditingTest::deleteBranch() {
 
     CatalogFolder* b = Folder("А\\Б");
     SelectFolder(b);
-    m_gui->answers = {IDCANCEL};
+    m_gui->answers = {MessageAnswer::Cancel};
     Key(Tree(), Qt::Key_Delete);
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text,
              QStringLiteral("Действительно удалить каталог\n") + m_gui->Dir() + "/А/Б/");
-    QCOMPARE(m_gui->messages[0].icon, MessageIcon::Question);
-    QCOMPARE(m_gui->messages[0].buttons, MessageButtons::OkCancel);
+    QCOMPARE(m_gui->messages[0].tone, MessageTone::Question);
+    QCOMPARE(m_gui->messages[0].answers, MessageAnswers::OkCancel);
     QCOMPARE(Cat().folders.size(), size_t(5));
     QVERIFY(!Doc()->IsModified());
 
@@ -504,11 +504,11 @@ void EditingTest::deleteFiles() {
     FocusList();
     List()->SelectRow(0);
 
-    m_gui->answers = {IDCANCEL};
+    m_gui->answers = {MessageAnswer::Cancel};
     Key(List(), Qt::Key_Delete);
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text, QStringLiteral("Действительно удалить файл\nonly.doc"));
-    QCOMPARE(m_gui->messages[0].buttons, MessageButtons::OkCancel);
+    QCOMPARE(m_gui->messages[0].answers, MessageAnswers::OkCancel);
     QCOMPARE(Folder("ONE")->files.size(), size_t(1));
     QVERIFY(!Doc()->IsModified());
 
@@ -564,7 +564,8 @@ void EditingTest::keysWaitingWhileAsked() {
     AppMessageBox::SetAnswerer([](const MessageRequest& request) {
         ++asked;
         QCoreApplication::processEvents();
-        return request.buttons == MessageButtons::YesNoCancel ? IDNO : IDOK;
+        return request.answers == MessageAnswers::YesNoCancel ? MessageAnswer::No
+                                                              : MessageAnswer::Ok;
     });
     QTest::keyClick(view, Qt::Key_Delete);
     QTest::keyClick(view, Qt::Key_Delete);
@@ -654,8 +655,8 @@ void EditingTest::categoryImport() {
         QCOMPARE(m_gui->messages.size(), size_t(1));
         QCOMPARE(m_gui->messages[0].text, QStringLiteral("Подозрительный файл\n") + m_nextPath +
                                               QStringLiteral("\n\n  ; not a comment"));
-        QCOMPARE(m_gui->messages[0].icon, MessageIcon::None);
-        QCOMPARE(m_gui->messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(m_gui->messages[0].tone, MessageTone::Plain);
+        QCOMPARE(m_gui->messages[0].answers, MessageAnswers::Ok);
         QCOMPARE(Cat().categories.size(), size_t(1));
     }
 }

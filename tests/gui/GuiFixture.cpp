@@ -43,8 +43,8 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
         messages.push_back(request);
         if (answers.empty())
-            return IDOK;
-        const int answer = answers.front();
+            return MessageAnswer::Ok;
+        const MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
     });

@@ -7,6 +7,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +78,9 @@ public:
     QString ListTitle() const;
 
     std::vector<MessageRequest> messages;
-    std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
-    QStringList opened;       // what the shell was asked to open
-    ShellOpenResult openResult = ShellOpenResult::Opened;  // the desktop's answer
+    std::deque<MessageAnswer> answers;          // answers to the next message boxes; Ok when empty
+    QStringList opened;                         // what the shell was asked to open
+    std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
     bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600

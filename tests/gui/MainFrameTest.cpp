@@ -281,15 +281,15 @@ private slots:
             << "Найдено 2 из 13" << QStringList{"X", "X"} << QString() << 0;
         QTest::newRow("nothing found")
             << "асфальт"
-            << "Найдено 0 из 13" << QStringList{} << none << int(MessageIcon::None);
+            << "Найдено 0 из 13" << QStringList{} << none << int(MessageTone::Plain);
         QTest::newRow("number hint")
             << "01-85"
             << "Найдено 0 из 13" << QStringList{} << none + "\nПопробуйте поискать\n01"
-            << int(MessageIcon::None);
+            << int(MessageTone::Plain);
         QTest::newRow("too short")
             << "  ab  "
             << "Выпуск 3 Нормативы " << QStringList{"Корень.doc"}
-            << "Попробуйте поискать что-нибудь более разумное" << int(MessageIcon::Error);
+            << "Попробуйте поискать что-нибудь более разумное" << int(MessageTone::Error);
     }
     void search() {
         QFETCH(QString, text);
@@ -305,7 +305,7 @@ private slots:
         } else {
             QCOMPARE(int(f->messages.size()), 1);
             QCOMPARE(f->messages[0].text, message);
-            QCOMPARE(int(f->messages[0].icon), icon);
+            QCOMPARE(int(f->messages[0].tone), icon);
             // The application name without the padding blanks of its resource string.
             QCOMPARE(f->messages[0].caption, QString("Сметрис Р"));
         }

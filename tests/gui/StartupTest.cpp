@@ -90,10 +90,12 @@ private slots:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QByteArray>("bytes");  // written to the argument's file, when not empty
         QTest::addColumn<QString>("message");
-        QTest::newRow("damaged") << "bad.nm" << QByteArray("\x05\x00garbage", 9)
-                                 << "Unexpected file format.";
-        QTest::newRow("missing") << "none.nm" << QByteArray() << "%1 was not found.";
-        QTest::newRow("bare word edit") << "edit" << QByteArray() << "%1 was not found.";
+        const QString notACatalog =
+            "Не удаётся открыть файл\n%1\n\nЭто не файл каталога, или он повреждён.";
+        const QString missing = "Не удаётся открыть файл\n%1\n\nЭтого файла нет на диске.";
+        QTest::newRow("damaged") << "bad.nm" << QByteArray("\x05\x00garbage", 9) << notACatalog;
+        QTest::newRow("missing") << "none.nm" << QByteArray() << missing;
+        QTest::newRow("bare word edit") << "edit" << QByteArray() << missing;
     }
     void catalogThatCannotOpen() {
         QFETCH(QString, argument);
@@ -177,7 +179,8 @@ private slots:
                                 << QStringList{};
         QTest::newRow("editing mode, damaged file first")
             << QStringList{"-edit"} << QStringList{"bad.nm", "disc/a.nm"} << true
-            << QStringList{"Unexpected file format."};
+            << QStringList{
+                   "Не удаётся открыть файл\n@/bad.nm\n\nЭто не файл каталога, или он повреждён."};
     }
     void missingDefaultCatalogOffersFileDialog() {
         QFETCH(QStringList, arguments);
@@ -199,6 +202,8 @@ private slots:
         QStringList shown;
         for (const MessageRequest& message : f->messages)
             shown.append(message.text);
+        for (QString& message : messages)
+            message.replace('@', f->Dir());
         QCOMPARE(shown, messages);
         if (!started) {
             QVERIFY(!f->Frame());
@@ -288,13 +293,13 @@ private slots:
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Frame()->GetDocument()->SetModifiedFlag(true);
-        f->answers = {IDCANCEL};
+        f->answers = {MessageAnswer::Cancel};
         QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].text, QString("Save changes to test.nm?"));
-        QCOMPARE(int(f->messages[0].buttons), int(MessageButtons::YesNoCancel));
+        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в test.nm?"));
+        QCOMPARE(int(f->messages[0].answers), int(MessageAnswers::YesNoCancel));
         QVERIFY(f->Frame() && f->Frame()->isVisible());
-        f->answers = {IDNO};
+        f->answers = {MessageAnswer::No};
         QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
         QTRY_VERIFY(!f->Frame());
     }

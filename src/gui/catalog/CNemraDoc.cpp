@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "catalog/CatalogFormatError.h"
-#include "catalog/CatalogLimitError.h"
-#include "catalog/CatalogLimits.h"
 #include "catalog/CatalogStorage.h"
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
@@ -18,77 +15,12 @@
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "index/ContentIndexPath.h"
+#include "present/CatalogMessages.h"
+#include "present/IndexMessages.h"
+#include "present/Titles.h"
 #include "res/StringTable.h"
-#include "text/NativePath.h"
 
 namespace nemra {
-
-namespace {
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The core's errors carry the framework's messages, with the file's native path.
-QString ErrorMessage(const std::exception& error) {
-    return QString::fromStdString(error.what());
-}
-
-// The entry a refused save names, as the window shows paths.
-QString EntryLabel(const CatalogLimitBreach& breach, const char* folderCase, const char* fileCase) {
-    const CatalogFolder* folder = breach.folder;
-    if (!folder)
-        return QString();
-    if (!breach.file && !folder->parent)
-        return QStringLiteral(" корневого каталога");
-    std::string path = CatalogPathToNative(folder->GetFullPath());
-    if (breach.file)
-        path += CatalogPathToNative(breach.file->Name());
-    else if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return QStringLiteral(" %1 «%2»")
-        .arg(QString::fromUtf8(breach.file ? fileCase : folderCase), QString::fromStdString(path));
-}
-
-// What a save refused because the catalog file cannot hold it, in the window's language.
-QString LimitMessage(const CatalogLimitBreach& breach) {
-    using Quantity = CatalogLimitBreach::Quantity;
-    QString what;
-    switch (breach.quantity) {
-        case Quantity::Folders:
-            what = QStringLiteral("число каталогов");
-            break;
-        case Quantity::Categories:
-            what = QStringLiteral("число категорий");
-            break;
-        case Quantity::Depth:
-            what = QStringLiteral("глубина вложенности") + EntryLabel(breach, "каталога", "");
-            break;
-        case Quantity::NameLength:
-            what = QStringLiteral("длина имени") + EntryLabel(breach, "каталога", "файла");
-            break;
-        case Quantity::DescriptionLength:
-            what = QStringLiteral("длина описания") + EntryLabel(breach, "каталога", "файла");
-            break;
-        case Quantity::Complexes:
-            what = QStringLiteral("число комплексов") + EntryLabel(breach, "каталога", "файла");
-            break;
-        case Quantity::Files:
-            what = QStringLiteral("число файлов") + EntryLabel(breach, "каталога", "");
-            break;
-        case Quantity::CategoryText:
-            what = QStringLiteral("длина текста категории %1").arg(breach.category);
-            break;
-    }
-    return QStringLiteral("Нельзя сохранить: %1 — %2, а файл каталога вмещает не больше %3.")
-        .arg(what)
-        .arg(breach.size)
-        .arg(breach.limit);
-}
-
-}  // namespace
 
 CNemraDoc::CNemraDoc(QObject* parent) : Document(parent) {
     AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
@@ -150,22 +82,20 @@ void CNemraDoc::OnIndexTexts() {
         IndexProgressDialog::Build(Window(), indexPath, std::move(sources));
     OpenContentIndex();
     if (!outcome.summary) {
-        AppMessageBox::Show(Window(), outcome.error, MessageIcon::Error);
+        AppMessageBox::Show(Window(), outcome.failure);
         return;
     }
-    AppMessageBox::Show(Window(), IndexSummaryText(*outcome.summary), MessageIcon::Information);
+    AppMessageBox::Show(Window(), IndexSummaryMessage(*outcome.summary));
 }
 
-std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
+std::optional<Message> CNemraDoc::ReadDocument(const QString& path) {
     // Read into a catalog of its own: a refused file leaves the open catalog as it was.
     Catalog loaded;
     try {
         const BusyCursor busy;
         LoadCatalog(path.toStdString(), loaded);
-    } catch (const CatalogFormatError& error) {
-        return ErrorMessage(error);  // "Unexpected file format."
-    } catch (const FileError& error) {
-        return ErrorMessage(error);  // "PATH was not found." or the system's message
+    } catch (const std::exception& error) {
+        return FileFailureMessage(FileTask::Read, path.toStdString(), error);
     }
     SetModifiedFlag(true);
     DeleteContents();
@@ -173,36 +103,21 @@ std::optional<QString> CNemraDoc::ReadDocument(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<QString> CNemraDoc::WriteDocument(const QString& path) {
+std::optional<Message> CNemraDoc::WriteDocument(const QString& path) {
     try {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
-    } catch (const CatalogLimitError& error) {
-        // The save names what does not fit; the window says it in Russian.
-        if (error.Breach())
-            return LimitMessage(*error.Breach());
-        return ErrorMessage(error);
-    } catch (const FileError& error) {
-        return ErrorMessage(error);
+    } catch (const std::exception& error) {
+        // Named while the catalog is as it was saved: a refusal names the entry.
+        return FileFailureMessage(FileTask::Save, path.toStdString(), error);
     }
     return std::nullopt;
 }
 
 QString CNemraDoc::MakeTitle() {
-    const std::string_view text = m_catalog.Description();
-    if (text.empty()) {
-        m_strFrameTitle.clear();
-        return LoadResString(IDS_DEFAULT_TITLE);
-    }
-    const std::size_t first = text.find('\n');
-    std::string_view title = text.substr(0, first);
-    std::string_view second;
-    if (first != std::string_view::npos) {
-        const std::string_view rest = text.substr(first + 1);
-        second = rest.substr(0, rest.find('\n'));
-    }
-    m_strFrameTitle = FromCatalogText(TrimRight(second));
-    return FromCatalogText(TrimRight(title));
+    const CatalogTitles titles = TitlesOf(m_catalog);
+    m_strFrameTitle = QString::fromStdString(titles.frameTitle);
+    return QString::fromStdString(titles.title);
 }
 
 void CNemraDoc::CatalogChanged(int hint) {
@@ -237,9 +152,7 @@ void CNemraDoc::OnReadCategories() {
         return;  // a file that cannot be opened is passed over without a message
     }
     if (!import.accepted) {
-        AppMessageBox::Show(
-            Window(), QStringLiteral("Подозрительный файл\n") + QFileInfo(path).absoluteFilePath() +
-                          QStringLiteral("\n\n") + FromCatalogText(import.suspiciousLine));
+        AppMessageBox::Show(Window(), SuspiciousCategoryFileMessage(import));
         return;
     }
     m_catalog.categories = std::move(import.table);

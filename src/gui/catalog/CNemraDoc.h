@@ -72,8 +72,8 @@ signals:
     void CategoriesReplaced();
 
 protected:
-    std::optional<QString> ReadDocument(const QString& path) override;
-    std::optional<QString> WriteDocument(const QString& path) override;
+    std::optional<Message> ReadDocument(const QString& path) override;
+    std::optional<Message> WriteDocument(const QString& path) override;
 
 private:
     void OpenContentIndex();

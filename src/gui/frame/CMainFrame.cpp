@@ -23,14 +23,17 @@
 #include "framework/CommandRoute.h"
 #include "framework/ShellOpen.h"
 #include "index/CatalogTextSearch.h"
+#include "index/ContentIndexPath.h"
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
 #include "list/CNemraView.h"
 #include "list/NextMatch.h"
-#include "list/NoMatchMessage.h"
 #include "list/SearchQuery.h"
 #include "list/SearchText.h"
 #include "open/DocumentTarget.h"
+#include "present/DocumentMessages.h"
+#include "present/IndexMessages.h"
+#include "present/SearchMessages.h"
 #include "res/Artwork.h"
 #include "res/StringTable.h"
 #include "text/CaseFolding.h"
@@ -345,7 +348,7 @@ void CMainFrame::OnNextPane(int step) {
 
 bool CMainFrame::CheckSearchText(std::string& text) {
     if (!nemra::CheckSearchText(text)) {
-        AppMessageBox::Show(this, FromCatalogText(SearchTextTooShortMessage()), MessageIcon::Error);
+        AppMessageBox::Show(this, SearchTextTooShortMessage());
         return false;
     }
     RememberSearchText(text);
@@ -363,7 +366,7 @@ void CMainFrame::RememberSearchText(const std::string& text) {
 }
 
 void CMainFrame::ReportNoMatch(const std::string& text) {
-    AppMessageBox::Show(this, FromCatalogText(NoMatchMessage(text)));
+    AppMessageBox::Show(this, NoMatchMessage(text));
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -384,6 +387,10 @@ void CMainFrame::OnSearch() {
         ReportNoMatch(text);
 }
 
+std::string CMainFrame::IndexPath() const {
+    return ContentIndexPath(m_document->GetPathName().toStdString());
+}
+
 void CMainFrame::SearchText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
@@ -398,7 +405,7 @@ void CMainFrame::SearchText(const std::string& text) {
         found = !result->matches.empty();
         m_rightView->ShowTextMatches(std::move(*result));
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        AppMessageBox::Show(this, IndexSearchFailureMessage(IndexPath(), e.what()));
         return;
     }
     if (!found)
@@ -417,7 +424,7 @@ void CMainFrame::FindNextText(const std::string& text) {
         const BusyCursor busy;
         result = SearchCatalogText(m_document->IndexKeys(), *index, text);
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, QString::fromUtf8(e.what()), MessageIcon::Error);
+        AppMessageBox::Show(this, IndexSearchFailureMessage(IndexPath(), e.what()));
         return;
     }
     if (!result)
@@ -513,14 +520,13 @@ void CMainFrame::OnOpenSelected() {
         return;
     }
     const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
-    if (!target.message.empty())
-        AppMessageBox::Show(this, QString::fromStdString(target.message), MessageIcon::Error);
+    if (target.failure)
+        AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
     if (target.document.empty())
         return;
     const QString path = QString::fromStdString(target.document);
-    const ShellOpenResult result = ShellOpen::Open(path);
-    if (result != ShellOpenResult::Opened)
-        AppMessageBox::Show(this, ShellOpen::FailureMessage(path, result), MessageIcon::Error);
+    if (const std::optional<DocumentProblem> problem = ShellOpen::Open(path))
+        AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
 }
 
 void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {

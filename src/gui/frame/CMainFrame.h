@@ -121,6 +121,8 @@ private:
     // file folder->files[*fileIndex] selected in the list when a file matched.
     void ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex);
     void UpdateTextSearch();
+    // Where the content index of the open catalog lies (native).
+    std::string IndexPath() const;
 
     void OnComplexes();
     void OnSearchFocus();

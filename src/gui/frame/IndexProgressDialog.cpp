@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "present/IndexMessages.h"
+
 namespace nemra {
 
 IndexProgressDialog::IndexProgressDialog(QWidget* parent) : QDialog(parent) {
@@ -73,10 +75,8 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
                     latest = p;
                 },
                 &dialog.m_cancelRequested);
-        } catch (const IndexError& e) {
-            result.error = QString::fromUtf8(e.what());
         } catch (const std::exception& e) {
-            result.error = QString::fromUtf8(e.what());
+            result.failure = IndexBuildFailureMessage(indexPath, e.what());
         }
         const std::lock_guard<std::mutex> lock(mutex);
         outcome = std::move(result);
@@ -103,49 +103,6 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
     timer.stop();
     worker.join();
     return outcome;
-}
-
-namespace {
-
-// A failure's kind as the summary names it.
-QString StatusText(const std::string& status) {
-    static const std::pair<ExtractStatus, const char*> kTexts[] = {
-        {ExtractStatus::Truncated, "обрезаны по пределу"},
-        {ExtractStatus::Unsupported, "неизвестного формата"},
-        {ExtractStatus::Unreadable, "не читаются"},
-        {ExtractStatus::Damaged, "повреждены"},
-        {ExtractStatus::ConverterMissing, "нет программы для формата"},
-        {ExtractStatus::TimedOut, "читались слишком долго"},
-    };
-    for (const auto& [kind, text] : kTexts) {
-        if (status == ExtractStatusName(kind))
-            return QString::fromUtf8(text);
-    }
-    return QString::fromStdString(status);
-}
-
-}  // namespace
-
-QString IndexSummaryText(const IndexSummary& s) {
-    QString text;
-    if (s.cancelled)
-        text += QStringLiteral("Индексирование прервано; записанное до этого сохранено.\n\n");
-    text += QStringLiteral("Документов в индексе: %1, из них архивов: %2\nТекста: %3 байт\n")
-                .arg(s.documents)
-                .arg(s.archives)
-                .arg(s.textBytes);
-    text += QStringLiteral("Прочитано файлов: %1, без изменений: %2, удалено: %3\n")
-                .arg(s.read)
-                .arg(s.unchanged + s.refreshed)
-                .arg(s.removed);
-    if (s.absent > 0)
-        text += QStringLiteral("Нет на диске: %1\n").arg(s.absent);
-    if (!s.failures.empty()) {
-        text += QStringLiteral("Не прочитаны целиком:\n");
-        for (const auto& [status, count] : s.failures)
-            text += QStringLiteral("  %1: %2\n").arg(StatusText(status)).arg(count);
-    }
-    return text.trimmed();
 }
 
 }  // namespace nemra

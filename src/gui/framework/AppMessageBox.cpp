@@ -3,10 +3,48 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "framework/CommandIds.h"
-#include "res/StringTable.h"
+#include "framework/CatalogText.h"
+#include "present/Titles.h"
 
 namespace nemra {
+
+namespace {
+
+// Outside text inside a message: on one line, its control characters as their pictures.
+std::string ShownOnOneLine(std::string_view utf8) {
+    return PlainLine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+        .toStdString();
+}
+
+QMessageBox::Icon IconOf(MessageTone tone) {
+    switch (tone) {
+        case MessageTone::Plain:
+            return QMessageBox::NoIcon;
+        case MessageTone::Information:
+            return QMessageBox::Information;
+        case MessageTone::Warning:
+            return QMessageBox::Warning;
+        case MessageTone::Error:
+            return QMessageBox::Critical;
+        case MessageTone::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MessageAnswers answers) {
+    switch (answers) {
+        case MessageAnswers::Ok:
+            return QMessageBox::Ok;
+        case MessageAnswers::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageAnswers::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
 
 AppMessageBox::Answerer& AppMessageBox::CurrentAnswerer() {
     static Answerer answerer;
@@ -17,59 +55,33 @@ void AppMessageBox::SetAnswerer(Answerer answerer) {
     CurrentAnswerer() = std::move(answerer);
 }
 
-int AppMessageBox::Show(QWidget* parent, const QString& text, MessageIcon icon,
-                        MessageButtons buttons) {
-    // The resource string pads the name with blanks that a caption would show.
-    MessageRequest request{LoadResString(AFX_IDS_APP_TITLE).simplified(), text, icon, buttons};
+MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
+    // The program's name keeps the blanks of its old resource; a caption would show them.
+    const MessageRequest request{QString::fromStdString(ProgramName()).simplified(),
+                                 QString::fromStdString(MessageText(message, ShownOnOneLine)),
+                                 QString::fromStdString(message.details), ToneOf(message.id),
+                                 AnswersOf(message.id)};
     if (CurrentAnswerer())
         return CurrentAnswerer()(request);
 
     QMessageBox box(parent);
     box.setWindowTitle(request.caption);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (icon) {
-        case MessageIcon::None:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case MessageIcon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MessageIcon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MessageIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case MessageIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-    }
-    switch (buttons) {
-        case MessageButtons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case MessageButtons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case MessageButtons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        case MessageButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-    }
+    box.setText(request.text);
+    box.setIcon(IconOf(request.tone));
+    box.setStandardButtons(ButtonsOf(request.answers));
+    if (!request.details.isEmpty())
+        box.setDetailedText(request.details);
     switch (box.exec()) {
         case QMessageBox::Yes:
-            return IDYES;
+            return MessageAnswer::Yes;
         case QMessageBox::No:
-            return IDNO;
-        case QMessageBox::Cancel:
-            return IDCANCEL;
+            return MessageAnswer::No;
         case QMessageBox::Ok:
-            return IDOK;
+            return MessageAnswer::Ok;
         default:
-            return buttons == MessageButtons::Ok ? IDOK : IDCANCEL;
+            return request.answers == MessageAnswers::Ok ? MessageAnswer::Ok
+                                                         : MessageAnswer::Cancel;
     }
 }
 

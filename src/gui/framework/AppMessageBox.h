@@ -3,30 +3,33 @@
 #include <QString>
 #include <functional>
 
+#include "present/Message.h"
+
 class QWidget;
 
 namespace nemra {
 
-enum class MessageIcon { None, Error, Warning, Information, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// What the reader answered.
+enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // What a message box was asked to show; tests receive it through the answerer.
 struct MessageRequest {
     QString caption;
     QString text;
-    MessageIcon icon = MessageIcon::None;
-    MessageButtons buttons = MessageButtons::Ok;
+    QString details;
+    MessageTone tone = MessageTone::Plain;
+    MessageAnswers answers = MessageAnswers::Ok;
 };
 
-// The program's message box: the application name (its blanks collapsed) as caption, the text
-// shown as plain text.
+// The program's message box for core's messages: the program's name (its blanks collapsed) as
+// caption, the text as plain text with outside text on one line (PlainLine), the icon and the
+// buttons of the message's row, and its details behind the box's "details" button.
 class AppMessageBox {
 public:
-    using Answerer = std::function<int(const MessageRequest&)>;
+    using Answerer = std::function<MessageAnswer(const MessageRequest&)>;
 
-    // Shows the message modally and returns IDOK, IDCANCEL, IDYES or IDNO.
-    static int Show(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None,
-                    MessageButtons buttons = MessageButtons::Ok);
+    // Shows the message modally and returns the answer.
+    static MessageAnswer Show(QWidget* parent, const Message& message);
 
     // While set, no box is shown: the answerer gets the request and gives the answer.
     static void SetAnswerer(Answerer answerer);

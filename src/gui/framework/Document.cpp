@@ -7,6 +7,7 @@
 #include "framework/AppMessageBox.h"
 #include "framework/CommandIds.h"
 #include "framework/View.h"
+#include "present/CatalogMessages.h"
 
 namespace nemra {
 
@@ -53,7 +54,7 @@ bool Document::OnOpenDocument(const QString& path) {
     const bool wasModified = m_bModified;
     if (auto error = ReadDocument(path)) {
         m_bModified = wasModified;
-        AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
+        AppMessageBox::Show(m_window, *error);
         return false;
     }
     UsePath(path);
@@ -62,7 +63,7 @@ bool Document::OnOpenDocument(const QString& path) {
 
 bool Document::OnSaveDocument(const QString& path) {
     if (auto error = WriteDocument(path)) {
-        AppMessageBox::Show(m_window, *error, MessageIcon::Warning);
+        AppMessageBox::Show(m_window, *error);
         return false;
     }
     UsePath(path);
@@ -73,11 +74,10 @@ bool Document::SaveModified() {
     if (!m_bModified)
         return true;
     const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
-    switch (AppMessageBox::Show(m_window, QStringLiteral("Save changes to %1?").arg(name),
-                                MessageIcon::Warning, MessageButtons::YesNoCancel)) {
-        case IDYES:
+    switch (AppMessageBox::Show(m_window, SaveChangesMessage(name.toStdString()))) {
+        case MessageAnswer::Yes:
             return DoSave(m_strPathName);
-        case IDNO:
+        case MessageAnswer::No:
             return true;
         default:
             return false;

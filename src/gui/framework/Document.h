@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/CommandTarget.h"
+#include "present/Message.h"
 
 class QWidget;
 
@@ -45,7 +46,7 @@ public:
     virtual bool OnSaveDocument(const QString& path);
     virtual void DeleteContents() {}
 
-    // Before the document is closed or replaced: asks "Save changes to %1?" when it is
+    // Before the document is closed or replaced: asks whether to save the changes when it is
     // modified and saves on Yes. False when the user cancelled (or the save failed).
     bool SaveModified();
     // Save-as: the file dialog, then the save. False when cancelled or failed.
@@ -65,9 +66,9 @@ signals:
 protected:
     // Reads the file, replacing the contents only on success. Returns the message for the
     // user when it fails.
-    virtual std::optional<QString> ReadDocument(const QString& path) = 0;
+    virtual std::optional<Message> ReadDocument(const QString& path) = 0;
     // Writes the file safely. Returns the message for the user when it fails.
-    virtual std::optional<QString> WriteDocument(const QString& path) = 0;
+    virtual std::optional<Message> WriteDocument(const QString& path) = 0;
 
 private:
     // After a successful open or save: the document is clean and named after `path`.

@@ -53,34 +53,16 @@ void ShellOpen::SetOpener(Opener opener) {
     CurrentOpener() = std::move(opener);
 }
 
-ShellOpenResult ShellOpen::Open(const QString& nativePath) {
+std::optional<DocumentProblem> ShellOpen::Open(const QString& nativePath) {
     if (!QFileInfo(nativePath).isFile())
-        return ShellOpenResult::NotOnDisc;
+        return DocumentProblem::NotOnDisc;
     if (CurrentOpener())
         return CurrentOpener()(nativePath);
     if (!HasApplication(nativePath))
-        return ShellOpenResult::NoApplication;
+        return DocumentProblem::NoApplication;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(nativePath)))
-        return ShellOpenResult::NotStarted;
-    return ShellOpenResult::Opened;
-}
-
-QString ShellOpen::FailureMessage(const QString& nativePath, ShellOpenResult result) {
-    QString reason;
-    switch (result) {
-        case ShellOpenResult::Opened:
-            return QString();
-        case ShellOpenResult::NotOnDisc:
-            reason = QStringLiteral("Этого файла нет на диске.");
-            break;
-        case ShellOpenResult::NoApplication:
-            reason = QStringLiteral("Для файлов этого типа не назначено приложение.");
-            break;
-        case ShellOpenResult::NotStarted:
-            reason = QStringLiteral("Не удалось запустить программу просмотра документов.");
-            break;
-    }
-    return QStringLiteral("Не удаётся открыть файл\n%1\n\n%2").arg(nativePath, reason);
+        return DocumentProblem::ViewerNotStarted;
+    return std::nullopt;
 }
 
 }  // namespace nemra

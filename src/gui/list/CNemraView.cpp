@@ -20,6 +20,8 @@
 #include "list/RowOrderInParts.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
+#include "present/EditMessages.h"
+#include "present/Titles.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -128,7 +130,8 @@ void CNemraView::ShowTextMatches(CatalogTextSearchResult result) {
     refs.reserve(result.matches.size());
     for (const TextMatch& match : result.matches)
         refs.push_back(match.ref);
-    FillRows(result.title, refs, false, &result);
+    FillRows(Utf8ToCp1251(ResultLine(result.matches.size(), result.documents)), refs, false,
+             &result);
 }
 
 void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
@@ -286,7 +289,7 @@ std::optional<std::size_t> CNemraView::SearchCatalog(const std::string& text) {
     if (!result)
         return std::nullopt;
     const std::size_t found = result->matches.size();
-    FillList(result->title, result->matches);
+    FillList(Utf8ToCp1251(ResultLine(found, result->examined)), result->matches);
     return found;
 }
 
@@ -367,8 +370,7 @@ void CNemraView::OnDeleteFile() {
     if (!folder || !file)
         return;
     const int selected = SelectedRow();
-    const QString text = QStringLiteral("Действительно удалить файл\n") + ShownName(file->Name());
-    if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
+    if (AppMessageBox::Show(this, DeleteFileQuestion(*file)) != MessageAnswer::Ok)
         return;
     if (!folder->EraseFile(file))
         return;

@@ -10,6 +10,7 @@
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/FocusSelection.h"
+#include "present/EditMessages.h"
 #include "res/Artwork.h"
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
@@ -241,16 +242,7 @@ void CLeftView::OnReadCatalog() {
 }
 
 void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
-    // Names from the disc are listed one a line; a directory of thousands of such names
-    // must not make a box taller than the screen.
-    constexpr std::size_t kShown = 20;
-    QString text = QStringLiteral("Имена, которые нельзя записать в каталог, пропущены:\n");
-    for (std::size_t i = 0; i < paths.size() && i < kShown; ++i)
-        text += QLatin1Char('\n') + PlainLine(QString::fromUtf8(
-                                        paths[i].data(), static_cast<qsizetype>(paths[i].size())));
-    if (paths.size() > kShown)
-        text += QStringLiteral("\n… и ещё %1").arg(paths.size() - kShown);
-    AppMessageBox::Show(this, text, MessageIcon::Warning);
+    AppMessageBox::Show(this, SkippedNamesMessage(paths));
 }
 
 void CLeftView::OnDeleteFolder() {
@@ -260,10 +252,7 @@ void CLeftView::OnDeleteFolder() {
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder || folder == &doc->GetCatalog() || !folder->parent)
         return;
-    const QString text =
-        QStringLiteral("Действительно удалить каталог\n") +
-        PlainLine(QString::fromStdString(CatalogPathToNative(folder->GetFullPath())));
-    if (AppMessageBox::Show(this, text, MessageIcon::Question, MessageButtons::OkCancel) != IDOK)
+    if (AppMessageBox::Show(this, DeleteFolderQuestion(*folder)) != MessageAnswer::Ok)
         return;
     CatalogFolder* parent = folder->parent;
     doc->GetCatalog().DeleteFolder(folder);  // the whole branch, with its files

@@ -1,8 +1,12 @@
-#include "list/NoMatchMessage.h"
+#include "present/SearchMessages.h"
 
 #include "text/Encoding.h"
 
 namespace nemra {
+
+Message SearchTextTooShortMessage() {
+    return {MessageId::SearchTextTooShort};
+}
 
 std::string NoMatchHint(std::string_view text) {
     std::size_t position = 0;
@@ -17,14 +21,11 @@ std::string NoMatchHint(std::string_view text) {
     return std::string(text.substr(0, position));
 }
 
-std::string NoMatchMessage(std::string_view text) {
-    static const std::string message = Utf8ToCp1251("Нет документов, соответствующих запросу.");
-    static const std::string hintLead = Utf8ToCp1251("\nПопробуйте поискать\n");
-    std::string result = message;
+Message NoMatchMessage(std::string_view text) {
     const std::string hint = NoMatchHint(text);
-    if (!hint.empty())
-        result += hintLead + hint;
-    return result;
+    if (hint.empty())
+        return {MessageId::NoMatch};
+    return {MessageId::NoMatchTryPrefix, {Cp1251ToUtf8(hint)}};
 }
 
 }  // namespace nemra

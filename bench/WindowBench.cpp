@@ -11,15 +11,15 @@
 #include <map>
 #include <memory>
 
-#include "catalog/CNemraDoc.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
-#include "framework/CommandTarget.h"
-#include "list/CNemraView.h"
+#include "desktop/CommandTarget.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "support/CatalogGenerator.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ const QString& CatalogPath(std::size_t files) {
 // The window with the catalog open, shown.
 struct Window {
     CommandTarget app;
-    CNemraDoc doc;
-    std::unique_ptr<CMainFrame> frame;
+    CatalogDocument doc;
+    std::unique_ptr<MainWindow> frame;
 
     explicit Window(std::size_t files) {
-        frame = std::make_unique<CMainFrame>(&doc, &app);
+        frame = std::make_unique<MainWindow>(&doc, &app);
         doc.OnOpenDocument(CatalogPath(files));
         frame->resize(1000, 700);
         frame->show();
@@ -83,20 +83,20 @@ void BM_OpenUntilShown(benchmark::State& state) {
     const QString path = CatalogPath(files);
     for (auto _ : state) {
         CommandTarget app;
-        CNemraDoc doc;
-        CMainFrame frame(&doc, &app);
+        CatalogDocument doc;
+        MainWindow frame(&doc, &app);
         doc.OnOpenDocument(path);
         frame.resize(1000, 700);
         frame.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(frame.GetLeftPane()->topLevelItemCount());
+        benchmark::DoNotOptimize(frame.FolderTree()->topLevelItemCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_FillTree(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     for (auto _ : state) {
         tree->OnUpdate(nullptr, 0);
         QCoreApplication::processEvents();
@@ -116,7 +116,7 @@ void BM_CoreSearchEveryFile(benchmark::State& state) {
 
 void BM_SearchEveryFileToRows(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CNemraView* list = window.frame->GetRightPane();
+    FileListView* list = window.frame->FileList();
     for (auto _ : state) {
         list->SearchCatalog(kEveryFile);
         QCoreApplication::processEvents();
@@ -132,7 +132,7 @@ void BM_SelectFolder(benchmark::State& state) {
     std::vector<CatalogFolder*> folders = window.doc.GetCatalog().folders;
     std::partial_sort(folders.begin(), folders.begin() + 2, folders.end(),
                       [](auto* a, auto* b) { return a->files.size() > b->files.size(); });
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     int turn = 0;
     for (auto _ : state) {
         tree->SelectFolder(folders[static_cast<std::size_t>(turn)]);
@@ -146,7 +146,7 @@ void BM_SelectFolder(benchmark::State& state) {
 // next row beginning with it and moves the selection there.
 void BM_TypeLetterInList(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CNemraView* list = window.frame->GetRightPane();
+    FileListView* list = window.frame->FileList();
     list->SearchCatalog(kEveryFile);
     list->setFocus();
     QCoreApplication::processEvents();
@@ -162,7 +162,7 @@ void BM_TypeLetterInList(benchmark::State& state) {
 // The keypad plus in the tree: every folder opened.
 void BM_ExpandEveryFolder(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     tree->setFocus();
     for (auto _ : state) {
         state.PauseTiming();

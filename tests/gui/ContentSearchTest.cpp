@@ -11,17 +11,17 @@
 
 #include "GuiFixture.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
+#include "desktop/CommandIds.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/CommandIds.h"
 #include "index/ContentIndexPath.h"
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
-#include "list/CNemraView.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "list/SnippetDelegate.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 

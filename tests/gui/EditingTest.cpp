@@ -17,22 +17,22 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "app/CNemraApp.h"
-#include "catalog/CNemraDoc.h"
+#include "app/NemraApplication.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/CommandIds.h"
+#include "desktop/ShellOpen.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/CommandIds.h"
-#include "framework/ShellOpen.h"
-#include "list/CNemraView.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "res/Artwork.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
 #include "tree/DescriptionDialog.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 namespace fs = std::filesystem;
@@ -114,11 +114,11 @@ private:
     std::string P(const char* relative) const {
         return m_gui->Path(QString::fromUtf8(relative)).toStdString();
     }
-    CMainFrame* Frame() const { return m_gui->Frame(); }
-    CNemraDoc* Doc() const { return m_gui->App()->Document(); }
+    MainWindow* Frame() const { return m_gui->Frame(); }
+    CatalogDocument* Doc() const { return m_gui->App()->Document(); }
     Catalog& Cat() const { return Doc()->GetCatalog(); }
-    CLeftView* Tree() const { return Frame()->GetLeftPane(); }
-    CNemraView* List() const { return Frame()->GetRightPane(); }
+    FolderTreeView* Tree() const { return Frame()->FolderTree(); }
+    FileListView* List() const { return Frame()->FileList(); }
     CatalogFolder* Folder(const char* utf8Path) {
         return Cat().FindOrCreateFolder(std::string(Cat().Name()) + "\\" + W(utf8Path));
     }
@@ -139,7 +139,7 @@ private:
         QTRY_VERIFY(Frame()->GetActiveView() == List());
     }
     void SelectFolder(CatalogFolder* folder) {
-        QTreeWidgetItem* item = CLeftView::FolderItem(folder);
+        QTreeWidgetItem* item = FolderTreeView::FolderItem(folder);
         QVERIFY(item);
         Tree()->setCurrentItem(item);
     }
@@ -297,12 +297,12 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     SelectFolder(norm);
     Menu(ID_READ_CATALOG);
-    QCOMPARE(Tree()->currentItem(), CLeftView::FolderItem(norm));
+    QCOMPARE(Tree()->currentItem(), FolderTreeView::FolderItem(norm));
     QCOMPARE(RowNames(), QStringList({"a.doc", "c.doc"}));
     QCOMPARE(norm->children.size(), size_t(1));
     QVERIFY(norm->children[0]->files.empty());  // one level only
     const std::vector<QIcon> images = ImageStripIcons();
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[7]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[7]));
 
     // Twice in a row: nothing new, nothing marked.
     for (CatalogFile& f : norm->files)
@@ -311,7 +311,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     QCOMPARE(norm->files.size(), size_t(2));
     for (const CatalogFile& f : norm->files)
         QVERIFY(!f.IsMissing());
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[2]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[2]));
 
     // Renamed in letter case, deleted, a subdirectory gone, a new file.
     fs::rename(P("NORM/a.doc"), P("NORM/A.DOC"));
@@ -326,7 +326,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     QVERIFY(norm->files[2].IsMissing());
     QCOMPARE(norm->files[2].Description(), std::string("described"));
     QVERIFY(norm->children[0]->IsMissing());
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[7]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[7]));
     QVERIFY(m_gui->messages.empty());
 
     // With the list active the command is not there to give.
@@ -390,8 +390,8 @@ void EditingTest::deleteBranch() {
     QCOMPARE(Cat().folders.size(), size_t(3));
     CatalogFolder* a = Folder("А");
     QVERIFY(a->children.empty());
-    QCOMPARE(CLeftView::FolderItem(a)->childCount(), 0);
-    QCOMPARE(Tree()->currentItem(), CLeftView::FolderItem(a));
+    QCOMPARE(FolderTreeView::FolderItem(a)->childCount(), 0);
+    QCOMPARE(Tree()->currentItem(), FolderTreeView::FolderItem(a));
     QCOMPARE(RowNames(), QStringList({"a.doc"}));
     QVERIFY(Doc()->IsModified());
 
@@ -412,7 +412,7 @@ void EditingTest::describeFolder() {
     FocusTree();
     CatalogFolder* norm = Folder("NORM");
     SelectFolder(norm);
-    QTreeWidgetItem* item = CLeftView::FolderItem(norm);
+    QTreeWidgetItem* item = FolderTreeView::FolderItem(norm);
     const QImage image = IconImage(item->icon(0));
 
     QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
@@ -433,7 +433,7 @@ void EditingTest::describeFolder() {
     QCOMPARE(norm->Description(), W("Нормы"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->Model()->Title(), QStringLiteral("Нормы"));
-    QCOMPARE(item, CLeftView::FolderItem(norm));  // the tree was not refilled
+    QCOMPARE(item, FolderTreeView::FolderItem(norm));  // the tree was not refilled
     QCOMPARE(item->text(0), QStringLiteral("NORM"));
     QCOMPARE(IconImage(item->icon(0)), image);
 }

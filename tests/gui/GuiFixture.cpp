@@ -9,15 +9,15 @@
 #include <QTreeWidget>
 
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
-#include "framework/AppFileDialog.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
-#include "framework/ShellOpen.h"
-#include "list/CNemraView.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/CatalogText.h"
+#include "desktop/CommandIds.h"
+#include "desktop/ShellOpen.h"
+#include "frame/MainWindow.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
@@ -84,9 +84,9 @@ bool GuiFixture::Start(const QStringList& arguments) {
 }
 
 bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
-    m_app = std::make_unique<CNemraApp>(50);
+    m_app = std::make_unique<NemraApplication>(50);
     const bool started = m_app->InitInstance(arguments);
-    if (CMainFrame* frame = Frame()) {
+    if (MainWindow* frame = Frame()) {
         if (sizeWindow) {
             frame->showNormal();
             frame->resize(900, 600);
@@ -100,23 +100,23 @@ bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
 }
 
 void GuiFixture::Stop() {
-    if (CMainFrame* frame = Frame()) {
+    if (MainWindow* frame = Frame()) {
         frame->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     m_app.reset();
 }
 
-CMainFrame* GuiFixture::Frame() const {
+MainWindow* GuiFixture::Frame() const {
     return m_app ? m_app->MainFrame() : nullptr;
 }
 
-CLeftView* GuiFixture::Tree() const {
-    return Frame()->GetLeftPane();
+FolderTreeView* GuiFixture::Tree() const {
+    return Frame()->FolderTree();
 }
 
-CNemraView* GuiFixture::List() const {
-    return Frame()->GetRightPane();
+FileListView* GuiFixture::List() const {
+    return Frame()->FileList();
 }
 
 QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
@@ -126,9 +126,9 @@ QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
     for (const QString& name : path.split(QLatin1Char('/'))) {
         QTreeWidgetItem* next = nullptr;
         // The tree makes a folder's subfolder items when one of them is first asked for.
-        const CatalogFolder* folder = CLeftView::ItemFolder(item);
+        const CatalogFolder* folder = FolderTreeView::ItemFolder(item);
         if (folder && !folder->children.empty())
-            CLeftView::FolderItem(folder->children.front().get());
+            FolderTreeView::FolderItem(folder->children.front().get());
         for (int i = 0; item && i < item->childCount(); ++i)
             if (item->child(i)->text(0) == name)
                 next = item->child(i);

@@ -12,19 +12,19 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CNemraApp.h"
+#include "app/NemraApplication.h"
 #include "catalog/Catalog.h"
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/ShellOpen.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/ShellOpen.h"
 
 class QTreeWidgetItem;
 
 namespace nemra {
 
-class CLeftView;
-class CMainFrame;
-class CNemraView;
+class FolderTreeView;
+class MainWindow;
+class FileListView;
 
 // Code page 1251 from UTF-8 source text.
 std::string W(const char* utf8);
@@ -62,10 +62,10 @@ public:
     bool Start(const QStringList& arguments);
     // Starts it with `arguments` alone.
     bool StartWithoutLibrary(const QStringList& arguments);
-    CNemraApp* App() const { return m_app.get(); }
-    CMainFrame* Frame() const;
-    CLeftView* Tree() const;
-    CNemraView* List() const;
+    NemraApplication* App() const { return m_app.get(); }
+    MainWindow* Frame() const;
+    FolderTreeView* Tree() const;
+    FileListView* List() const;
     // Closes the main window (as Alt+X does) and ends the program object.
     void Stop();
 
@@ -88,7 +88,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_dirPath;
-    std::unique_ptr<CNemraApp> m_app;
+    std::unique_ptr<NemraApplication> m_app;
 };
 
 // Appends files with these names (code page 1251 bytes) and no description to `folder`.

@@ -17,15 +17,15 @@
 #include <QWindow>
 
 #include "GuiFixture.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
+#include "desktop/CommandIds.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
 #include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "res/Artwork.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 
@@ -39,7 +39,7 @@ QImage StripCell(int index) {
     return ImageOf(ImageStripIcons().at(static_cast<std::size_t>(index)));
 }
 
-QStringList MenuTitles(CMainFrame* frame) {
+QStringList MenuTitles(MainWindow* frame) {
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         titles.append(action->text());
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, editing);
         StartSample(arguments);
-        CMainFrame* frame = f->Frame();
+        MainWindow* frame = f->Frame();
         QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
                                             : QStringList({"&File", "&View", "&Help"}));
         for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
@@ -140,7 +140,7 @@ private slots:
 
     void complexesBox() {
         StartSample();
-        CMainFrame* frame = f->Frame();
+        MainWindow* frame = f->Frame();
         QCheckBox* box = frame->GetSearchBar()->ComplexesBox();
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(frame->IsComplexes());
@@ -442,7 +442,7 @@ private slots:
     void subfoldersShowWhenAFolderOpens() {
         QFETCH(bool, everyFolder);
         StartSample();
-        CLeftView* tree = f->Tree();
+        FolderTreeView* tree = f->Tree();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QTreeWidgetItem* a = f->FolderItem("A");  // found among the root's, not opened
         QVERIFY(a);
@@ -510,7 +510,7 @@ private slots:
     // control pictures, and descriptions cut short by a narrowed column.
     void cellsLookAsTheStyleDrawsThem() {
         StartSample();
-        CNemraView* list = f->List();
+        FileListView* list = f->List();
         QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(0)));
         QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(1)));
         QStyledItemDelegate styles;

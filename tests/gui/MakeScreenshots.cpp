@@ -14,14 +14,14 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "app/CNemraApp.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
+#include "app/NemraApplication.h"
+#include "desktop/CommandIds.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
+#include "list/FileListView.h"
 #include "open/DocumentTarget.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace {
 
@@ -60,28 +60,28 @@ int main(int argc, char* argv[]) {
             dialog->reject();
         });
         answer.start(1000);
-        nemra::CNemraApp first(100);
+        nemra::NemraApplication first(100);
         if (first.InitInstance({library}))
             return 1;
     }
     // Then as if the catalog had been chosen there.
-    nemra::CNemraApp app(100);
+    nemra::NemraApplication app(100);
     if (!app.InitInstance({library, catalog}))
         return 1;
-    nemra::CMainFrame* frame = app.MainFrame();
+    nemra::MainWindow* frame = app.MainFrame();
     frame->showNormal();
     frame->resize(1000, 520);
 
     QTimer::singleShot(500, frame, [&] {
         // A folder two levels down, with its files.
-        nemra::CLeftView* tree = frame->GetLeftPane();
+        nemra::FolderTreeView* tree = frame->FolderTree();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (root && root->childCount() > 0) {
             QTreeWidgetItem* folder = root->child(root->childCount() - 1);
             folder->setExpanded(true);  // as a click on its sign: its subfolders show
             if (folder->childCount() > 0)
                 folder = folder->child(0);
-            tree->SelectFolder(nemra::CLeftView::ItemFolder(folder));
+            tree->SelectFolder(nemra::FolderTreeView::ItemFolder(folder));
         }
         frame->activateWindow();
         tree->setFocus();
@@ -107,12 +107,12 @@ int main(int argc, char* argv[]) {
         frame->GetSearchBar()->TextSearchBox()->setChecked(false);
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.
-        nemra::CNemraView* list = frame->GetRightPane();
+        nemra::FileListView* list = frame->FileList();
         for (nemra::CatalogFolder* folder : frame->GetDocument()->GetCatalog().folders) {
             for (std::size_t i = 0; i < folder->files.size(); ++i) {
                 if (nemra::IsArchiveName(folder->files[i].Name()))
                     continue;
-                frame->GetLeftPane()->SelectFolder(folder);
+                frame->FolderTree()->SelectFolder(folder);
                 list->SelectFile(folder, i);
                 break;
             }

@@ -6,9 +6,9 @@
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
-#include "frame/CMainFrame.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
+#include "desktop/CommandIds.h"
+#include "frame/MainWindow.h"
+#include "list/FileListView.h"
 #include "support/RarWriter.h"
 
 using namespace nemra;

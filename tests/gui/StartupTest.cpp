@@ -17,12 +17,12 @@
 
 #include "GuiFixture.h"
 #include "app/CommandLineInfo.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
+#include "desktop/CommandIds.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
-#include "tree/CLeftView.h"
+#include "list/FileListView.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 
@@ -80,10 +80,10 @@ private slots:
         QFETCH(QString, library);
         CommandLineInfo info;
         info.ParseCommandLine(words);
-        QCOMPARE(info.m_bEdit, edit);
-        QCOMPARE(info.m_strFileName, file);
-        QCOMPARE(info.m_bRunEmbedded || info.m_bRunAutomated, automation);
-        QCOMPARE(info.m_strLibraryDir, library);
+        QCOMPARE(info.editMode, edit);
+        QCOMPARE(info.catalogPath, file);
+        QCOMPARE(info.runEmbedded || info.runAutomated, automation);
+        QCOMPARE(info.libraryDir, library);
     }
 
     void catalogThatCannotOpen_data() {
@@ -347,7 +347,7 @@ private slots:
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
-        CMainFrame* frame = f->Frame();
+        MainWindow* frame = f->Frame();
         QVERIFY(frame->isMaximized());
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));

@@ -30,26 +30,26 @@ void CommandLineInfo::ParseCommandLine(const QStringList& words) {
 
 void CommandLineInfo::ParseParam(const QString& param, bool isSwitch, bool) {
     if (isSwitch && param.compare(QLatin1String("edit"), Qt::CaseInsensitive) == 0) {
-        m_bEdit = true;
+        editMode = true;
         return;
     }
     if (isSwitch) {
         ParseParamFlag(param);
         return;
     }
-    if (m_strFileName.isEmpty())
-        m_strFileName = param;
+    if (catalogPath.isEmpty())
+        catalogPath = param;
 }
 
 void CommandLineInfo::ParseParamFlag(const QString& param) {
     if (param.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0) {
-        m_bRunEmbedded = true;
+        runEmbedded = true;
     } else if (param.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0) {
-        m_bRunAutomated = true;
+        runAutomated = true;
     } else if (param.startsWith(QLatin1String("library="), Qt::CaseInsensitive)) {
         // The document makes it absolute, as it does a catalog's own directory.
         if (param.size() > 8)
-            m_strLibraryDir = param.mid(8);
+            libraryDir = param.mid(8);
     }
 }
 

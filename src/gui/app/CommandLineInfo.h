@@ -13,13 +13,13 @@ namespace nemra {
 // word is the catalog to open; further plain words and unknown switches are ignored.
 class CommandLineInfo {
 public:
-    bool m_bEdit = false;
-    bool m_bRunEmbedded = false;
-    bool m_bRunAutomated = false;
-    QString m_strFileName;
+    bool editMode = false;
+    bool runEmbedded = false;
+    bool runAutomated = false;
+    QString catalogPath;
     // "-library=DIR" as given: the library directory the root folder is named after; empty:
     // none given.
-    QString m_strLibraryDir;
+    QString libraryDir;
 
     // The words after the program's name.
     void ParseCommandLine(const QStringList& words);

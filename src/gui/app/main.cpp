@@ -1,10 +1,10 @@
 #include <QApplication>
 
-#include "app/CNemraApp.h"
+#include "app/NemraApplication.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    nemra::CNemraApp app;
+    nemra::NemraApplication app;
     if (!app.InitInstance(QApplication::arguments().mid(1)))
         return 1;
     return QApplication::exec();

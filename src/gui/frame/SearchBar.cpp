@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "framework/CommandIds.h"
+#include "desktop/CommandIds.h"
 #include "res/Artwork.h"
 #include "res/StringTable.h"
 
@@ -40,8 +40,7 @@ SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
     m_searchBox->setFixedWidth(DluX(162));
     m_searchBox->lineEdit()->setObjectName(QStringLiteral("searchEdit"));
     m_searchBox->setCompleter(nullptr);
-    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { m_bTextEdited = true; });
+    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_textEdited = true; });
     // Enter in the search box presses the default button, search.
     connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { m_sendCommand(ID_SEARCH); });
@@ -120,8 +119,8 @@ void SearchBar::EnableTextSearch(bool enabled) {
 }
 
 bool SearchBar::TakeTextEdited() {
-    const bool edited = m_bTextEdited;
-    m_bTextEdited = false;
+    const bool edited = m_textEdited;
+    m_textEdited = false;
     return edited;
 }
 

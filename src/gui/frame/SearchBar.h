@@ -51,7 +51,7 @@ private:
     QPushButton* m_combine = nullptr;
     QCheckBox* m_complexes = nullptr;
     QCheckBox* m_textSearch = nullptr;
-    bool m_bTextEdited = false;
+    bool m_textEdited = false;
 };
 
 }  // namespace nemra

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "framework/CommandIds.h"
+#include "desktop/CommandIds.h"
 #include "res/Artwork.h"
 
 namespace nemra {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalog/CatalogListing.h"
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 #include "list/FileImage.h"
 #include "list/SnippetDelegate.h"
 #include "res/Artwork.h"

@@ -2,7 +2,7 @@
 
 #include <QBitmap>
 
-#include "framework/CommandIds.h"
+#include "desktop/CommandIds.h"
 
 namespace nemra {
 

@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 #include "catalog/CatalogFormat.h"
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 #include "text/Encoding.h"
 
 namespace nemra {

@@ -1,6 +1,6 @@
-#include "framework/View.h"
+#include "desktop/View.h"
 
-#include "framework/Document.h"
+#include "desktop/Document.h"
 
 namespace nemra {
 

@@ -1,18 +1,18 @@
-#include "list/CNemraView.h"
+#include "list/FileListView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "catalog/CNemraDoc.h"
 #include "catalog/CatalogListing.h"
 #include "catalog/WorkInParts.h"
-#include "frame/CMainFrame.h"
-#include "framework/AppMessageBox.h"
-#include "framework/BusyCursor.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
-#include "framework/FocusSelection.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/CatalogText.h"
+#include "desktop/CommandIds.h"
+#include "desktop/FocusSelection.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "list/CatalogSearch.h"
 #include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
@@ -25,8 +25,8 @@
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
 #include "tree/DescriptionDialog.h"
+#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
@@ -44,7 +44,7 @@ constexpr std::size_t kRowsPerPart = 16384;
 
 }  // namespace
 
-CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
+FileListView::FileListView(MainWindow* frame, QWidget* parent)
     : QTreeView(parent), m_frame(frame), m_model(new FileListModel(ImageStripIcons(), this)) {
     setObjectName(QStringLiteral("fileList"));
     setModel(m_model);
@@ -80,14 +80,14 @@ CNemraView::CNemraView(CMainFrame* frame, QWidget* parent)
     AddCommand(ID_DELETE, [this] { OnDeleteFile(); });
 }
 
-CNemraView::~CNemraView() = default;
+FileListView::~FileListView() = default;
 
-CNemraDoc* CNemraView::GetDocument() const {
-    return static_cast<CNemraDoc*>(View::GetDocument());
+CatalogDocument* FileListView::GetDocument() const {
+    return static_cast<CatalogDocument*>(View::GetDocument());
 }
 
-void CNemraView::OnUpdate(View*, int hint) {
-    CNemraDoc* doc = GetDocument();
+void FileListView::OnUpdate(View*, int hint) {
+    CatalogDocument* doc = GetDocument();
     if (!doc)
         return;
     if (hint == 0) {
@@ -105,7 +105,7 @@ void CNemraView::OnUpdate(View*, int hint) {
     m_fitting = false;
 }
 
-void CNemraView::ShowFolder(CatalogFolder* folder) {
+void FileListView::ShowFolder(CatalogFolder* folder) {
     std::vector<FileRef> refs;
     refs.reserve(folder->files.size());
     for (std::size_t i = 0; i < folder->files.size(); ++i)
@@ -115,17 +115,17 @@ void CNemraView::ShowFolder(CatalogFolder* folder) {
     FillList(title, refs);
 }
 
-void CNemraView::ShowComplex(int number) {
+void FileListView::ShowComplex(int number) {
     const BusyCursor busy;
     std::vector<FileRef> refs = FilesOfComplex(GetDocument()->GetCatalog(), number);
     FillList(Utf8ToCp1251("Комплекс " + std::to_string(number)), refs);
 }
 
-void CNemraView::FillList(const std::string& title, std::vector<FileRef>& refs) {
+void FileListView::FillList(const std::string& title, std::vector<FileRef>& refs) {
     FillRows(title, refs, true);
 }
 
-void CNemraView::ShowTextMatches(CatalogTextSearchResult result) {
+void FileListView::ShowTextMatches(CatalogTextSearchResult result) {
     std::vector<FileRef> refs;
     refs.reserve(result.matches.size());
     for (const TextMatch& match : result.matches)
@@ -134,8 +134,8 @@ void CNemraView::ShowTextMatches(CatalogTextSearchResult result) {
              &result);
 }
 
-void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
-                          CatalogTextSearchResult* text) {
+void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
+                            CatalogTextSearchResult* text) {
     setUpdatesEnabled(false);
     // The widths do not depend on the order: measured in the given order, which follows the
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
@@ -248,8 +248,8 @@ void CNemraView::FillRows(const std::string& title, std::vector<FileRef>& refs, 
     setUpdatesEnabled(true);
 }
 
-const TextWidthTable& CNemraView::Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
-                                         const QWidget& widget) {
+const TextWidthTable& FileListView::Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
+                                           const QWidget& widget) {
     if (!table || madeFor != widget.font()) {
         table = std::make_unique<TextWidthTable>(widget.fontMetrics());
         madeFor = widget.font();
@@ -257,7 +257,7 @@ const TextWidthTable& CNemraView::Widths(std::unique_ptr<TextWidthTable>& table,
     return *table;
 }
 
-void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
+void FileListView::FitColumns(int nameWidth, int descriptionWidth) {
     // Qt's cells keep more room around the text than the list control did: the text margins
     // on both sides, and beside the image its own margins.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
@@ -268,11 +268,11 @@ void CNemraView::FitColumns(int nameWidth, int descriptionWidth) {
                                 m_userWidths[column] > 0 ? m_userWidths[column] : fitted[column]);
 }
 
-std::vector<int> CNemraView::ColumnWidths() const {
+std::vector<int> FileListView::ColumnWidths() const {
     return {m_userWidths[0], m_userWidths[1]};
 }
 
-void CNemraView::SetColumnWidths(const std::vector<int>& widths) {
+void FileListView::SetColumnWidths(const std::vector<int>& widths) {
     m_fitting = true;
     for (std::size_t column = 0; column < 2; ++column) {
         m_userWidths[column] = column < widths.size() ? std::max(widths[column], 0) : 0;
@@ -282,7 +282,7 @@ void CNemraView::SetColumnWidths(const std::vector<int>& widths) {
     m_fitting = false;
 }
 
-std::optional<std::size_t> CNemraView::SearchCatalog(const std::string& text) {
+std::optional<std::size_t> FileListView::SearchCatalog(const std::string& text) {
     const BusyCursor busy;
     std::optional<CatalogSearchResult> result =
         nemra::SearchCatalog(GetDocument()->GetCatalog(), text);
@@ -293,7 +293,7 @@ std::optional<std::size_t> CNemraView::SearchCatalog(const std::string& text) {
     return found;
 }
 
-CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {
+CatalogFolder* FileListView::GetSelectedFile(CatalogFile*& file) const {
     // The row remembers its file (by place and name), so a folder holding both "X" and
     // "X.EXE" opens the one the row shows; a row whose file is gone yields the folder alone.
     file = nullptr;
@@ -304,12 +304,12 @@ CatalogFolder* CNemraView::GetSelectedFile(CatalogFile*& file) const {
     return ref->folder;
 }
 
-int CNemraView::SelectedRow() const {
+int FileListView::SelectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void CNemraView::SelectRow(int row) {
+void FileListView::SelectRow(int row) {
     const QModelIndex index = m_model->index(row, 0);
     if (!index.isValid())
         return;
@@ -318,7 +318,7 @@ void CNemraView::SelectRow(int row) {
     scrollTo(index);
 }
 
-bool CNemraView::SelectFile(const CatalogFolder* folder, std::size_t index) {
+bool FileListView::SelectFile(const CatalogFolder* folder, std::size_t index) {
     const int row = m_model->RowOf(folder, index);
     if (row < 0)
         return false;
@@ -326,7 +326,7 @@ bool CNemraView::SelectFile(const CatalogFolder* folder, std::size_t index) {
     return true;
 }
 
-int CNemraView::LastVisibleRow() const {
+int FileListView::LastVisibleRow() const {
     const QModelIndex top = indexAt(QPoint(0, 0));
     const int topRow = top.isValid() ? top.row() : 0;
     const int rowHeight = top.isValid() ? visualRect(top).height() : sizeHintForRow(0);
@@ -334,18 +334,18 @@ int CNemraView::LastVisibleRow() const {
     return topRow + perPage - 1;
 }
 
-void CNemraView::EnsureRowVisible(int row) {
+void FileListView::EnsureRowVisible(int row) {
     const int count = m_model->rowCount();
     if (count == 0 || row < 0)
         return;
     scrollTo(m_model->index(std::min(row, count - 1), 0), QAbstractItemView::EnsureVisible);
 }
 
-void CNemraView::OnInsertFile() {
+void FileListView::OnInsertFile() {
     if (!m_frame->IsEditMode() || m_frame->IsComplexes())
         return;
-    QTreeWidgetItem* item = m_frame->GetLeftPane()->currentItem();
-    CatalogFolder* folder = CLeftView::ItemFolder(item);
+    QTreeWidgetItem* item = m_frame->FolderTree()->currentItem();
+    CatalogFolder* folder = FolderTreeView::ItemFolder(item);
     if (!folder)
         return;
     const int selected = SelectedRow();
@@ -362,7 +362,7 @@ void CNemraView::OnInsertFile() {
     EnsureRowVisible(lastVisible);
 }
 
-void CNemraView::OnDeleteFile() {
+void FileListView::OnDeleteFile() {
     if (!m_frame->IsEditMode())
         return;
     CatalogFile* file = nullptr;
@@ -379,8 +379,8 @@ void CNemraView::OnDeleteFile() {
     // The list shows the folder that held the file, also after a search. While the tree
     // shows complexes the list is refilled with the complex current there.
     if (m_frame->IsComplexes())
-        m_frame->FillFileList(m_frame->GetLeftPane()->currentItem());
-    else if (QTreeWidgetItem* item = CLeftView::FolderItem(folder))
+        m_frame->FillFileList(m_frame->FolderTree()->currentItem());
+    else if (QTreeWidgetItem* item = FolderTreeView::FolderItem(folder))
         m_frame->FillFileList(item);
     else
         ShowFolder(folder);
@@ -388,7 +388,7 @@ void CNemraView::OnDeleteFile() {
     EnsureRowVisible(lastVisible);
 }
 
-void CNemraView::keyPressEvent(QKeyEvent* event) {
+void FileListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -402,7 +402,7 @@ void CNemraView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CNemraView::mouseDoubleClickEvent(QMouseEvent* event) {
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         m_frame->PostCommand(ID_OPEN_SELECTED);

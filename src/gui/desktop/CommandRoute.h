@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "framework/CommandTarget.h"
+#include "desktop/CommandTarget.h"
 
 namespace nemra {
 

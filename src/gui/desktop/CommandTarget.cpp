@@ -1,4 +1,4 @@
-#include "framework/CommandTarget.h"
+#include "desktop/CommandTarget.h"
 
 namespace nemra {
 

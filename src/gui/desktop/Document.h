@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/CommandTarget.h"
+#include "desktop/CommandTarget.h"
 #include "present/Message.h"
 
 class QWidget;
@@ -27,12 +27,12 @@ public:
     const std::vector<View*>& Views() const { return m_views; }
     void UpdateAllViews(View* sender, int hint);
 
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
-    const QString& GetTitle() const { return m_strTitle; }
+    const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title);
-    const QString& GetPathName() const { return m_strPathName; }
+    const QString& GetPathName() const { return m_path; }
 
     // The owner of message boxes and dialogs.
     void SetWindow(QWidget* window) { m_window = window; }
@@ -76,9 +76,9 @@ private:
 
     std::vector<View*> m_views;
     QWidget* m_window = nullptr;
-    QString m_strTitle;
-    QString m_strPathName;
-    bool m_bModified = false;
+    QString m_title;
+    QString m_path;
+    bool m_modified = false;
 };
 
 }  // namespace nemra

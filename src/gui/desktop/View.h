@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CommandTarget.h"
+#include "desktop/CommandTarget.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "framework/BusyCursor.h"
+#include "desktop/BusyCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

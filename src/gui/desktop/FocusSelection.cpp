@@ -1,4 +1,4 @@
-#include "framework/FocusSelection.h"
+#include "desktop/FocusSelection.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/View.h"
+#include "desktop/View.h"
 #include "index/CatalogTextSearch.h"
 #include "list/FileRef.h"
 
@@ -16,20 +16,20 @@ namespace nemra {
 
 struct CatalogFile;
 class CatalogFolder;
-class CMainFrame;
-class CNemraDoc;
+class MainWindow;
+class CatalogDocument;
 class FileListModel;
 class TextWidthTable;
 
 // The right pane: the files of a folder, of a complex or of a search, two columns (name and
 // description) over a model that holds one FileRef per row.
-class CNemraView : public QTreeView, public View {
+class FileListView : public QTreeView, public View {
     Q_OBJECT
 public:
-    CNemraView(CMainFrame* frame, QWidget* parent = nullptr);
-    ~CNemraView() override;
+    FileListView(MainWindow* frame, QWidget* parent = nullptr);
+    ~FileListView() override;
 
-    CNemraDoc* GetDocument() const;
+    CatalogDocument* GetDocument() const;
     FileListModel* Model() const { return m_model; }
 
     void OnUpdate(View* sender, int hint) override;
@@ -90,7 +90,7 @@ private:
     static const TextWidthTable& Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
                                         const QWidget& widget);
 
-    CMainFrame* m_frame;
+    MainWindow* m_frame;
     FileListModel* m_model;
     std::unique_ptr<TextWidthTable> m_cellWidths;
     QFont m_cellWidthsFont;

@@ -1,4 +1,4 @@
-#include "frame/CMainFrame.h"
+#include "frame/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,19 +14,19 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "catalog/CNemraDoc.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/CatalogText.h"
+#include "desktop/CommandIds.h"
+#include "desktop/CommandRoute.h"
+#include "desktop/ShellOpen.h"
+#include "document/CatalogDocument.h"
 #include "frame/SearchBar.h"
-#include "framework/AppMessageBox.h"
-#include "framework/BusyCursor.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
-#include "framework/CommandRoute.h"
-#include "framework/ShellOpen.h"
 #include "index/CatalogTextSearch.h"
 #include "index/ContentIndexPath.h"
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
-#include "list/CNemraView.h"
+#include "list/FileListView.h"
 #include "list/NextMatch.h"
 #include "list/SearchQuery.h"
 #include "list/SearchText.h"
@@ -37,8 +37,8 @@
 #include "res/Artwork.h"
 #include "res/StringTable.h"
 #include "text/CaseFolding.h"
-#include "tree/CLeftView.h"
 #include "tree/DescriptionDialog.h"
+#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
@@ -64,12 +64,12 @@ private:
 
 }  // namespace
 
-CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent)
+MainWindow::MainWindow(CatalogDocument* document, CommandTarget* application, QWidget* parent)
     : QMainWindow(parent),
       m_document(document),
       m_application(application),
-      m_strTitle(ResStringField(IDR_MAINFRAME, 0)) {
-    setObjectName(QStringLiteral("mainFrame"));
+      m_title(ResStringField(IDR_MAINFRAME, 0)) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(ProgramIcon());
     m_document->SetMainFrame(this);
     m_document->SetWindow(this);
@@ -99,9 +99,9 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
     AddCommand(ID_OPEN_SELECTED, [this] { OnOpenSelected(); });
 
     for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
-        AddEnablingRule(id, [this] { return !m_bComplexes; });
+        AddEnablingRule(id, [this] { return !m_complexes; });
     for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE, ID_INDEX_TEXTS})
-        AddEnablingRule(id, [this] { return m_bEditMode; });
+        AddEnablingRule(id, [this] { return m_editMode; });
 
     SendCommand(ID_VIEW_DETAILS);
     SendCommand(ID_VIEW_TOOLBAR);
@@ -109,57 +109,57 @@ CMainFrame::CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget*
 
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
-    connect(m_document, &Document::TitleChanged, this, &CMainFrame::OnUpdateFrameTitle);
-    connect(m_document, &CNemraDoc::ContentIndexChanged, this, &CMainFrame::UpdateTextSearch);
+    connect(m_document, &Document::TitleChanged, this, &MainWindow::OnUpdateFrameTitle);
+    connect(m_document, &CatalogDocument::ContentIndexChanged, this, &MainWindow::UpdateTextSearch);
     UpdateTextSearch();
-    connect(m_document, &CNemraDoc::CatalogOpened, this, &CMainFrame::ClearComplexes);
+    connect(m_document, &CatalogDocument::CatalogOpened, this, &MainWindow::ClearComplexes);
     // The check box's state taken again: a tree that shows complexes shows the new table.
-    connect(m_document, &CNemraDoc::CategoriesReplaced, this, &CMainFrame::OnComplexes);
-    SetActiveView(m_leftView);
+    connect(m_document, &CatalogDocument::CategoriesReplaced, this, &MainWindow::OnComplexes);
+    SetActiveView(m_folderTree);
     OnUpdateFrameTitle();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     // Child widgets lose the focus while they are destroyed; the frame must not hear of it
     // once its own destructor has begun.
     disconnect(qApp, nullptr, this, nullptr);
     m_document->SetMainFrame(nullptr);
     m_document->SetWindow(nullptr);
-    if (m_leftView)
-        m_document->RemoveView(m_leftView);
-    if (m_rightView)
-        m_document->RemoveView(m_rightView);
+    if (m_folderTree)
+        m_document->RemoveView(m_folderTree);
+    if (m_fileList)
+        m_document->RemoveView(m_fileList);
 }
 
-void CMainFrame::CreateClient() {
+void MainWindow::CreateClient() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_wndSearchBar = new SearchBar([this](int id) { SendCommand(id); }, client);
-    m_searchBox = m_wndSearchBar->SearchBox();
-    layout->addWidget(m_wndSearchBar);
+    m_searchBar = new SearchBar([this](int id) { SendCommand(id); }, client);
+    m_searchBox = m_searchBar->SearchBox();
+    layout->addWidget(m_searchBar);
 
-    m_wndSplitter = new QSplitter(Qt::Horizontal, client);
-    m_wndSplitter->setObjectName(QStringLiteral("splitter"));
-    m_wndSplitter->setChildrenCollapsible(false);
-    m_leftView = new CLeftView(this, m_wndSplitter);
-    m_rightView = new CNemraView(this, m_wndSplitter);
-    m_wndSplitter->addWidget(m_leftView);
-    m_wndSplitter->addWidget(m_rightView);
-    m_wndSplitter->setStretchFactor(0, 0);
-    m_wndSplitter->setStretchFactor(1, 1);
-    m_wndSplitter->setSizes({250, 100});
-    layout->addWidget(m_wndSplitter, 1);
+    m_splitter = new QSplitter(Qt::Horizontal, client);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_folderTree = new FolderTreeView(this, m_splitter);
+    m_fileList = new FileListView(this, m_splitter);
+    m_splitter->addWidget(m_folderTree);
+    m_splitter->addWidget(m_fileList);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({250, 100});
+    layout->addWidget(m_splitter, 1);
     setCentralWidget(client);
 
-    m_document->AddView(m_leftView);
-    m_document->AddView(m_rightView);
+    m_document->AddView(m_folderTree);
+    m_document->AddView(m_fileList);
 }
 
-QAction* CMainFrame::AddMenuItem(QMenu* menu, int id, const QString& text) {
+QAction* MainWindow::AddMenuItem(QMenu* menu, int id, const QString& text) {
     QAction* action = menu->addAction(text);
     action->setData(id);
     action->setObjectName(QStringLiteral("action%1").arg(id));
@@ -168,7 +168,7 @@ QAction* CMainFrame::AddMenuItem(QMenu* menu, int id, const QString& text) {
     return action;
 }
 
-void CMainFrame::CreateMenus() {
+void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
@@ -199,10 +199,10 @@ void CMainFrame::CreateMenus() {
     AddMenuItem(help, ID_APP_ABOUT, QStringLiteral("&О программе..."));
 
     for (QMenu* menu : {file, m_editMenu, view, help})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateMenuItems);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
 }
 
-void CMainFrame::CreateShortcuts() {
+void MainWindow::CreateShortcuts() {
     const std::pair<QKeySequence, int> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_F), ID_SEARCH_FOCUS},
         {QKeySequence(Qt::Key_F7), ID_SEARCH_FOCUS},
@@ -220,7 +220,7 @@ void CMainFrame::CreateShortcuts() {
     }
 }
 
-QAction* CMainFrame::MenuAction(int id) const {
+QAction* MainWindow::MenuAction(int id) const {
     auto range = m_menuActions.equal_range(id);
     QAction* found = nullptr;
     for (auto it = range.first; it != range.second; ++it)
@@ -228,13 +228,13 @@ QAction* CMainFrame::MenuAction(int id) const {
     return found;
 }
 
-void CMainFrame::UpdateMenuItems() {
+void MainWindow::UpdateMenuItems() {
     for (const auto& [id, action] : m_menuActions)
         action->setEnabled(IsCommandEnabled(id));
 }
 
-void CMainFrame::SetEditMode(bool editMode) {
-    m_bEditMode = editMode;
+void MainWindow::SetEditMode(bool editMode) {
+    m_editMode = editMode;
     if (!editMode && m_editMenu) {
         menuBar()->removeAction(m_editMenu->menuAction());
         for (auto it = m_menuActions.begin(); it != m_menuActions.end();) {
@@ -248,12 +248,12 @@ void CMainFrame::SetEditMode(bool editMode) {
     menuBar()->update();
 }
 
-bool CMainFrame::SendCommand(int id) {
+bool MainWindow::SendCommand(int id) {
     const RunningCommand running(m_commandDepth);
     return CommandRoute{m_activeView, m_document, this, m_application}.Execute(id);
 }
 
-void CMainFrame::PostCommand(int id) {
+void MainWindow::PostCommand(int id) {
     // While a command's dialog is open the window is disabled: what was posted before it
     // opened is dropped, as a disabled command is.
     QMetaObject::invokeMethod(
@@ -265,7 +265,7 @@ void CMainFrame::PostCommand(int id) {
         Qt::QueuedConnection);
 }
 
-void CMainFrame::PostToView(View* view, int id) {
+void MainWindow::PostToView(View* view, int id) {
     QPointer<QWidget> widget = view->Widget();
     QMetaObject::invokeMethod(
         this,
@@ -278,75 +278,75 @@ void CMainFrame::PostToView(View* view, int id) {
         Qt::QueuedConnection);
 }
 
-bool CMainFrame::IsCommandEnabled(int id) const {
-    return CommandRoute{m_activeView, m_document, const_cast<CMainFrame*>(this), m_application}
+bool MainWindow::IsCommandEnabled(int id) const {
+    return CommandRoute{m_activeView, m_document, const_cast<MainWindow*>(this), m_application}
         .IsEnabled(id);
 }
 
-void CMainFrame::SetActiveView(View* view) {
+void MainWindow::SetActiveView(View* view) {
     m_activeView = view;
 }
 
-void CMainFrame::OnFocusChanged(QWidget* now) {
-    for (View* view : {static_cast<View*>(m_leftView), static_cast<View*>(m_rightView)}) {
+void MainWindow::OnFocusChanged(QWidget* now) {
+    for (View* view : {static_cast<View*>(m_folderTree), static_cast<View*>(m_fileList)}) {
         QWidget* widget = view->Widget();
         if (now && (now == widget || widget->isAncestorOf(now)))
             SetActiveView(view);
     }
 }
 
-void CMainFrame::FillFileList(QTreeWidgetItem* item) {
-    if (m_bHoldFileList || !item)
+void MainWindow::FillFileList(QTreeWidgetItem* item) {
+    if (m_holdFileList || !item)
         return;
-    if (m_bComplexes)
-        m_rightView->ShowComplex(CLeftView::ItemComplex(item));
-    else if (CatalogFolder* folder = CLeftView::ItemFolder(item))
-        m_rightView->ShowFolder(folder);
+    if (m_complexes)
+        m_fileList->ShowComplex(FolderTreeView::ItemComplex(item));
+    else if (CatalogFolder* folder = FolderTreeView::ItemFolder(item))
+        m_fileList->ShowFolder(folder);
 }
 
-bool CMainFrame::TakeSearchTextEdited() {
-    return m_wndSearchBar->TakeTextEdited();
+bool MainWindow::TakeSearchTextEdited() {
+    return m_searchBar->TakeTextEdited();
 }
 
-void CMainFrame::OnUpdateFrameTitle() {
+void MainWindow::OnUpdateFrameTitle() {
     if (!m_document->GetFrameTitle().isEmpty())
-        m_strTitle = m_document->GetFrameTitle();
-    setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_strTitle));
+        m_title = m_document->GetFrameTitle();
+    setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_title));
 }
 
-void CMainFrame::ClearComplexes() {
-    m_wndSearchBar->ComplexesBox()->setChecked(false);
-    m_bComplexes = false;
+void MainWindow::ClearComplexes() {
+    m_searchBar->ComplexesBox()->setChecked(false);
+    m_complexes = false;
     UpdateSearchBar();
 }
 
-void CMainFrame::OnComplexes() {
-    m_bComplexes = m_wndSearchBar->IsComplexesChecked() != 0;
+void MainWindow::OnComplexes() {
+    m_complexes = m_searchBar->IsComplexesChecked() != 0;
     UpdateSearchBar();
-    m_document->UpdateAllViews(nullptr, m_bComplexes ? 1 : 0);
+    m_document->UpdateAllViews(nullptr, m_complexes ? 1 : 0);
 }
 
-void CMainFrame::UpdateSearchBar() {
-    m_wndSearchBar->EnableSearchButtons(!m_bComplexes);
+void MainWindow::UpdateSearchBar() {
+    m_searchBar->EnableSearchButtons(!m_complexes);
 }
 
-void CMainFrame::OnSearchFocus() {
-    if (m_wndSearchBar->SearchBoxHasFocus())
+void MainWindow::OnSearchFocus() {
+    if (m_searchBar->SearchBoxHasFocus())
         PostCommand(ID_SEARCH);
     else
         m_searchBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void CMainFrame::OnNextPane(int step) {
+void MainWindow::OnNextPane(int step) {
     // Two panes: the next and the previous one are both the other one.
     Q_UNUSED(step);
-    View* target = m_activeView == m_leftView ? static_cast<View*>(m_rightView)
-                                              : static_cast<View*>(m_leftView);
+    View* target = m_activeView == m_folderTree ? static_cast<View*>(m_fileList)
+                                                : static_cast<View*>(m_folderTree);
     target->Widget()->setFocus(Qt::OtherFocusReason);
     SetActiveView(target);
 }
 
-bool CMainFrame::CheckSearchText(std::string& text) {
+bool MainWindow::CheckSearchText(std::string& text) {
     if (!nemra::CheckSearchText(text)) {
         AppMessageBox::Show(this, SearchTextTooShortMessage());
         return false;
@@ -356,7 +356,7 @@ bool CMainFrame::CheckSearchText(std::string& text) {
     return true;
 }
 
-void CMainFrame::RememberSearchText(const std::string& text) {
+void MainWindow::RememberSearchText(const std::string& text) {
     if (!m_history.Remember(text))
         return;
     // The box keeps showing what the user typed, whatever the list holds.
@@ -365,33 +365,33 @@ void CMainFrame::RememberSearchText(const std::string& text) {
     m_searchBox->setEditText(typed);
 }
 
-void CMainFrame::ReportNoMatch(const std::string& text) {
+void MainWindow::ReportNoMatch(const std::string& text) {
     AppMessageBox::Show(this, NoMatchMessage(text));
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
-void CMainFrame::UpdateTextSearch() {
-    m_wndSearchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
+void MainWindow::UpdateTextSearch() {
+    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
 }
 
-void CMainFrame::OnSearch() {
+void MainWindow::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
-    if (m_wndSearchBar->IsTextSearchChecked()) {
+    if (m_searchBar->IsTextSearchChecked()) {
         SearchText(text);
         return;
     }
-    if (const std::optional<std::size_t> found = m_rightView->SearchCatalog(text);
+    if (const std::optional<std::size_t> found = m_fileList->SearchCatalog(text);
         found && *found == 0)
         ReportNoMatch(text);
 }
 
-std::string CMainFrame::IndexPath() const {
+std::string MainWindow::IndexPath() const {
     return ContentIndexPath(m_document->GetPathName().toStdString());
 }
 
-void CMainFrame::SearchText(const std::string& text) {
+void MainWindow::SearchText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
         return;
@@ -403,7 +403,7 @@ void CMainFrame::SearchText(const std::string& text) {
         if (!result)
             return;
         found = !result->matches.empty();
-        m_rightView->ShowTextMatches(std::move(*result));
+        m_fileList->ShowTextMatches(std::move(*result));
     } catch (const IndexError& e) {
         AppMessageBox::Show(this, IndexSearchFailureMessage(IndexPath(), e.what()));
         return;
@@ -412,12 +412,12 @@ void CMainFrame::SearchText(const std::string& text) {
         ReportNoMatch(text);
 }
 
-void CMainFrame::FindNextText(const std::string& text) {
+void MainWindow::FindNextText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
         return;
     CatalogFile* selectedFile = nullptr;
-    CatalogFolder* selectedFolder = m_rightView->GetSelectedFile(selectedFile);
+    CatalogFolder* selectedFolder = m_fileList->GetSelectedFile(selectedFile);
     const bool edited = TakeSearchTextEdited();
     std::optional<CatalogTextSearchResult> result;
     try {
@@ -441,11 +441,11 @@ void CMainFrame::FindNextText(const std::string& text) {
         ShowMatch(ref.folder, fileIndex);
 }
 
-void CMainFrame::OnFindNext() {
+void MainWindow::OnFindNext() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
         return;
-    if (m_wndSearchBar->IsTextSearchChecked()) {
+    if (m_searchBar->IsTextSearchChecked()) {
         FindNextText(text);
         return;
     }
@@ -455,9 +455,9 @@ void CMainFrame::OnFindNext() {
 
     Catalog& catalog = m_document->GetCatalog();
     CatalogFile* selectedFile = nullptr;
-    CatalogFolder* start = m_rightView->GetSelectedFile(selectedFile);
+    CatalogFolder* start = m_fileList->GetSelectedFile(selectedFile);
     if (!start)
-        start = m_leftView->CurrentFolder();
+        start = m_folderTree->CurrentFolder();
     if (!start)
         start = &catalog;
     std::optional<std::string_view> selectedName;
@@ -478,44 +478,44 @@ void CMainFrame::OnFindNext() {
               match.file ? std::optional<std::size_t>(match.fileIndex) : std::nullopt);
 }
 
-void CMainFrame::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
+void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
     // Selecting the folder fills the list; when it was current already, fill it here.
-    if (m_leftView->CurrentFolder() == folder) {
-        FillFileList(m_leftView->currentItem());
-        m_leftView->scrollToItem(m_leftView->currentItem());
-    } else if (!m_leftView->SelectFolder(folder)) {
+    if (m_folderTree->CurrentFolder() == folder) {
+        FillFileList(m_folderTree->currentItem());
+        m_folderTree->scrollToItem(m_folderTree->currentItem());
+    } else if (!m_folderTree->SelectFolder(folder)) {
         return;
     }
 
     if (!fileIndex) {
-        m_leftView->setFocus(Qt::OtherFocusReason);
+        m_folderTree->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_rightView->SelectFile(folder, *fileIndex);
-    m_rightView->setFocus(Qt::OtherFocusReason);
+    m_fileList->SelectFile(folder, *fileIndex);
+    m_fileList->setFocus(Qt::OtherFocusReason);
 }
 
-void CMainFrame::OnCombine() {
+void MainWindow::OnCombine() {
     CatalogFile* file = nullptr;
-    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    CatalogFolder* folder = m_fileList->GetSelectedFile(file);
     if (!folder)
         return;
-    m_bHoldFileList = true;
-    m_leftView->SelectFolder(folder);
-    m_leftView->ExpandFolder(folder);
-    m_bHoldFileList = false;
+    m_holdFileList = true;
+    m_folderTree->SelectFolder(folder);
+    m_folderTree->ExpandFolder(folder);
+    m_holdFileList = false;
 }
 
-void CMainFrame::OnOpenSelected() {
-    if (m_wndSearchBar->SearchBoxHasFocus()) {
+void MainWindow::OnOpenSelected() {
+    if (m_searchBar->SearchBoxHasFocus()) {
         PostCommand(ID_FIND_NEXT);
         return;
     }
     CatalogFile* file = nullptr;
-    CatalogFolder* folder = m_rightView->GetSelectedFile(file);
+    CatalogFolder* folder = m_fileList->GetSelectedFile(file);
     if (!folder || !file)
         return;
-    if (m_bEditMode) {
+    if (m_editMode) {
         EditSelectedFile(*folder, *file);
         return;
     }
@@ -529,47 +529,47 @@ void CMainFrame::OnOpenSelected() {
         AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
 }
 
-void CMainFrame::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
-    const int selected = m_rightView->SelectedRow();
+void MainWindow::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
+    const int selected = m_fileList->SelectedRow();
     DescriptionDialog dialog(this, folder, file);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     m_document->SetModifiedFlag(true);
-    const int lastVisible = m_rightView->LastVisibleRow();
+    const int lastVisible = m_fileList->LastVisibleRow();
     // From the tree's current item: the same folder, or the same complex.
-    FillFileList(m_leftView->currentItem());
-    m_rightView->SelectRow(selected);
-    m_rightView->EnsureRowVisible(lastVisible);
+    FillFileList(m_folderTree->currentItem());
+    m_fileList->SelectRow(selected);
+    m_fileList->EnsureRowVisible(lastVisible);
 }
 
 namespace {
 const char* const kLayoutGroup = "Window";
 }
 
-void CMainFrame::SaveLayout(QSettings& settings) const {
+void MainWindow::SaveLayout(QSettings& settings) const {
     settings.beginGroup(kLayoutGroup);
     settings.setValue("Geometry", saveGeometry());
-    settings.setValue("Splitter", m_wndSplitter->saveState());
+    settings.setValue("Splitter", m_splitter->saveState());
     QVariantList widths;
-    for (int width : m_rightView->ColumnWidths())
+    for (int width : m_fileList->ColumnWidths())
         widths.append(width);
     settings.setValue("ColumnWidths", widths);
     settings.endGroup();
 }
 
-bool CMainFrame::RestoreLayout(QSettings& settings) {
+bool MainWindow::RestoreLayout(QSettings& settings) {
     settings.beginGroup(kLayoutGroup);
     const bool restored = restoreGeometry(settings.value("Geometry").toByteArray());
-    m_wndSplitter->restoreState(settings.value("Splitter").toByteArray());
+    m_splitter->restoreState(settings.value("Splitter").toByteArray());
     std::vector<int> widths;
     for (const QVariant& width : settings.value("ColumnWidths").toList())
         widths.push_back(width.toInt());
-    m_rightView->SetColumnWidths(widths);
+    m_fileList->SetColumnWidths(widths);
     settings.endGroup();
     return restored;
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     const RunningCommand running(m_commandDepth);
     if (!m_document->SaveModified()) {
         event->ignore();

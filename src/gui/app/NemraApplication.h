@@ -6,34 +6,34 @@
 #include <memory>
 
 #include "app/CommandLineInfo.h"
-#include "frame/CMainFrame.h"
+#include "desktop/CommandTarget.h"
+#include "desktop/RecentFileList.h"
+#include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
-#include "framework/CommandTarget.h"
-#include "framework/RecentFileList.h"
 
 class QSettings;
 class QTranslator;
 
 namespace nemra {
 
-class CNemraDoc;
+class CatalogDocument;
 
 // The application: start-up, the one document and its frame, the settings store with the
 // recent-file list, and the commands about, open and exit.
-class CNemraApp : public QObject, public CommandTarget {
+class NemraApplication : public QObject, public CommandTarget {
     Q_OBJECT
 public:
     // `splashPeriod`: the splash screen's tick in milliseconds.
-    explicit CNemraApp(int splashPeriod = 10000, QObject* parent = nullptr);
-    ~CNemraApp() override;
+    explicit NemraApplication(int splashPeriod = 10000, QObject* parent = nullptr);
+    ~NemraApplication() override;
 
     // Runs start-up with the words after the program's name; false ends the program.
     bool InitInstance(const QStringList& arguments);
 
-    CMainFrame* MainFrame() const { return m_frame; }
+    MainWindow* MainFrame() const { return m_frame; }
     SplashWindow& Splash() { return m_splash; }
-    CNemraDoc* Document() const { return m_document.get(); }
-    const CommandLineInfo& CommandLine() const { return m_cmdInfo; }
+    CatalogDocument* Document() const { return m_document.get(); }
+    const CommandLineInfo& CommandLine() const { return m_commandLine; }
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
     // Opens a catalog into the one document, as the single-document template does: the
@@ -56,11 +56,11 @@ private:
     bool OpenFirstCatalog();
 
     SplashWindow m_splash;
-    CommandLineInfo m_cmdInfo;
+    CommandLineInfo m_commandLine;
     RecentFileList m_recentFiles;
     std::unique_ptr<QTranslator> m_qtTranslator;
-    std::unique_ptr<CNemraDoc> m_document;
-    QPointer<CMainFrame> m_frame;
+    std::unique_ptr<CatalogDocument> m_document;
+    QPointer<MainWindow> m_frame;
 };
 
 }  // namespace nemra

@@ -1,4 +1,4 @@
-#include "framework/RecentFileList.h"
+#include "desktop/RecentFileList.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "framework/ShellOpen.h"
+#include "desktop/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "framework/AppFileDialog.h"
+#include "desktop/AppFileDialog.h"
 
 #include <QFileDialog>
 

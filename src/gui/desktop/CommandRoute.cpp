@@ -1,4 +1,4 @@
-#include "framework/CommandRoute.h"
+#include "desktop/CommandRoute.h"
 
 namespace nemra {
 

@@ -1,4 +1,4 @@
-#include "catalog/CNemraDoc.h"
+#include "document/CatalogDocument.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,13 +7,13 @@
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
 #include "catalog/LibraryDirectory.h"
-#include "frame/CMainFrame.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/CatalogText.h"
+#include "desktop/CommandIds.h"
 #include "frame/IndexProgressDialog.h"
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/BusyCursor.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
+#include "frame/MainWindow.h"
 #include "index/ContentIndexPath.h"
 #include "present/CatalogMessages.h"
 #include "present/IndexMessages.h"
@@ -22,22 +22,22 @@
 
 namespace nemra {
 
-CNemraDoc::CNemraDoc(QObject* parent) : Document(parent) {
+CatalogDocument::CatalogDocument(QObject* parent) : Document(parent) {
     AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
     AddCommand(ID_INDEX_TEXTS, [this] { OnIndexTexts(); });
     AddEnablingRule(ID_INDEX_TEXTS, [this] { return !GetPathName().isEmpty(); });
 }
 
-QString CNemraDoc::DefaultCatalogPath() {
+QString CatalogDocument::DefaultCatalogPath() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
            QStringLiteral(".nm");
 }
 
-bool CNemraDoc::OnNewDocument() {
+bool CatalogDocument::OnNewDocument() {
     return OnOpenDocument(DefaultCatalogPath());
 }
 
-bool CNemraDoc::OnOpenDocument(const QString& path) {
+bool CatalogDocument::OnOpenDocument(const QString& path) {
     if (!Document::OnOpenDocument(path))
         return false;
     m_libraryDir = QString::fromStdString(
@@ -50,12 +50,12 @@ bool CNemraDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
-void CNemraDoc::DeleteContents() {
+void CatalogDocument::DeleteContents() {
     m_indexKeys.reset();
     m_catalog.Clear();
 }
 
-void CNemraDoc::OpenContentIndex() {
+void CatalogDocument::OpenContentIndex() {
     m_indexKeys.reset();
     std::string error;
     m_contentIndex = ContentIndex::Open(ContentIndexPath(GetPathName().toStdString()), error);
@@ -63,13 +63,13 @@ void CNemraDoc::OpenContentIndex() {
     emit ContentIndexChanged();
 }
 
-IndexKeyMap& CNemraDoc::IndexKeys() {
+IndexKeyMap& CatalogDocument::IndexKeys() {
     if (!m_indexKeys)
         m_indexKeys = std::make_unique<IndexKeyMap>(m_catalog);
     return *m_indexKeys;
 }
 
-void CNemraDoc::OnIndexTexts() {
+void CatalogDocument::OnIndexTexts() {
     // Reached only through the Edit menu, which viewing mode does not have.
     if (!m_mainFrame || !m_mainFrame->IsEditMode() || GetPathName().isEmpty())
         return;
@@ -88,7 +88,7 @@ void CNemraDoc::OnIndexTexts() {
     AppMessageBox::Show(Window(), IndexSummaryMessage(*outcome.summary));
 }
 
-std::optional<Message> CNemraDoc::ReadDocument(const QString& path) {
+std::optional<Message> CatalogDocument::ReadDocument(const QString& path) {
     // Read into a catalog of its own: a refused file leaves the open catalog as it was.
     Catalog loaded;
     try {
@@ -103,7 +103,7 @@ std::optional<Message> CNemraDoc::ReadDocument(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<Message> CNemraDoc::WriteDocument(const QString& path) {
+std::optional<Message> CatalogDocument::WriteDocument(const QString& path) {
     try {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
@@ -114,28 +114,28 @@ std::optional<Message> CNemraDoc::WriteDocument(const QString& path) {
     return std::nullopt;
 }
 
-QString CNemraDoc::MakeTitle() {
+QString CatalogDocument::MakeTitle() {
     const CatalogTitles titles = TitlesOf(m_catalog);
-    m_strFrameTitle = QString::fromStdString(titles.frameTitle);
+    m_frameTitle = QString::fromStdString(titles.frameTitle);
     return QString::fromStdString(titles.title);
 }
 
-void CNemraDoc::CatalogChanged(int hint) {
+void CatalogDocument::CatalogChanged(int hint) {
     m_indexKeys.reset();
     m_catalog.RebuildFolders();
     SetModifiedFlag(true);
     UpdateAllViews(nullptr, hint);
 }
 
-QString CNemraDoc::FileFilter() const {
+QString CatalogDocument::FileFilter() const {
     return ResStringField(IDR_MAINFRAME, 3);
 }
 
-QString CNemraDoc::DefaultExtension() const {
+QString CatalogDocument::DefaultExtension() const {
     return ResStringField(IDR_MAINFRAME, 4);
 }
 
-void CNemraDoc::OnReadCategories() {
+void CatalogDocument::OnReadCategories() {
     // Reached only through the Edit menu, which viewing mode does not have.
     if (!m_mainFrame || !m_mainFrame->IsEditMode())
         return;

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "framework/View.h"
+#include "desktop/View.h"
 
 namespace nemra {
 
 class CatalogFolder;
-class CMainFrame;
-class CNemraDoc;
+class MainWindow;
+class CatalogDocument;
 
 // The left pane: the catalog's folder tree (folder mode) or the category table as groups of
 // document complexes (complexes mode).
-class CLeftView : public QTreeWidget, public View {
+class FolderTreeView : public QTreeWidget, public View {
     Q_OBJECT
 public:
-    CLeftView(CMainFrame* frame, QWidget* parent = nullptr);
+    FolderTreeView(MainWindow* frame, QWidget* parent = nullptr);
 
-    CNemraDoc* GetDocument() const;
-    CMainFrame* Frame() const { return m_frame; }
+    CatalogDocument* GetDocument() const;
+    MainWindow* Frame() const { return m_frame; }
     // Whether the tree shows folders (else the category table, as complexes).
-    bool IsFolderMode() const { return m_bFolderMode != 0; }
+    bool IsFolderMode() const { return m_folderMode != 0; }
 
     // Hint 0: folders; any other hint: complexes.
     void OnUpdate(View* sender, int hint) override;
@@ -71,10 +71,10 @@ private:
     void OnDblClk(QTreeWidgetItem* item);
     void ReportSkippedNames(const std::vector<std::string>& paths);
 
-    CMainFrame* m_frame;
-    std::vector<QIcon> m_imageList;
-    int m_bFolderMode = 1;        // 1 while the tree shows folders, 0 while it shows complexes
-    bool m_bFillingTree = false;  // while the items are rebuilt, selecting one fills no list
+    MainWindow* m_frame;
+    std::vector<QIcon> m_images;
+    int m_folderMode = 1;        // 1 while the tree shows folders, 0 while it shows complexes
+    bool m_fillingTree = false;  // while the items are rebuilt, selecting one fills no list
 };
 
 }  // namespace nemra

@@ -1,4 +1,4 @@
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 
 #include <array>
 

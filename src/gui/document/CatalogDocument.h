@@ -4,26 +4,26 @@
 #include <memory>
 
 #include "catalog/Catalog.h"
-#include "framework/Document.h"
+#include "desktop/Document.h"
 #include "index/ContentIndex.h"
 #include "index/IndexSource.h"
 
 namespace nemra {
 
-class CMainFrame;
+class MainWindow;
 
 // The catalog document: owns the catalog, loads and saves it through core, names the root
 // after the library directory and derives the window titles from the root's description.
-class CNemraDoc : public Document {
+class CatalogDocument : public Document {
     Q_OBJECT
 public:
-    explicit CNemraDoc(QObject* parent = nullptr);
+    explicit CatalogDocument(QObject* parent = nullptr);
 
     // The catalog the document owns; the views and the editing commands work on it.
     Catalog& GetCatalog() { return m_catalog; }
     const Catalog& GetCatalog() const { return m_catalog; }
     // The second line of the root's description (MakeTitle), for the frame's caption.
-    const QString& GetFrameTitle() const { return m_strFrameTitle; }
+    const QString& GetFrameTitle() const { return m_frameTitle; }
 
     // The -library= switch: the directory every catalog's root is named after. Empty (the
     // default): each opened catalog's root is named after the directory that holds its file.
@@ -31,7 +31,7 @@ public:
     // The library directory of the open catalog (native spelling).
     const QString& LibraryDir() const { return m_libraryDir; }
     // The frame whose mode the editing commands of the document follow.
-    void SetMainFrame(const CMainFrame* frame) { m_mainFrame = frame; }
+    void SetMainFrame(const MainWindow* frame) { m_mainFrame = frame; }
 
     // The default catalog: the executable's base name with ".nm", relative to the working
     // directory.
@@ -41,7 +41,7 @@ public:
     bool OnOpenDocument(const QString& path) override;
     void DeleteContents() override;
 
-    // The document title; sets m_strFrameTitle as a side effect.
+    // The document title; sets m_frameTitle as a side effect.
     QString MakeTitle();
     // After the tree's shape changed: the root gives up its files, `folders` is rebuilt, the
     // document is modified and the views are updated with `hint`.
@@ -81,10 +81,10 @@ private:
     std::unique_ptr<ContentIndex> m_contentIndex;
     std::unique_ptr<IndexKeyMap> m_indexKeys;
     Catalog m_catalog;
-    QString m_strFrameTitle;
+    QString m_frameTitle;
     QString m_libraryOption;
     QString m_libraryDir;
-    const CMainFrame* m_mainFrame = nullptr;
+    const MainWindow* m_mainFrame = nullptr;
 };
 
 }  // namespace nemra

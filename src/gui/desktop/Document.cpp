@@ -1,12 +1,12 @@
-#include "framework/Document.h"
+#include "desktop/Document.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/CommandIds.h"
-#include "framework/View.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/CommandIds.h"
+#include "desktop/View.h"
 #include "present/CatalogMessages.h"
 
 namespace nemra {
@@ -38,22 +38,22 @@ void Document::UpdateAllViews(View* sender, int hint) {
 }
 
 void Document::SetTitle(const QString& title) {
-    m_strTitle = title;
+    m_title = title;
     emit TitleChanged();
 }
 
 void Document::UsePath(const QString& path) {
-    m_bModified = false;
-    m_strPathName = QFileInfo(path).absoluteFilePath();
-    emit PathUsed(m_strPathName);
+    m_modified = false;
+    m_path = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_path);
 }
 
 bool Document::OnOpenDocument(const QString& path) {
     // Marked modified while loading, as the framework does: a failure that touched the
     // contents leaves the document modified.
-    const bool wasModified = m_bModified;
+    const bool wasModified = m_modified;
     if (auto error = ReadDocument(path)) {
-        m_bModified = wasModified;
+        m_modified = wasModified;
         AppMessageBox::Show(m_window, *error);
         return false;
     }
@@ -71,12 +71,12 @@ bool Document::OnSaveDocument(const QString& path) {
 }
 
 bool Document::SaveModified() {
-    if (!m_bModified)
+    if (!m_modified)
         return true;
-    const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    const QString name = m_path.isEmpty() ? m_title : QFileInfo(m_path).fileName();
     switch (AppMessageBox::Show(m_window, SaveChangesMessage(name.toStdString()))) {
         case MessageAnswer::Yes:
-            return DoSave(m_strPathName);
+            return DoSave(m_path);
         case MessageAnswer::No:
             return true;
         default:
@@ -95,7 +95,7 @@ bool Document::DoSave(const QString& initialPath) {
 }
 
 void Document::OnFileSaveAs() {
-    DoSave(m_strPathName);
+    DoSave(m_path);
 }
 
 }  // namespace nemra

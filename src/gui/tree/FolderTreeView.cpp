@@ -1,15 +1,15 @@
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
-#include "framework/AppMessageBox.h"
-#include "framework/BusyCursor.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
-#include "framework/FocusSelection.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/CatalogText.h"
+#include "desktop/CommandIds.h"
+#include "desktop/FocusSelection.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "present/EditMessages.h"
 #include "res/Artwork.h"
 #include "text/NativePath.h"
@@ -27,9 +27,9 @@ constexpr int kComplexRole = Qt::UserRole + 1;
 
 }  // namespace
 
-CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
-    : QTreeWidget(parent), m_frame(frame), m_imageList(ImageStripIcons()) {
-    setObjectName(QStringLiteral("leftView"));
+FolderTreeView::FolderTreeView(MainWindow* frame, QWidget* parent)
+    : QTreeWidget(parent), m_frame(frame), m_images(ImageStripIcons()) {
+    setObjectName(QStringLiteral("folderTree"));
     setColumnCount(1);
     header()->hide();
     setRootIsDecorated(true);
@@ -57,21 +57,21 @@ CLeftView::CLeftView(CMainFrame* frame, QWidget* parent)
     AddCommand(ID_DELETE, [this] { OnDeleteFolder(); });
 }
 
-CNemraDoc* CLeftView::GetDocument() const {
-    return static_cast<CNemraDoc*>(View::GetDocument());
+CatalogDocument* FolderTreeView::GetDocument() const {
+    return static_cast<CatalogDocument*>(View::GetDocument());
 }
 
-CatalogFolder* CLeftView::ItemFolder(const QTreeWidgetItem* item) {
+CatalogFolder* FolderTreeView::ItemFolder(const QTreeWidgetItem* item) {
     if (!item)
         return nullptr;
     return static_cast<CatalogFolder*>(item->data(0, kFolderRole).value<void*>());
 }
 
-int CLeftView::ItemComplex(const QTreeWidgetItem* item) {
+int FolderTreeView::ItemComplex(const QTreeWidgetItem* item) {
     return item ? item->data(0, kComplexRole).toInt() : 0;
 }
 
-QTreeWidgetItem* CLeftView::FolderItem(const CatalogFolder* folder) {
+QTreeWidgetItem* FolderTreeView::FolderItem(const CatalogFolder* folder) {
     if (!folder)
         return nullptr;
     if (folder->treeItem)
@@ -79,18 +79,18 @@ QTreeWidgetItem* CLeftView::FolderItem(const CatalogFolder* folder) {
     // Made with the items of its parent's other subfolders. Without a parent's item the tree
     // shows no folders (or not this catalog's), and there is none.
     QTreeWidgetItem* parent = FolderItem(folder->parent);
-    auto* tree = parent ? qobject_cast<CLeftView*>(parent->treeWidget()) : nullptr;
+    auto* tree = parent ? qobject_cast<FolderTreeView*>(parent->treeWidget()) : nullptr;
     if (!tree)
         return nullptr;
     tree->MakeChildItems(parent);
     return static_cast<QTreeWidgetItem*>(folder->treeItem);
 }
 
-void CLeftView::OnUpdate(View*, int hint) {
-    CNemraDoc* doc = GetDocument();
+void FolderTreeView::OnUpdate(View*, int hint) {
+    CatalogDocument* doc = GetDocument();
     if (!doc)
         return;
-    m_bFillingTree = true;
+    m_fillingTree = true;
     setUpdatesEnabled(false);
     // The items go now; no folder may keep pointing at one.
     for (CatalogFolder* folder : doc->GetCatalog().folders)
@@ -102,20 +102,20 @@ void CLeftView::OnUpdate(View*, int hint) {
     else
         FillComplexes();
     setUpdatesEnabled(true);
-    m_bFillingTree = false;
+    m_fillingTree = false;
 }
 
-QTreeWidgetItem* CLeftView::NewFolderItem(CatalogFolder* folder) {
+QTreeWidgetItem* FolderTreeView::NewFolderItem(CatalogFolder* folder) {
     auto* item = new FolderTreeItem(folder, ShownName(folder->Name()),
-                                    StripIcon(m_imageList, FolderImage(*folder)));
+                                    StripIcon(m_images, FolderImage(*folder)));
     folder->treeItem = item;
     if (!folder->children.empty())
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }
 
-void CLeftView::MakeChildItems(QTreeWidgetItem* item) {
-    CatalogFolder* folder = m_bFolderMode ? ItemFolder(item) : nullptr;
+void FolderTreeView::MakeChildItems(QTreeWidgetItem* item) {
+    CatalogFolder* folder = m_folderMode ? ItemFolder(item) : nullptr;
     if (!folder || folder->children.empty() || item->childCount() != 0)
         return;
     // One insertion per folder, not one per child.
@@ -126,15 +126,15 @@ void CLeftView::MakeChildItems(QTreeWidgetItem* item) {
     item->addChildren(children);
 }
 
-void CLeftView::MakeItemsBelow(QTreeWidgetItem* item) {
+void FolderTreeView::MakeItemsBelow(QTreeWidgetItem* item) {
     MakeChildItems(item);
     for (int i = 0; i < item->childCount(); ++i)
         MakeItemsBelow(item->child(i));
 }
 
-void CLeftView::FillFolders() {
+void FolderTreeView::FillFolders() {
     Catalog& catalog = GetDocument()->GetCatalog();
-    m_bFolderMode = 1;
+    m_folderMode = 1;
     // The root's subfolders show at once; they are made before it goes into the tree, so the
     // control sees one insertion.
     QTreeWidgetItem* root = NewFolderItem(&catalog);
@@ -144,7 +144,7 @@ void CLeftView::FillFolders() {
     setCurrentItem(root);
 }
 
-void CLeftView::FillComplexes() {
+void FolderTreeView::FillComplexes() {
     QTreeWidgetItem* group = nullptr;
     for (const Category& category : GetDocument()->GetCatalog().categories) {
         const int number = category.number;
@@ -158,35 +158,35 @@ void CLeftView::FillComplexes() {
             item = new QTreeWidgetItem(this);
         }
         item->setText(0, ShownName(category.text));
-        item->setIcon(0, StripIcon(m_imageList, CategoryImage(number)));
+        item->setIcon(0, StripIcon(m_images, CategoryImage(number)));
         item->setData(0, kComplexRole, number);
         if (number == 1)
             setCurrentItem(item);
     }
-    m_bFolderMode = 0;
+    m_folderMode = 0;
 }
 
-void CLeftView::OnSelChanged(QTreeWidgetItem* selected) {
-    if (!GetDocument() || m_bFillingTree)
+void FolderTreeView::OnSelChanged(QTreeWidgetItem* selected) {
+    if (!GetDocument() || m_fillingTree)
         return;
     if (selected)
         m_frame->FillFileList(selected);
 }
 
-void CLeftView::OnDblClk(QTreeWidgetItem*) {
+void FolderTreeView::OnDblClk(QTreeWidgetItem*) {
     QTreeWidgetItem* item = currentItem();
     if (!item || !item->isSelected())
         return;
-    const bool hasData = m_bFolderMode ? ItemFolder(item) != nullptr : ItemComplex(item) != 0;
+    const bool hasData = m_folderMode ? ItemFolder(item) != nullptr : ItemComplex(item) != 0;
     if (hasData)
         m_frame->FillFileList(item);
 }
 
-CatalogFolder* CLeftView::CurrentFolder() const {
+CatalogFolder* FolderTreeView::CurrentFolder() const {
     return ItemFolder(currentItem());
 }
 
-bool CLeftView::SelectFolder(const CatalogFolder* folder) {
+bool FolderTreeView::SelectFolder(const CatalogFolder* folder) {
     QTreeWidgetItem* item = FolderItem(folder);
     if (!item)
         return false;
@@ -197,16 +197,16 @@ bool CLeftView::SelectFolder(const CatalogFolder* folder) {
     return true;
 }
 
-void CLeftView::ExpandFolder(const CatalogFolder* folder) {
+void FolderTreeView::ExpandFolder(const CatalogFolder* folder) {
     if (QTreeWidgetItem* item = FolderItem(folder))
         item->setExpanded(true);
 }
 
-void CLeftView::OnEditFolder() {
+void FolderTreeView::OnEditFolder() {
     QTreeWidgetItem* item = currentItem();
     if (!item)
         return;
-    if (!m_frame->IsEditMode() || !m_bFolderMode) {
+    if (!m_frame->IsEditMode() || !m_folderMode) {
         item->setExpanded(!item->isExpanded());
         return;
     }
@@ -221,13 +221,13 @@ void CLeftView::OnEditFolder() {
     m_frame->FillFileList(item);
 }
 
-void CLeftView::OnReadCatalog() {
-    if (!m_frame->IsEditMode() || !m_bFolderMode)
+void FolderTreeView::OnReadCatalog() {
+    if (!m_frame->IsEditMode() || !m_folderMode)
         return;
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder)
         return;
-    CNemraDoc* doc = GetDocument();
+    CatalogDocument* doc = GetDocument();
     DirectoryReader::Result result;
     {
         const BusyCursor busy;
@@ -241,14 +241,14 @@ void CLeftView::OnReadCatalog() {
         ReportSkippedNames(result.skipped);
 }
 
-void CLeftView::ReportSkippedNames(const std::vector<std::string>& paths) {
+void FolderTreeView::ReportSkippedNames(const std::vector<std::string>& paths) {
     AppMessageBox::Show(this, SkippedNamesMessage(paths));
 }
 
-void CLeftView::OnDeleteFolder() {
-    if (!m_frame->IsEditMode() || !m_bFolderMode)
+void FolderTreeView::OnDeleteFolder() {
+    if (!m_frame->IsEditMode() || !m_folderMode)
         return;
-    CNemraDoc* doc = GetDocument();
+    CatalogDocument* doc = GetDocument();
     CatalogFolder* folder = ItemFolder(currentItem());
     if (!folder || folder == &doc->GetCatalog() || !folder->parent)
         return;
@@ -261,7 +261,7 @@ void CLeftView::OnDeleteFolder() {
     m_frame->FillFileList(FolderItem(parent));
 }
 
-void CLeftView::keyPressEvent(QKeyEvent* event) {
+void FolderTreeView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
         m_frame->PostToView(this, ID_DELETE);
         return;
@@ -269,8 +269,7 @@ void CLeftView::keyPressEvent(QKeyEvent* event) {
     // Every item of the folder tree is a folder's: all of them open, in one layout pass
     // rather than one per folder. The items not made yet are made first, not while the view
     // lays itself out.
-    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
-        m_bFolderMode) {
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) && m_folderMode) {
         for (int i = 0; i < topLevelItemCount(); ++i)
             MakeItemsBelow(topLevelItem(i));
         expandAll();

@@ -1,4 +1,4 @@
-#include "app/CNemraApp.h"
+#include "app/NemraApplication.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -7,16 +7,16 @@
 #include <QTranslator>
 
 #include "app/AboutDialog.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
-#include "framework/AppFileDialog.h"
-#include "framework/CommandIds.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/CommandIds.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "res/StringTable.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
-CNemraApp::CNemraApp(int splashPeriod, QObject* parent)
+NemraApplication::NemraApplication(int splashPeriod, QObject* parent)
     : QObject(parent),
       m_splash([this] { return !m_frame.isNull() && m_frame->isVisible(); }, splashPeriod) {
     AddCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -29,7 +29,7 @@ CNemraApp::CNemraApp(int splashPeriod, QObject* parent)
     AddCommand(ID_APP_EXIT, [this] { OnAppExit(); });
 }
 
-CNemraApp::~CNemraApp() {
+NemraApplication::~NemraApplication() {
     delete m_frame.data();
     if (auto settings = OpenSettings())
         m_recentFiles.Save(*settings);
@@ -37,7 +37,7 @@ CNemraApp::~CNemraApp() {
         QCoreApplication::removeTranslator(m_qtTranslator.get());
 }
 
-void CNemraApp::LoadQtTranslation() {
+void NemraApplication::LoadQtTranslation() {
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(QStringLiteral("qtbase_ru"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
@@ -45,29 +45,29 @@ void CNemraApp::LoadQtTranslation() {
         m_qtTranslator = std::move(translator);
 }
 
-QString CNemraApp::ApplicationName() {
+QString NemraApplication::ApplicationName() {
     return LoadResString(AFX_IDS_APP_TITLE);
 }
 
-std::unique_ptr<QSettings> CNemraApp::OpenSettings() const {
+std::unique_ptr<QSettings> NemraApplication::OpenSettings() const {
     return std::make_unique<QSettings>(QStringLiteral("Tirmo"), ApplicationName());
 }
 
-bool CNemraApp::InitInstance(const QStringList& arguments) {
+bool NemraApplication::InitInstance(const QStringList& arguments) {
     LoadQtTranslation();
     m_splash.ShowSplash();
 
     if (auto settings = OpenSettings())
         m_recentFiles.Load(*settings);
 
-    m_document = std::make_unique<CNemraDoc>();
+    m_document = std::make_unique<CatalogDocument>();
     connect(m_document.get(), &Document::PathUsed, this,
             [this](const QString& path) { m_recentFiles.Add(path); });
 
-    m_cmdInfo.ParseCommandLine(arguments);
-    m_document->SetLibraryOption(m_cmdInfo.m_strLibraryDir);
+    m_commandLine.ParseCommandLine(arguments);
+    m_document->SetLibraryOption(m_commandLine.libraryDir);
 
-    if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
+    if (m_commandLine.runEmbedded || m_commandLine.runAutomated) {
         // No object server stands behind these switches here: the run ends with the splash.
         connect(&m_splash, &SplashWindow::Closed, qApp, &QCoreApplication::quit,
                 Qt::QueuedConnection);
@@ -76,7 +76,7 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
         return true;
     }
 
-    auto* frame = new CMainFrame(m_document.get(), this);
+    auto* frame = new MainWindow(m_document.get(), this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_frame = frame;
     // Opening the catalog fills both panes (the document updates its views), so they are not
@@ -91,21 +91,21 @@ bool CNemraApp::InitInstance(const QStringList& arguments) {
         frame->show();
     else
         frame->showMaximized();
-    connect(frame, &CMainFrame::Closing, this, [this, frame] {
+    connect(frame, &MainWindow::Closing, this, [this, frame] {
         if (auto store = OpenSettings())
             frame->SaveLayout(*store);
     });
-    frame->GetLeftPane()->setFocus(Qt::OtherFocusReason);
+    frame->FolderTree()->setFocus(Qt::OtherFocusReason);
 
-    frame->SetEditMode(m_cmdInfo.m_bEdit);
+    frame->SetEditMode(m_commandLine.editMode);
     frame->update();
     return true;
 }
 
-bool CNemraApp::OpenFirstCatalog() {
-    if (!m_cmdInfo.m_strFileName.isEmpty())
-        return m_document->OnOpenDocument(m_cmdInfo.m_strFileName);
-    const QString defaultPath = CNemraDoc::DefaultCatalogPath();
+bool NemraApplication::OpenFirstCatalog() {
+    if (!m_commandLine.catalogPath.isEmpty())
+        return m_document->OnOpenDocument(m_commandLine.catalogPath);
+    const QString defaultPath = CatalogDocument::DefaultCatalogPath();
     if (QFileInfo::exists(defaultPath))
         return m_document->OnNewDocument();
     // Started from a desktop menu, the working directory is seldom the library's.
@@ -121,25 +121,25 @@ bool CNemraApp::OpenFirstCatalog() {
     }
 }
 
-bool CNemraApp::OpenDocumentFile(const QString& path) {
+bool NemraApplication::OpenDocumentFile(const QString& path) {
     if (!m_document->SaveModified())
         return false;
     return m_document->OnOpenDocument(path);
 }
 
-void CNemraApp::OnAppAbout() {
+void NemraApplication::OnAppAbout() {
     AboutDialog dialog(m_frame);
     dialog.exec();
 }
 
-void CNemraApp::OnFileOpen() {
+void NemraApplication::OnFileOpen() {
     const QString path =
         AppFileDialog::GetOpenFileName(m_frame, m_document->FileFilter(), QString());
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
 
-void CNemraApp::OnAppExit() {
+void NemraApplication::OnAppExit() {
     if (m_frame)
         m_frame->close();
 }

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "framework/CommandTarget.h"
+#include "desktop/CommandTarget.h"
 #include "list/SearchHistory.h"
 #include "open/TempDirectory.h"
 
@@ -19,31 +19,31 @@ class QTreeWidgetItem;
 
 namespace nemra {
 
-class CLeftView;
+class FolderTreeView;
 class CatalogFolder;
 struct CatalogFile;
-class CNemraDoc;
-class CNemraView;
+class CatalogDocument;
+class FileListView;
 class SearchBar;
 class View;
 
 // The main window: menu, keys, search bar and the splitter with the folder tree and the file
 // list. It routes commands (active view, document, frame, application), keeps the program's
 // switches and the run's unpacked files.
-class CMainFrame : public QMainWindow, public CommandTarget {
+class MainWindow : public QMainWindow, public CommandTarget {
     Q_OBJECT
 public:
     // `application` is the last target of the command route.
-    CMainFrame(CNemraDoc* document, CommandTarget* application, QWidget* parent = nullptr);
-    ~CMainFrame() override;
+    MainWindow(CatalogDocument* document, CommandTarget* application, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    CLeftView* GetLeftPane() const { return m_leftView; }
-    CNemraView* GetRightPane() const { return m_rightView; }
-    SearchBar* GetSearchBar() const { return m_wndSearchBar; }
-    CNemraDoc* GetDocument() const { return m_document; }
+    FolderTreeView* FolderTree() const { return m_folderTree; }
+    FileListView* FileList() const { return m_fileList; }
+    SearchBar* GetSearchBar() const { return m_searchBar; }
+    CatalogDocument* GetDocument() const { return m_document; }
 
     // Shows in the list the files of a tree item: a folder, or a complex while the check box
-    // "Комплексы документов" is ticked. Nothing while m_bHoldFileList is set.
+    // "Комплексы документов" is ticked. Nothing while m_holdFileList is set.
     void FillFileList(QTreeWidgetItem* item);
     // Returns the search bar's edited flag and clears it.
     bool TakeSearchTextEdited();
@@ -51,9 +51,9 @@ public:
     // Stores the mode chosen at start-up; in viewing mode the Edit menu goes.
     void SetEditMode(bool editMode);
     // The editing mode (the switch "edit"), fixed at start-up.
-    bool IsEditMode() const { return m_bEditMode; }
+    bool IsEditMode() const { return m_editMode; }
     // Whether "Комплексы документов" is ticked: the tree shows the category table.
-    bool IsComplexes() const { return m_bComplexes; }
+    bool IsComplexes() const { return m_complexes; }
 
     // Commands sent to the frame (menu, key, search bar, posted): along the route, and only
     // when enabled.
@@ -130,23 +130,23 @@ private:
     void UpdateSearchBar();
     void OnFocusChanged(QWidget* now);
 
-    CNemraDoc* m_document;
+    CatalogDocument* m_document;
     CommandTarget* m_application;
-    QSplitter* m_wndSplitter = nullptr;
-    SearchBar* m_wndSearchBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    SearchBar* m_searchBar = nullptr;
     QComboBox* m_searchBox = nullptr;
-    bool m_bComplexes = false;
-    bool m_bEditMode = false;
+    bool m_complexes = false;
+    bool m_editMode = false;
     // While set, FillFileList does nothing (the combine command selects in the tree alone).
-    bool m_bHoldFileList = false;
+    bool m_holdFileList = false;
     // Every file unpacked during the run; deleted when the frame goes.
     TempDirectory m_tempFiles;
-    CLeftView* m_leftView = nullptr;
-    CNemraView* m_rightView = nullptr;
+    FolderTreeView* m_folderTree = nullptr;
+    FileListView* m_fileList = nullptr;
     View* m_activeView = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_editMenu = nullptr;
-    QString m_strTitle;
+    QString m_title;
     std::multimap<int, QAction*> m_menuActions;
     SearchHistory m_history;
     // Commands running now: a modal dialog or message box of one of them runs the event loop,

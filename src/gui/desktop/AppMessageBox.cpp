@@ -1,9 +1,9 @@
-#include "framework/AppMessageBox.h"
+#include "desktop/AppMessageBox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 #include "present/Titles.h"
 
 namespace nemra {

@@ -10,14 +10,16 @@
 #include <QTreeWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "catalog/CatalogStorage.h"
-#include "desktop/CommandTarget.h"
+#include "desktop/BusyCursor.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
 #include "list/FileListView.h"
+#include "present/Titles.h"
 #include "support/CatalogGenerator.h"
 #include "tree/FolderTreeView.h"
 
@@ -47,15 +49,22 @@ const QString& CatalogPath(std::size_t files) {
     return it->second;
 }
 
+// The search command's work on the list: every file found and listed.
+void SearchEveryFile(CatalogDocument& doc, FileListView& list) {
+    const BusyCursor busy;
+    std::optional<CatalogSearchResult> result = SearchCatalog(doc.GetCatalog(), kEveryFile);
+    const std::string title = ResultLine(result->matches.size(), result->examined);
+    list.ShowFiles(title, std::move(result->matches));
+}
+
 // The window with the catalog open, shown.
 struct Window {
-    CommandTarget app;
     CatalogDocument doc;
     std::unique_ptr<MainWindow> frame;
 
     explicit Window(std::size_t files) {
-        frame = std::make_unique<MainWindow>(&doc, &app);
-        doc.OnOpenDocument(CatalogPath(files));
+        frame = std::make_unique<MainWindow>(&doc);
+        doc.Open(CatalogPath(files));
         frame->resize(1000, 700);
         frame->show();
         QCoreApplication::processEvents();
@@ -82,10 +91,9 @@ void BM_OpenUntilShown(benchmark::State& state) {
     const auto files = static_cast<std::size_t>(state.range(0));
     const QString path = CatalogPath(files);
     for (auto _ : state) {
-        CommandTarget app;
         CatalogDocument doc;
-        MainWindow frame(&doc, &app);
-        doc.OnOpenDocument(path);
+        MainWindow frame(&doc);
+        doc.Open(path);
         frame.resize(1000, 700);
         frame.show();
         QCoreApplication::processEvents();
@@ -98,7 +106,7 @@ void BM_FillTree(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
     FolderTreeView* tree = window.frame->FolderTree();
     for (auto _ : state) {
-        tree->OnUpdate(nullptr, 0);
+        tree->ShowFolders(window.doc.GetCatalog());
         QCoreApplication::processEvents();
     }
     state.counters["folders"] = static_cast<double>(window.doc.GetCatalog().folders.size());
@@ -118,7 +126,7 @@ void BM_SearchEveryFileToRows(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
     FileListView* list = window.frame->FileList();
     for (auto _ : state) {
-        list->SearchCatalog(kEveryFile);
+        SearchEveryFile(window.doc, *list);
         QCoreApplication::processEvents();
     }
     if (list->Model()->rowCount() != state.range(0))
@@ -147,7 +155,7 @@ void BM_SelectFolder(benchmark::State& state) {
 void BM_TypeLetterInList(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
     FileListView* list = window.frame->FileList();
-    list->SearchCatalog(kEveryFile);
+    SearchEveryFile(window.doc, *list);
     list->setFocus();
     QCoreApplication::processEvents();
     for (auto _ : state) {

@@ -11,7 +11,6 @@
 
 #include "GuiFixture.h"
 #include "catalog/CatalogStorage.h"
-#include "desktop/CommandIds.h"
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
 #include "index/ContentIndexPath.h"
@@ -165,10 +164,10 @@ private slots:
     void theEditMenuBuildsTheIndex() {
         QVERIFY(f->Start({m_catalogPath, "-edit"}));
         QVERIFY(!TextBox()->isEnabled());
-        QAction* action = f->Frame()->MenuAction(ID_INDEX_TEXTS);
+        QAction* action = f->MenuItem("actionIndexTexts");
         QVERIFY(action);
         QCOMPARE(action->text(), QString("Индексировать тексты"));
-        f->Frame()->UpdateMenuItems();
+        f->Frame()->UpdateActions();
         QVERIFY(action->isEnabled());
         action->trigger();
         QTRY_COMPARE(int(f->messages.size()), 1);
@@ -201,7 +200,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);  // the same as its button "Отмена"
             pressed = true;
         });
-        f->Frame()->MenuAction(ID_INDEX_TEXTS)->trigger();
+        f->MenuItem("actionIndexTexts")->trigger();
         QVERIFY(pressed);
         QCOMPARE(int(f->messages.size()), 1);
         QVERIFY2(f->messages[0].text.startsWith("Индексирование прервано"),

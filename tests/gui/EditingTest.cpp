@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,7 +23,6 @@
 #include "catalog/CatalogStorage.h"
 #include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
-#include "desktop/CommandIds.h"
 #include "desktop/ShellOpen.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
@@ -131,24 +131,24 @@ private:
     void FocusTree() {
         Activate();
         Tree()->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(Frame()->GetActiveView() == Tree());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Tree()));
     }
     void FocusList() {
         Activate();
         List()->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(Frame()->GetActiveView() == List());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
     }
     void SelectFolder(CatalogFolder* folder) {
         QTreeWidgetItem* item = FolderTreeView::FolderItem(folder);
         QVERIFY(item);
         Tree()->setCurrentItem(item);
     }
-    // Chooses a menu item as the user would; the Edit menu's item where both menus have it.
-    void Menu(int id) {
-        Frame()->UpdateMenuItems();
-        for (QAction* action : Frame()->findChildren<QAction*>()) {
-            if (action->data().toInt() == id && action->parent() &&
-                action->parent()->objectName() == QLatin1String("menuEdit")) {
+    // Chooses an item of the Edit menu as the user would.
+    void Menu(const char* name) {
+        Frame()->UpdateActions();
+        QMenu* edit = Frame()->findChild<QMenu*>(QStringLiteral("menuEdit"));
+        for (QAction* action : edit->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
                 QVERIFY2(action->isEnabled(), qPrintable(action->text()));
                 action->trigger();
                 return;
@@ -224,7 +224,7 @@ void EditingTest::init() {
 
 void EditingTest::cleanup() {
     if (m_gui->Frame())
-        Doc()->SetModifiedFlag(false);  // no question at the end
+        Doc()->SetModified(false);  // no question at the end
     m_gui.reset();
 }
 
@@ -256,10 +256,10 @@ void EditingTest::viewingModeChangesNothing() {
     SelectFolder(Folder("NORM"));
     const bool treeDialog = WithDialog(
         [&] {
-            Frame()->SendCommand(ID_READ_CATALOG);
-            Frame()->SendCommand(ID_READ_CATEGORIES);
+            m_gui->Action("actionReadFolder")->trigger();
+            m_gui->Action("actionReadCategories")->trigger();
             Key(Tree(), Qt::Key_Delete);
-            Frame()->SendCommand(ID_OPEN_SELECTED);  // opens or closes the item only
+            m_gui->Action("actionView")->trigger();  // opens or closes the item only
         },
         PressOk);
     FocusList();
@@ -268,7 +268,7 @@ void EditingTest::viewingModeChangesNothing() {
         [&] {
             Key(List(), Qt::Key_Insert);
             Key(List(), Qt::Key_Delete);
-            Frame()->SendCommand(ID_INSERT);
+            m_gui->Action("actionInsert")->trigger();
         },
         PressOk);
     QVERIFY(!treeDialog);
@@ -288,7 +288,7 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     // The root first: its subdirectories only.
     FocusTree();
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QVERIFY(Doc()->IsModified());
     QCOMPARE(Cat().children.size(), size_t(2));
     QVERIFY(Cat().files.empty());
@@ -296,7 +296,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     QCOMPARE(norm->Name(), std::string("NORM"));
 
     SelectFolder(norm);
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(Tree()->currentItem(), FolderTreeView::FolderItem(norm));
     QCOMPARE(RowNames(), QStringList({"a.doc", "c.doc"}));
     QCOMPARE(norm->children.size(), size_t(1));
@@ -307,7 +307,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     // Twice in a row: nothing new, nothing marked.
     for (CatalogFile& f : norm->files)
         norm->SetDescription(f, "described");
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(norm->files.size(), size_t(2));
     for (const CatalogFile& f : norm->files)
         QVERIFY(!f.IsMissing());
@@ -318,7 +318,7 @@ void EditingTest::readFolderFollowsTheDisc() {
     fs::remove(P("NORM/c.doc"));
     fs::remove_all(P("NORM/Sub"));
     MakeFile("NORM/b.doc");
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(RowNames(), QStringList({"a.doc", "b.doc", "c.doc"}));
     QCOMPARE(norm->files[0].Description(), std::string("described"));
     QVERIFY(!norm->files[0].IsMissing());
@@ -331,15 +331,15 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     // With the list active the command is not there to give.
     FocusList();
-    Frame()->UpdateMenuItems();
-    QVERIFY(!Frame()->IsCommandEnabled(ID_READ_CATALOG));
+    Frame()->UpdateActions();
+    QVERIFY(!m_gui->Action("actionReadFolder")->isEnabled());
     FocusTree();
 
     // The directory of a folder missing on disk: nothing changes.
-    Doc()->SetModifiedFlag(false);
+    Doc()->SetModified(false);
     const std::string before = Dump(Cat());
     SelectFolder(norm->children[0].get());
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(Dump(Cat()), before);
     QVERIFY(!Doc()->IsModified());
 }
@@ -353,7 +353,7 @@ void EditingTest::readReportsSkippedNames() {
     Start(c, true);
     FocusTree();
     SelectFolder(Folder("D"));
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(RowNames(), QStringList({"ok.doc"}));
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text,
@@ -415,7 +415,7 @@ void EditingTest::describeFolder() {
     QTreeWidgetItem* item = FolderTreeView::FolderItem(norm);
     const QImage image = IconImage(item->icon(0));
 
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
                            PressCancel(d);
@@ -423,7 +423,7 @@ void EditingTest::describeFolder() {
     QVERIFY(!Doc()->IsModified());
     QVERIFY(norm->Description().empty());
 
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            QVERIFY(!Child<QLineEdit>(d, "fileNameEdit")->isVisible());
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
@@ -454,7 +454,7 @@ void EditingTest::insertWhileSearchResultShown() {
     SelectFolder(Folder("NORM"));
 
     Frame()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
-    Frame()->SendCommand(ID_SEARCH);
+    m_gui->Action("actionSearch")->trigger();
     QTRY_COMPARE(RowNames(), QStringList({"m1.doc", "m2.doc"}));
     FocusList();
     List()->SelectRow(1);
@@ -634,7 +634,7 @@ void EditingTest::categoryImport() {
     m_gui->WriteFile(QStringLiteral("category.txt"), file.toStdString());
 
     // Cancelled: nothing at all.
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QCOMPARE(m_fileRequests.size(), size_t(1));
     QCOMPARE(m_fileRequests[0].initialPath, QStringLiteral("category.txt"));
     QCOMPARE(m_fileRequests[0].filter, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"));
@@ -642,7 +642,7 @@ void EditingTest::categoryImport() {
     QVERIFY(!Doc()->IsModified());
 
     m_nextPath = QString::fromStdString(path);
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QCOMPARE(Doc()->IsModified(), accepted);
     QStringList shown;
     for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
@@ -691,7 +691,7 @@ void EditingTest::editFileFromList() {
     QCOMPARE(List()->verticalScrollBar()->value(), scroll);
     QCOMPARE(List()->Model()->index(row, 1).data().toString(), QStringLiteral("Описан"));
 
-    Doc()->SetModifiedFlag(false);
+    Doc()->SetModified(false);
     QVERIFY(WithDialog([&] { Key(List(), Qt::Key_Return); }, PressCancel));
     QVERIFY(!Doc()->IsModified());
 }
@@ -704,11 +704,11 @@ void EditingTest::editSaveReopenRoundTrip() {
 
     // Catalogue from nothing, describe, import categories.
     FocusTree();
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     CatalogFolder* norm = Folder("Нормы");
     SelectFolder(norm);
-    Menu(ID_READ_CATALOG);
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    Menu("actionReadFolder");
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
                            PressOk(d);
@@ -733,13 +733,13 @@ void EditingTest::editSaveReopenRoundTrip() {
     m_gui->WriteFile(QStringLiteral("category.txt"),
                      Cp1251ToCp866(Utf8ToCp1251("3 Стены\r\n12 Кровли\r\n")));
     m_nextPath = QString::fromStdString(P("category.txt"));
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QVERIFY(m_gui->messages.empty());
 
     // Save as, then reopen.
     const QString saved = QString::fromStdString(P("out.nm"));
     m_nextPath = saved;
-    Menu(ID_FILE_SAVE_AS);
+    Menu("actionSaveAs");
     QVERIFY(!Doc()->IsModified());
     const std::string inMemory = Dump(Cat());
     QVERIFY(inMemory.find(W("Первая\r\nвторая")) != std::string::npos);

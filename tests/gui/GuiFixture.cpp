@@ -5,13 +5,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "catalog/CatalogStorage.h"
 #include "desktop/AppFileDialog.h"
 #include "desktop/CatalogText.h"
-#include "desktop/CommandIds.h"
 #include "desktop/ShellOpen.h"
 #include "frame/MainWindow.h"
 #include "list/FileListModel.h"
@@ -85,7 +86,7 @@ bool GuiFixture::Start(const QStringList& arguments) {
 
 bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
     m_app = std::make_unique<NemraApplication>(50);
-    const bool started = m_app->InitInstance(arguments);
+    const bool started = m_app->Start(arguments);
     if (MainWindow* frame = Frame()) {
         if (sizeWindow) {
             frame->showNormal();
@@ -108,7 +109,7 @@ void GuiFixture::Stop() {
 }
 
 MainWindow* GuiFixture::Frame() const {
-    return m_app ? m_app->MainFrame() : nullptr;
+    return m_app ? m_app->Window() : nullptr;
 }
 
 FolderTreeView* GuiFixture::Tree() const {
@@ -117,6 +118,24 @@ FolderTreeView* GuiFixture::Tree() const {
 
 FileListView* GuiFixture::List() const {
     return Frame()->FileList();
+}
+
+QAction* GuiFixture::Action(const char* name) const {
+    QAction* action = Frame()->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        qFatal("no command %s", name);
+    return action;
+}
+
+QAction* GuiFixture::MenuItem(const char* name) const {
+    for (QAction* menu : Frame()->menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->objectName() == QLatin1String(name))
+                return item;
+    }
+    return nullptr;
 }
 
 QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {

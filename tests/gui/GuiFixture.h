@@ -18,6 +18,7 @@
 #include "desktop/AppMessageBox.h"
 #include "desktop/ShellOpen.h"
 
+class QAction;
 class QTreeWidgetItem;
 
 namespace nemra {
@@ -66,6 +67,10 @@ public:
     MainWindow* Frame() const;
     FolderTreeView* Tree() const;
     FileListView* List() const;
+    // The window's command of that object name; a test without it cannot go on.
+    QAction* Action(const char* name) const;
+    // The same where a menu of the menu bar shows it; null when none does.
+    QAction* MenuItem(const char* name) const;
     // Closes the main window (as Alt+X does) and ends the program object.
     void Stop();
 

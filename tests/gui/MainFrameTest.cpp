@@ -17,7 +17,6 @@
 #include <QWindow>
 
 #include "GuiFixture.h"
-#include "desktop/CommandIds.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
@@ -97,18 +96,18 @@ private slots:
         MainWindow* frame = f->Frame();
         QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
                                             : QStringList({"&File", "&View", "&Help"}));
-        for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE})
-            QCOMPARE(frame->IsCommandEnabled(id), editing);
-        QCOMPARE(frame->MenuAction(ID_FILE_OPEN) != nullptr, editing);
-        // Commands nobody handles here are disabled by the route.
-        QVERIFY(!frame->IsCommandEnabled(ID_INSERT));
-        QVERIFY(frame->IsCommandEnabled(ID_SEARCH_FOCUS));
-        QVERIFY(frame->IsCommandEnabled(ID_OPEN_SELECTED));
+        for (const char* name : {"actionOpenCatalog", "actionSaveAs", "actionDelete"})
+            QCOMPARE(f->Action(name)->isEnabled(), editing);
+        QCOMPARE(f->MenuItem("actionOpenCatalog") != nullptr, editing);
+        // Inserting a file needs the list to have the focus.
+        QVERIFY(!f->Action("actionInsert")->isEnabled());
+        QVERIFY(f->Action("actionSearchFocus")->isEnabled());
+        QVERIFY(f->Action("actionView")->isEnabled());
         if (editing) {
             QMenu* edit = frame->findChild<QMenu*>("menuEdit");
             emit edit->aboutToShow();
-            QVERIFY(frame->MenuAction(ID_FILE_SAVE_AS)->isEnabled());
-            QVERIFY(!frame->MenuAction(ID_INSERT)->isEnabled());
+            QVERIFY(f->MenuItem("actionSaveAs")->isEnabled());
+            QVERIFY(!f->MenuItem("actionInsert")->isEnabled());
         }
         QCOMPARE(frame->IsEditMode(), editing);
     }
@@ -162,12 +161,10 @@ private slots:
         QCOMPARE(f->ListTitle(), QString("Описание"));
 
         // The search commands are off, keys included.
-        for (int id : {ID_SEARCH, ID_FIND_NEXT, ID_COMBINE}) {
-            QVERIFY(!frame->IsCommandEnabled(id));
-            if (QPushButton* button = frame->GetSearchBar()->Button(id);
-                button && id != ID_FIND_NEXT)
-                QVERIFY(!button->isEnabled());
-        }
+        for (const char* name : {"actionSearch", "actionFindNext", "actionCombine"})
+            QVERIFY(!f->Action(name)->isEnabled());
+        QVERIFY(!frame->GetSearchBar()->SearchButton()->isEnabled());
+        QVERIFY(!frame->GetSearchBar()->CombineButton()->isEnabled());
         TypeSearch("кровля");
         Key(Qt::Key_Return);
         ShiftF7();
@@ -191,8 +188,8 @@ private slots:
         QCOMPARE(tree->currentItem(), root);
         QVERIFY(root->isExpanded());
         QVERIFY(!f->FolderItem("A")->isExpanded());
-        QVERIFY(frame->GetSearchBar()->Button(ID_SEARCH)->isEnabled());
-        QVERIFY(frame->IsCommandEnabled(ID_FIND_NEXT));
+        QVERIFY(frame->GetSearchBar()->SearchButton()->isEnabled());
+        QVERIFY(f->Action("actionFindNext")->isEnabled());
     }
 
     // Of the two panes, the one with the keyboard focus shows its selection in the selection
@@ -321,7 +318,7 @@ private slots:
         QComboBox* box = f->Frame()->GetSearchBar()->SearchBox();
         for (const char* text : {"кровля", "норма", "КРОВЛЯ", "ab"}) {
             TypeSearch(QString::fromUtf8(text));
-            QTest::mouseClick(f->Frame()->GetSearchBar()->Button(ID_SEARCH), Qt::LeftButton);
+            QTest::mouseClick(f->Frame()->GetSearchBar()->SearchButton(), Qt::LeftButton);
         }
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QString("норма"));
@@ -375,7 +372,7 @@ private slots:
         QCOMPARE(SelectedRowName(), QString("x.doc"));
         // "Посмотреть..." while typing in the search box runs the next match.
         SearchEdit()->setFocus();
-        f->Frame()->MenuAction(ID_OPEN_SELECTED)->trigger();
+        f->MenuItem("actionView")->trigger();
         QTRY_COMPARE(CurrentFolder(), QString("C"));
         QVERIFY(f->opened.isEmpty());
     }
@@ -396,7 +393,7 @@ private slots:
         StartSample();
         TypeSearch("кровля");
         Key(Qt::Key_Return);
-        QPushButton* combine = f->Frame()->GetSearchBar()->Button(ID_COMBINE);
+        QPushButton* combine = f->Frame()->GetSearchBar()->CombineButton();
         QTest::mouseClick(combine, Qt::LeftButton);  // no row: nothing
         QCOMPARE(CurrentFolder(), f->Dir());
         f->List()->SelectRow(f->RowOf("x.doc"));
@@ -428,7 +425,7 @@ private slots:
         QVERIFY(f->FolderItem("A")->isExpanded());
         // "Посмотреть..." in the tree toggles the selected item.
         f->SelectFolder("A");
-        f->Frame()->MenuAction(ID_OPEN_SELECTED)->trigger();
+        f->MenuItem("actionView")->trigger();
         QVERIFY(!f->FolderItem("A")->isExpanded());
     }
 
@@ -588,7 +585,7 @@ private slots:
         const int descriptionWidth = f->List()->header()->sectionSize(1);
 
         TypeSearch("+++");
-        QTest::mouseClick(f->Frame()->GetSearchBar()->Button(ID_SEARCH), Qt::LeftButton);
+        QTest::mouseClick(f->Frame()->GetSearchBar()->SearchButton(), Qt::LeftButton);
         QCOMPARE(f->List()->Model()->rowCount(), kFiles + 1);
         QCOMPARE(f->List()->header()->sectionSize(0), nameWidth);
         QCOMPARE(f->List()->header()->sectionSize(1), descriptionWidth);
@@ -628,13 +625,13 @@ private slots:
     void rowKeepsItsFile() {
         StartSample();
         f->SelectFolder("A");
-        CatalogFile* file = nullptr;
-        QCOMPARE(f->List()->GetSelectedFile(file), nullptr);
-        QCOMPARE(file, nullptr);
+        QCOMPARE(f->List()->SelectedRef(), nullptr);
         for (int occurrence : {0, 1}) {
             f->List()->SelectRow(f->RowOf("X", occurrence));
-            CatalogFolder* folder = f->List()->GetSelectedFile(file);
-            QVERIFY(folder && file);
+            const FileRef* row = f->List()->SelectedRef();
+            QVERIFY(row && row->folder);
+            const CatalogFile* file = row->File();
+            QVERIFY(file);
             QCOMPARE(QString::fromStdString(std::string(file->Name())),
                      occurrence == 0 ? QString("X") : QString("X.EXE"));
         }
@@ -648,13 +645,13 @@ private slots:
         const QString secondPath = f->WriteCatalog(second, "second.nm");
         QTest::mouseClick(f->Frame()->GetSearchBar()->ComplexesBox(), Qt::LeftButton);
         f->fileAnswers = {secondPath};
-        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
+        f->MenuItem("actionOpenCatalog")->trigger();
         QVERIFY(!f->Frame()->IsComplexes());
         QVERIFY(!f->Frame()->GetSearchBar()->ComplexesBox()->isChecked());
         QCOMPARE(f->Tree()->topLevelItemCount(), 1);
         QCOMPARE(f->FolderItem("")->childCount(), 1);
         QVERIFY(f->FolderItem("Second"));
-        QVERIFY(f->Frame()->GetSearchBar()->Button(ID_SEARCH)->isEnabled());
+        QVERIFY(f->Frame()->GetSearchBar()->SearchButton()->isEnabled());
     }
 };
 

@@ -5,17 +5,18 @@
 // The library is given as LIBRARY-DIR, which need not exist (a neutral path such as
 // /media/cdrom). Run under a real X server (Xvfb) for the README's pictures:
 //   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT TEXT-SEARCH
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 #include "app/NemraApplication.h"
-#include "desktop/CommandIds.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString catalog = QString::fromLocal8Bit(argv[3]);
-    const QString search = QString::fromLocal8Bit(argv[4]);
+    const QString searchText = QString::fromLocal8Bit(argv[4]);
     const QString textSearch = QString::fromLocal8Bit(argv[5]);
 
     const QString library = QStringLiteral("-library=") + QString::fromLocal8Bit(argv[2]);
@@ -61,14 +62,15 @@ int main(int argc, char* argv[]) {
         });
         answer.start(1000);
         nemra::NemraApplication first(100);
-        if (first.InitInstance({library}))
+        if (first.Start({library}))
             return 1;
     }
     // Then as if the catalog had been chosen there.
     nemra::NemraApplication app(100);
-    if (!app.InitInstance({library, catalog}))
+    if (!app.Start({library, catalog}))
         return 1;
-    nemra::MainWindow* frame = app.MainFrame();
+    nemra::MainWindow* frame = app.Window();
+    QAction* search = frame->findChild<QAction*>(QStringLiteral("actionSearch"));
     frame->showNormal();
     frame->resize(1000, 520);
 
@@ -88,8 +90,8 @@ int main(int argc, char* argv[]) {
     });
     QTimer::singleShot(1500, frame, [&] {
         Save(frame, out + QStringLiteral("/main-window.png"));
-        frame->GetSearchBar()->SearchBox()->setEditText(search);
-        frame->SendCommand(nemra::ID_SEARCH);
+        frame->GetSearchBar()->SearchBox()->setEditText(searchText);
+        search->trigger();
     });
     QTimer::singleShot(2500, frame, [&] {
         Save(frame, out + QStringLiteral("/search-result.png"));
@@ -100,7 +102,7 @@ int main(int argc, char* argv[]) {
         }
         box->setChecked(true);
         frame->GetSearchBar()->SearchBox()->setEditText(textSearch);
-        frame->SendCommand(nemra::ID_SEARCH);
+        search->trigger();
     });
     QTimer::singleShot(3500, frame, [&] {
         Save(frame, out + QStringLiteral("/content-search.png"));
@@ -120,7 +122,6 @@ int main(int argc, char* argv[]) {
                 break;
         }
         list->setFocus();
-        frame->SetActiveView(list);
         QTimer::singleShot(1000, frame, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             Save(box, out + QStringLiteral("/failed-open.png"));
@@ -128,7 +129,9 @@ int main(int argc, char* argv[]) {
                 box->accept();
             QApplication::exit(status);
         });
-        frame->SendCommand(nemra::ID_OPEN_SELECTED);
+        // Enter on the selected row, as the reader opens a document.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
     });
     return QApplication::exec();
 }

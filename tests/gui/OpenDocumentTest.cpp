@@ -6,7 +6,6 @@
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
-#include "desktop/CommandIds.h"
 #include "frame/MainWindow.h"
 #include "list/FileListView.h"
 #include "support/RarWriter.h"

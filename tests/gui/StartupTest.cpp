@@ -1,5 +1,5 @@
-// Start-up: the command line, catalogs that cannot be opened, the default catalog, the
-// automation switches, the splash screen, closing and the settings store.
+// Start-up: the command line, catalogs that cannot be opened, the default catalog, the splash
+// screen, closing and the settings store.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,8 +16,7 @@
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
-#include "app/CommandLineInfo.h"
-#include "desktop/CommandIds.h"
+#include "app/CommandLine.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
@@ -51,39 +50,45 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("automation");
         QTest::addColumn<QString>("library");
-        QTest::newRow("nothing") << QStringList{} << false << "" << false << "";
-        QTest::newRow("-edit") << QStringList{"-edit"} << true << "" << false << "";
-        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << "" << false << "";
-        QTest::newRow("--Edit") << QStringList{"--Edit"} << true << "" << false << "";
-        QTest::newRow("bare edit is a file")
-            << QStringList{"edit"} << false << "edit" << false << "";
+        QTest::newRow("nothing") << QStringList{} << false << ""
+                                 << "";
+        QTest::newRow("-edit") << QStringList{"-edit"} << true << ""
+                               << "";
+        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << ""
+                               << "";
+        QTest::newRow("--Edit") << QStringList{"--Edit"} << true << ""
+                                << "";
+        QTest::newRow("bare edit is a file") << QStringList{"edit"} << false << "edit"
+                                             << "";
         QTest::newRow("absolute path")
-            << QStringList{"/home/me/lib.nm", "-edit"} << true << "/home/me/lib.nm" << false << "";
-        QTest::newRow("first file wins")
-            << QStringList{"a.nm", "-x", "b.nm"} << false << "a.nm" << false << "";
-        QTest::newRow("/Embedding") << QStringList{"/Embedding"} << false << "" << true << "";
-        QTest::newRow("-automation") << QStringList{"-automation"} << false << "" << true << "";
-        QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << "" << false
+            << QStringList{"/home/me/lib.nm", "-edit"} << true << "/home/me/lib.nm"
+            << "";
+        QTest::newRow("first file wins") << QStringList{"a.nm", "-x", "b.nm"} << false << "a.nm"
+                                         << "";
+        // An object server's switches mean nothing here: an unknown switch is ignored, and a
+        // word after "/" that names no switch is a file.
+        QTest::newRow("-Embedding ignored") << QStringList{"-Embedding"} << false << ""
+                                            << "";
+        QTest::newRow("/Automation is a file")
+            << QStringList{"/Automation"} << false << "/Automation"
+            << "";
+        QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << ""
                                  << "/media/cdrom/";
-        QTest::newRow("relative library")
-            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << "lib/x";
-        QTest::newRow("/library is a file")
-            << QStringList{"/library=x"} << false << "/library=x" << false << "";
+        QTest::newRow("relative library") << QStringList{"--LIBRARY=lib/x"} << false << ""
+                                          << "lib/x";
+        QTest::newRow("/library is a file") << QStringList{"/library=x"} << false << "/library=x"
+                                            << "";
     }
     void commandLine() {
         QFETCH(QStringList, words);
         QFETCH(bool, edit);
         QFETCH(QString, file);
-        QFETCH(bool, automation);
         QFETCH(QString, library);
-        CommandLineInfo info;
-        info.ParseCommandLine(words);
-        QCOMPARE(info.editMode, edit);
-        QCOMPARE(info.catalogPath, file);
-        QCOMPARE(info.runEmbedded || info.runAutomated, automation);
-        QCOMPARE(info.libraryDir, library);
+        const CommandLine line = CommandLine::Parse(words);
+        QCOMPARE(line.editMode, edit);
+        QCOMPARE(line.catalogPath, file);
+        QCOMPARE(line.libraryDir, library);
     }
 
     void catalogThatCannotOpen_data() {
@@ -162,8 +167,8 @@ private slots:
         QVERIFY(f->StartWithoutLibrary(arguments));
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "one"));
         f->fileAnswers = {second};
-        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
-        QCOMPARE(f->Frame()->GetDocument()->GetPathName(), second);
+        f->MenuItem("actionOpenCatalog")->trigger();
+        QCOMPARE(f->Frame()->GetDocument()->Path(), second);
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "two"));
     }
 
@@ -211,24 +216,6 @@ private slots:
         }
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
         QCOMPARE(f->Frame()->IsEditMode(), arguments.contains("-edit"));
-    }
-
-    void automationStartsWithoutWindow_data() {
-        QTest::addColumn<QString>("word");
-        QTest::newRow("Embedding") << "-Embedding";
-        QTest::newRow("Automation") << "/Automation";
-    }
-    void automationStartsWithoutWindow() {
-        QFETCH(QString, word);
-        QVERIFY(f->Start({word}));
-        QVERIFY(!f->Frame());
-        SplashWindow& splash = f->App()->Splash();
-        QVERIFY(splash.isVisible());
-        // No main window ever comes: the ticks leave the picture up.
-        QTest::qWait(150);
-        QVERIFY(splash.isVisible());
-        QTest::mouseClick(&splash, Qt::LeftButton);
-        QVERIFY(!splash.isVisible());
     }
 
     void splashPicture_data() {
@@ -292,7 +279,7 @@ private slots:
     void closingAsksToSaveModified() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
-        f->Frame()->GetDocument()->SetModifiedFlag(true);
+        f->Frame()->GetDocument()->SetModified(true);
         f->answers = {MessageAnswer::Cancel};
         QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
@@ -308,7 +295,7 @@ private slots:
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
         f->fileAnswers = {f->Path("copy")};
-        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        f->MenuItem("actionSaveAs")->trigger();
         QVERIFY(f->messages.empty());
         for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
             QVERIFY2(QFile::exists(f->Path(name)), name);
@@ -323,7 +310,7 @@ private slots:
         CatalogFolder* b = catalog.FindOrCreateFolder("B");
         b->SetDescription(b->files[0], std::string(40000, 'x'));
         f->fileAnswers = {f->Path("copy.nm")};
-        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        f->MenuItem("actionSaveAs")->trigger();
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, "Нельзя сохранить: длина описания файла «" +
                                           f->Path("B/NORMA.EXE") +
@@ -391,7 +378,7 @@ private slots:
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
-        f->Frame()->MenuAction(ID_APP_ABOUT)->trigger();
+        f->MenuItem("actionAbout")->trigger();
         QCOMPARE(title, QString("О программе"));
         // Centred by the label, without the resource's padding blanks.
         QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));

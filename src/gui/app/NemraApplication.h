@@ -5,8 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/CommandLineInfo.h"
-#include "desktop/CommandTarget.h"
+#include "app/CommandLine.h"
 #include "desktop/RecentFileList.h"
 #include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
@@ -18,34 +17,27 @@ namespace nemra {
 
 class CatalogDocument;
 
-// The application: start-up, the one document and its frame, the settings store with the
-// recent-file list, and the commands about, open and exit.
-class NemraApplication : public QObject, public CommandTarget {
+// The application: start-up, the one document and its window, the settings store with the
+// recent-file list.
+class NemraApplication : public QObject {
     Q_OBJECT
 public:
     // `splashPeriod`: the splash screen's tick in milliseconds.
     explicit NemraApplication(int splashPeriod = 10000, QObject* parent = nullptr);
     ~NemraApplication() override;
 
-    // Runs start-up with the words after the program's name; false ends the program.
-    bool InitInstance(const QStringList& arguments);
+    // Starts the program with the words after its name; false ends it.
+    bool Start(const QStringList& arguments);
 
-    MainWindow* MainFrame() const { return m_frame; }
+    MainWindow* Window() const { return m_window; }
     SplashWindow& Splash() { return m_splash; }
     CatalogDocument* Document() const { return m_document.get(); }
-    const CommandLineInfo& CommandLine() const { return m_commandLine; }
+    const CommandLine& GetCommandLine() const { return m_commandLine; }
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
-    // Opens a catalog into the one document, as the single-document template does: the
-    // modified document is offered for saving first; a file that cannot be opened leaves the
-    // open catalog as it was.
+    // Opens a catalog in place of the open one: a modified catalog is offered for saving
+    // first; a file that cannot be opened leaves the open catalog as it was.
     bool OpenDocumentFile(const QString& path);
-
-    void OnAppAbout();
-    void OnFileOpen();
-    void OnAppExit();
-
-    static QString ApplicationName();
 
 private:
     std::unique_ptr<QSettings> OpenSettings() const;
@@ -56,11 +48,11 @@ private:
     bool OpenFirstCatalog();
 
     SplashWindow m_splash;
-    CommandLineInfo m_commandLine;
+    CommandLine m_commandLine;
     RecentFileList m_recentFiles;
     std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<CatalogDocument> m_document;
-    QPointer<MainWindow> m_frame;
+    QPointer<MainWindow> m_window;
 };
 
 }  // namespace nemra

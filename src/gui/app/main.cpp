@@ -5,7 +5,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     nemra::NemraApplication app;
-    if (!app.InitInstance(QApplication::arguments().mid(1)))
+    if (!app.Start(QApplication::arguments().mid(1)))
         return 1;
     return QApplication::exec();
 }

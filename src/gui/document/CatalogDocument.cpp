@@ -4,91 +4,35 @@
 #include <QFileInfo>
 
 #include "catalog/CatalogStorage.h"
-#include "catalog/CategoryImport.h"
-#include "catalog/FileError.h"
 #include "catalog/LibraryDirectory.h"
-#include "desktop/AppFileDialog.h"
-#include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
-#include "desktop/CatalogText.h"
-#include "desktop/CommandIds.h"
-#include "frame/IndexProgressDialog.h"
-#include "frame/MainWindow.h"
 #include "index/ContentIndexPath.h"
 #include "present/CatalogMessages.h"
-#include "present/IndexMessages.h"
 #include "present/Titles.h"
-#include "res/StringTable.h"
 
 namespace nemra {
 
-CatalogDocument::CatalogDocument(QObject* parent) : Document(parent) {
-    AddCommand(ID_READ_CATEGORIES, [this] { OnReadCategories(); });
-    AddCommand(ID_INDEX_TEXTS, [this] { OnIndexTexts(); });
-    AddEnablingRule(ID_INDEX_TEXTS, [this] { return !GetPathName().isEmpty(); });
-}
+CatalogDocument::CatalogDocument(QObject* parent)
+    : QObject(parent),
+      m_applicationPart(ProgramTitle()),
+      m_caption(QString::fromStdString(WindowCaption({}, m_applicationPart))) {}
+
+CatalogDocument::~CatalogDocument() = default;
 
 QString CatalogDocument::DefaultCatalogPath() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-           QStringLiteral(".nm");
+           DefaultExtension();
 }
 
-bool CatalogDocument::OnNewDocument() {
-    return OnOpenDocument(DefaultCatalogPath());
+QString CatalogDocument::FileFilter() {
+    return tr("Файлы данных (*.nm)");
 }
 
-bool CatalogDocument::OnOpenDocument(const QString& path) {
-    if (!Document::OnOpenDocument(path))
-        return false;
-    m_libraryDir = QString::fromStdString(
-        NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
-    OpenContentIndex();
-    // The title's signal brings the frame title into the caption.
-    SetTitle(MakeTitle());
-    emit CatalogOpened();
-    UpdateAllViews(nullptr, 0);
-    return true;
+QString CatalogDocument::DefaultExtension() {
+    return QStringLiteral(".nm");
 }
 
-void CatalogDocument::DeleteContents() {
-    m_indexKeys.reset();
-    m_catalog.Clear();
-}
-
-void CatalogDocument::OpenContentIndex() {
-    m_indexKeys.reset();
-    std::string error;
-    m_contentIndex = ContentIndex::Open(ContentIndexPath(GetPathName().toStdString()), error);
-    // An index that cannot be read is as good as none: content search stays off.
-    emit ContentIndexChanged();
-}
-
-IndexKeyMap& CatalogDocument::IndexKeys() {
-    if (!m_indexKeys)
-        m_indexKeys = std::make_unique<IndexKeyMap>(m_catalog);
-    return *m_indexKeys;
-}
-
-void CatalogDocument::OnIndexTexts() {
-    // Reached only through the Edit menu, which viewing mode does not have.
-    if (!m_mainFrame || !m_mainFrame->IsEditMode() || GetPathName().isEmpty())
-        return;
-    const std::string indexPath = ContentIndexPath(GetPathName().toStdString());
-    // The catalog as it is now, copied: the build's threads never see the catalog itself.
-    std::vector<IndexSource> sources = CollectIndexSources(m_catalog);
-    // Closed while it is written, and opened again at its new state afterwards.
-    m_contentIndex.reset();
-    const IndexProgressDialog::Outcome outcome =
-        IndexProgressDialog::Build(Window(), indexPath, std::move(sources));
-    OpenContentIndex();
-    if (!outcome.summary) {
-        AppMessageBox::Show(Window(), outcome.failure);
-        return;
-    }
-    AppMessageBox::Show(Window(), IndexSummaryMessage(*outcome.summary));
-}
-
-std::optional<Message> CatalogDocument::ReadDocument(const QString& path) {
+std::optional<Message> CatalogDocument::Open(const QString& path) {
     // Read into a catalog of its own: a refused file leaves the open catalog as it was.
     Catalog loaded;
     try {
@@ -97,67 +41,104 @@ std::optional<Message> CatalogDocument::ReadDocument(const QString& path) {
     } catch (const std::exception& error) {
         return FileFailureMessage(FileTask::Read, path.toStdString(), error);
     }
-    SetModifiedFlag(true);
-    DeleteContents();
+    m_indexKeys.reset();
+    m_catalog.Clear();
     m_catalog.Swap(loaded);
+    m_modified = false;
+    m_path = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_path);
+    m_libraryDir = QString::fromStdString(
+        NameRootAfterLibrary(m_catalog, path.toStdString(), m_libraryOption.toStdString()));
+    OpenContentIndex();
+    m_caption = QString::fromStdString(WindowCaption(TitlesOf(m_catalog), m_applicationPart));
+    emit CaptionChanged(m_caption);
+    emit CatalogOpened();
     return std::nullopt;
 }
 
-std::optional<Message> CatalogDocument::WriteDocument(const QString& path) {
+std::optional<Message> CatalogDocument::Save(const QString& path) {
     try {
         const BusyCursor busy;
         SaveCatalog(m_catalog, path.toStdString());
     } catch (const std::exception& error) {
-        // Named while the catalog is as it was saved: a refusal names the entry.
+        // Worded while the catalog is as it was saved: a refusal names the entry.
         return FileFailureMessage(FileTask::Save, path.toStdString(), error);
     }
+    m_modified = false;
+    m_path = QFileInfo(path).absoluteFilePath();
+    emit PathUsed(m_path);
     return std::nullopt;
 }
 
-QString CatalogDocument::MakeTitle() {
-    const CatalogTitles titles = TitlesOf(m_catalog);
-    m_frameTitle = QString::fromStdString(titles.frameTitle);
-    return QString::fromStdString(titles.title);
+void CatalogDocument::NoteFolderDescribed(CatalogFolder& folder) {
+    m_modified = true;
+    emit FolderDescribed(&folder);
 }
 
-void CatalogDocument::CatalogChanged(int hint) {
+void CatalogDocument::NoteFileDescribed(CatalogFolder& folder) {
+    m_modified = true;
+    emit FileDescribed(&folder);
+}
+
+void CatalogDocument::InsertFile(CatalogFolder& folder, CatalogFile file) {
+    folder.InsertFile(std::move(file));
+    m_modified = true;
+    emit FilesChanged(&folder);
+}
+
+bool CatalogDocument::DeleteFile(CatalogFolder& folder, const CatalogFile* file) {
+    if (!folder.EraseFile(file))
+        return false;
+    m_modified = true;
+    emit FilesChanged(&folder);
+    return true;
+}
+
+DirectoryReader::Result CatalogDocument::ReadFolder(CatalogFolder& folder) {
+    DirectoryReader::Result result = DirectoryReader(m_catalog).Read(folder);
+    if (result.listed)
+        CatalogChanged();
+    return result;
+}
+
+void CatalogDocument::DeleteFolder(CatalogFolder& folder) {
+    m_catalog.DeleteFolder(&folder);  // the whole branch, with its files
+    CatalogChanged();
+}
+
+void CatalogDocument::ReplaceCategories(CategoryTable table) {
+    m_catalog.categories = std::move(table);
+    m_modified = true;
+    emit CategoriesReplaced();
+}
+
+void CatalogDocument::CatalogChanged() {
     m_indexKeys.reset();
     m_catalog.RebuildFolders();
-    SetModifiedFlag(true);
-    UpdateAllViews(nullptr, hint);
+    m_modified = true;
+    emit FoldersChanged();
 }
 
-QString CatalogDocument::FileFilter() const {
-    return ResStringField(IDR_MAINFRAME, 3);
+std::string CatalogDocument::IndexPath() const {
+    return ContentIndexPath(m_path.toStdString());
 }
 
-QString CatalogDocument::DefaultExtension() const {
-    return ResStringField(IDR_MAINFRAME, 4);
+IndexKeyMap& CatalogDocument::IndexKeys() {
+    if (!m_indexKeys)
+        m_indexKeys = std::make_unique<IndexKeyMap>(m_catalog);
+    return *m_indexKeys;
 }
 
-void CatalogDocument::OnReadCategories() {
-    // Reached only through the Edit menu, which viewing mode does not have.
-    if (!m_mainFrame || !m_mainFrame->IsEditMode())
-        return;
-    const QString path = AppFileDialog::GetOpenFileName(
-        Window(), QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
-        QStringLiteral("category.txt"));
-    if (path.isEmpty())
-        return;
-    CategoryImport import;
-    try {
-        const BusyCursor busy;
-        import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
-    } catch (const FileError&) {
-        return;  // a file that cannot be opened is passed over without a message
-    }
-    if (!import.accepted) {
-        AppMessageBox::Show(Window(), SuspiciousCategoryFileMessage(import));
-        return;
-    }
-    m_catalog.categories = std::move(import.table);
-    SetModifiedFlag(true);
-    emit CategoriesReplaced();
+void CatalogDocument::CloseContentIndex() {
+    m_contentIndex.reset();
+}
+
+void CatalogDocument::OpenContentIndex() {
+    m_indexKeys.reset();
+    std::string error;
+    m_contentIndex = ContentIndex::Open(IndexPath(), error);
+    // An index that cannot be read is as good as none: content search stays off.
+    emit ContentIndexChanged();
 }
 
 }  // namespace nemra

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "present/IndexMessages.h"
@@ -65,23 +66,30 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
     IndexProgress latest;
     bool finished = false;
 
-    std::thread worker([&] {
-        Outcome result;
-        try {
-            result.summary = BuildContentIndex(
-                indexPath, sources, {},
-                [&](const IndexProgress& p) {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    latest = p;
-                },
-                &dialog.m_cancelRequested);
-        } catch (const std::exception& e) {
-            result.failure = IndexBuildFailureMessage(indexPath, e.what());
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        outcome = std::move(result);
-        finished = true;
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            Outcome result;
+            try {
+                result.summary = BuildContentIndex(
+                    indexPath, sources, {},
+                    [&](const IndexProgress& p) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        latest = p;
+                    },
+                    &dialog.m_cancelRequested);
+            } catch (const std::exception& e) {
+                result.failure = IndexBuildFailureMessage(indexPath, e.what());
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            outcome = std::move(result);
+            finished = true;
+        });
+    } catch (const std::system_error& e) {
+        // The system refused the thread: nothing was started, and the index is as it was.
+        outcome.failure = IndexThreadRefusedMessage(e.what());
+        return outcome;
+    }
 
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {

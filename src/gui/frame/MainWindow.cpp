@@ -5,37 +5,41 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "catalog/CategoryImport.h"
+#include "catalog/FileError.h"
+#include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
-#include "desktop/CommandIds.h"
-#include "desktop/CommandRoute.h"
 #include "desktop/ShellOpen.h"
 #include "document/CatalogDocument.h"
+#include "frame/AboutDialog.h"
+#include "frame/IndexProgressDialog.h"
 #include "frame/SearchBar.h"
 #include "index/CatalogTextSearch.h"
-#include "index/ContentIndexPath.h"
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
+#include "list/CatalogSearch.h"
 #include "list/FileListView.h"
 #include "list/NextMatch.h"
 #include "list/SearchQuery.h"
 #include "list/SearchText.h"
 #include "open/DocumentTarget.h"
+#include "present/CatalogMessages.h"
 #include "present/DocumentMessages.h"
+#include "present/EditMessages.h"
 #include "present/IndexMessages.h"
+#include "present/NextMatchStart.h"
 #include "present/SearchMessages.h"
+#include "present/Titles.h"
 #include "res/Artwork.h"
-#include "res/StringTable.h"
 #include "text/CaseFolding.h"
 #include "tree/DescriptionDialog.h"
 #include "tree/FolderTreeView.h"
@@ -62,73 +66,116 @@ private:
     int& m_depth;
 };
 
+const char* const kLayoutGroup = "Window";
+
 }  // namespace
 
-MainWindow::MainWindow(CatalogDocument* document, CommandTarget* application, QWidget* parent)
-    : QMainWindow(parent),
-      m_document(document),
-      m_application(application),
-      m_title(ResStringField(IDR_MAINFRAME, 0)) {
+MainWindow::MainWindow(CatalogDocument* document, QWidget* parent)
+    : QMainWindow(parent), m_document(document) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(ProgramIcon());
-    m_document->SetMainFrame(this);
-    m_document->SetWindow(this);
 
+    CreateActions();
     CreateClient();
     CreateMenus();
-    CreateShortcuts();
 
     // The size the window takes when it is not maximised, until the user gives it another.
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
     resize(QSize(1024, 720).boundedTo(screen * 9 / 10));
 
-    // The platform's toolbar and status bar are made and hidden at once; nothing shows them.
-    m_toolBar = addToolBar(QStringLiteral("toolbar"));
-    m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    statusBar()->setObjectName(QStringLiteral("statusBar"));
-
-    AddCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(m_toolBar->isHidden()); });
-    AddCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
-    AddCommand(IDC_COMPLEXES, [this] { OnComplexes(); });
-    AddCommand(ID_SEARCH_FOCUS, [this] { OnSearchFocus(); });
-    AddCommand(ID_NEXT_PANE, [this] { OnNextPane(1); });
-    AddCommand(ID_PREV_PANE, [this] { OnNextPane(-1); });
-    AddCommand(ID_SEARCH, [this] { OnSearch(); });
-    AddCommand(ID_FIND_NEXT, [this] { OnFindNext(); });
-    AddCommand(ID_COMBINE, [this] { OnCombine(); });
-    AddCommand(ID_OPEN_SELECTED, [this] { OnOpenSelected(); });
-
-    for (int id : {ID_FIND_NEXT, ID_SEARCH, ID_COMBINE})
-        AddEnablingRule(id, [this] { return !m_complexes; });
-    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_DELETE, ID_INDEX_TEXTS})
-        AddEnablingRule(id, [this] { return m_editMode; });
-
-    SendCommand(ID_VIEW_DETAILS);
-    SendCommand(ID_VIEW_TOOLBAR);
-    SendCommand(ID_VIEW_STATUS_BAR);
-
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
-    connect(m_document, &Document::TitleChanged, this, &MainWindow::OnUpdateFrameTitle);
-    connect(m_document, &CatalogDocument::ContentIndexChanged, this, &MainWindow::UpdateTextSearch);
+    ConnectDocument();
+    ConnectPanes();
     UpdateTextSearch();
-    connect(m_document, &CatalogDocument::CatalogOpened, this, &MainWindow::ClearComplexes);
-    // The check box's state taken again: a tree that shows complexes shows the new table.
-    connect(m_document, &CatalogDocument::CategoriesReplaced, this, &MainWindow::OnComplexes);
-    SetActiveView(m_folderTree);
-    OnUpdateFrameTitle();
+    setWindowTitle(PlainWindowTitle(m_document->Caption()));
+    UpdateActions();
 }
 
 MainWindow::~MainWindow() {
-    // Child widgets lose the focus while they are destroyed; the frame must not hear of it
+    // Child widgets lose the focus while they are destroyed; the window must not hear of it
     // once its own destructor has begun.
     disconnect(qApp, nullptr, this, nullptr);
-    m_document->SetMainFrame(nullptr);
-    m_document->SetWindow(nullptr);
-    if (m_folderTree)
-        m_document->RemoveView(m_folderTree);
-    if (m_fileList)
-        m_document->RemoveView(m_fileList);
+}
+
+QAction* MainWindow::AddCommand(const char* objectName, const QString& text,
+                                void (MainWindow::*run)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(objectName));
+    connect(action, &QAction::triggered, this, [this, run] {
+        const RunningCommand running(m_commandDepth);
+        (this->*run)();
+    });
+    // Its keys work wherever the focus is in the window, also for a command no menu shows.
+    addAction(action);
+    return action;
+}
+
+void MainWindow::CreateActions() {
+    Actions& a = m_actions;
+    a.exit = AddCommand("actionExit", tr("Выход\tAlt-X"), &MainWindow::OnExit);
+    a.exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    a.insert = AddCommand("actionInsert", tr("Вставить\tIns"), &MainWindow::OnInsert);
+    a.insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    // Del and Enter are the panes' own keys: they pass them on (ConnectPanes).
+    a.remove = AddCommand("actionDelete", tr("Удалить\tDel"), &MainWindow::OnDelete);
+    a.edit = AddCommand("actionEdit", tr("Редактировать...\tEnter"), &MainWindow::OnView);
+    a.readFolder =
+        AddCommand("actionReadFolder", tr("Прочитать каталог"), &MainWindow::OnReadFolder);
+    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать категории..."),
+                                  &MainWindow::OnReadCategories);
+    a.indexTexts =
+        AddCommand("actionIndexTexts", tr("Индексировать тексты"), &MainWindow::OnIndexTexts);
+    a.openCatalog =
+        AddCommand("actionOpenCatalog", tr("Открыть файл..."), &MainWindow::OnOpenCatalog);
+    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл как..."), &MainWindow::OnSaveAs);
+    a.searchFocus =
+        AddCommand("actionSearchFocus", tr("Поиск\tCtrl-F"), &MainWindow::OnSearchFocus);
+    a.searchFocus->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)});
+    a.view = AddCommand("actionView", tr("Посмотреть...\tEnter"), &MainWindow::OnView);
+    a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
+
+    a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
+    a.search->setToolTip(tr("Поиск"));
+    a.findNext = AddCommand("actionFindNext", tr("Следующее название"), &MainWindow::OnFindNext);
+    a.findNext->setToolTip(tr("Найти - Shift-F7"));
+    a.findNext->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    a.combine = AddCommand("actionCombine", tr("Совместить"), &MainWindow::OnCombine);
+    a.combine->setToolTip(tr("Совместить"));
+    // Two panes: the next and the previous one are both the other one.
+    a.nextPane = AddCommand("actionNextPane", tr("Следующая панель"), &MainWindow::OnNextPane);
+    a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+    a.previousPane =
+        AddCommand("actionPreviousPane", tr("Предыдущая панель"), &MainWindow::OnNextPane);
+    a.previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+void MainWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    file->addAction(m_actions.exit);
+
+    m_editMenu = bar->addMenu(tr("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("menuEdit"));
+    m_editMenu->addActions({m_actions.insert, m_actions.remove, m_actions.edit});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_actions.readFolder, m_actions.readCategories, m_actions.indexTexts});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_actions.openCatalog, m_actions.saveAs});
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("menuView"));
+    view->addActions({m_actions.searchFocus, m_actions.view});
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    help->addAction(m_actions.about);
+
+    for (QMenu* menu : {file, m_editMenu, view, help})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
 }
 
 void MainWindow::CreateClient() {
@@ -138,15 +185,15 @@ void MainWindow::CreateClient() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_searchBar = new SearchBar([this](int id) { SendCommand(id); }, client);
+    m_searchBar = new SearchBar(m_actions.search, m_actions.findNext, m_actions.combine, client);
     m_searchBox = m_searchBar->SearchBox();
     layout->addWidget(m_searchBar);
 
     m_splitter = new QSplitter(Qt::Horizontal, client);
     m_splitter->setObjectName(QStringLiteral("splitter"));
     m_splitter->setChildrenCollapsible(false);
-    m_folderTree = new FolderTreeView(this, m_splitter);
-    m_fileList = new FileListView(this, m_splitter);
+    m_folderTree = new FolderTreeView(m_splitter);
+    m_fileList = new FileListView(m_splitter);
     m_splitter->addWidget(m_folderTree);
     m_splitter->addWidget(m_fileList);
     m_splitter->setStretchFactor(0, 0);
@@ -154,196 +201,196 @@ void MainWindow::CreateClient() {
     m_splitter->setSizes({250, 100});
     layout->addWidget(m_splitter, 1);
     setCentralWidget(client);
-
-    m_document->AddView(m_folderTree);
-    m_document->AddView(m_fileList);
 }
 
-QAction* MainWindow::AddMenuItem(QMenu* menu, int id, const QString& text) {
-    QAction* action = menu->addAction(text);
-    action->setData(id);
-    action->setObjectName(QStringLiteral("action%1").arg(id));
-    connect(action, &QAction::triggered, this, [this, id] { SendCommand(id); });
-    m_menuActions.emplace(id, action);
-    return action;
+void MainWindow::ConnectDocument() {
+    CatalogDocument* d = m_document;
+    connect(d, &CatalogDocument::CaptionChanged, this,
+            [this](const QString& caption) { setWindowTitle(PlainWindowTitle(caption)); });
+    connect(d, &CatalogDocument::CatalogOpened, this, &MainWindow::OnCatalogOpened);
+    connect(d, &CatalogDocument::FoldersChanged, this, &MainWindow::OnFoldersChanged);
+    // The folder's item shows nothing that its description changes; the list's title does.
+    connect(d, &CatalogDocument::FolderDescribed, this, &MainWindow::ShowTreeChoice);
+    connect(d, &CatalogDocument::FileDescribed, this, &MainWindow::OnFileDescribed);
+    connect(d, &CatalogDocument::FilesChanged, this, &MainWindow::OnFilesChanged);
+    connect(d, &CatalogDocument::CategoriesReplaced, this, &MainWindow::OnCategoriesReplaced);
+    connect(d, &CatalogDocument::ContentIndexChanged, this, &MainWindow::UpdateTextSearch);
+    connect(d, &CatalogDocument::PathUsed, this, &MainWindow::UpdateActions);
 }
 
-void MainWindow::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("menuFile"));
-    AddMenuItem(file, ID_APP_EXIT, QStringLiteral("Выход\tAlt-X"));
-
-    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
-    m_editMenu->setObjectName(QStringLiteral("menuEdit"));
-    AddMenuItem(m_editMenu, ID_INSERT, QStringLiteral("Вставить\tIns"));
-    AddMenuItem(m_editMenu, ID_DELETE, QStringLiteral("Удалить\tDel"));
-    AddMenuItem(m_editMenu, ID_OPEN_SELECTED, QStringLiteral("Редактировать...\tEnter"));
-    m_editMenu->addSeparator();
-    AddMenuItem(m_editMenu, ID_READ_CATALOG, QStringLiteral("Прочитать каталог"));
-    AddMenuItem(m_editMenu, ID_READ_CATEGORIES, QStringLiteral("Прочитать категории..."));
-    AddMenuItem(m_editMenu, ID_INDEX_TEXTS, QStringLiteral("Индексировать тексты"));
-    m_editMenu->addSeparator();
-    AddMenuItem(m_editMenu, ID_FILE_OPEN, QStringLiteral("Открыть файл..."));
-    AddMenuItem(m_editMenu, ID_FILE_SAVE_AS, QStringLiteral("Сохранить файл как..."));
-
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("menuView"));
-    AddMenuItem(view, ID_SEARCH_FOCUS, QStringLiteral("Поиск\tCtrl-F"));
-    AddMenuItem(view, ID_OPEN_SELECTED, QStringLiteral("Посмотреть...\tEnter"));
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("menuHelp"));
-    AddMenuItem(help, ID_APP_ABOUT, QStringLiteral("&О программе..."));
-
-    for (QMenu* menu : {file, m_editMenu, view, help})
-        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuItems);
+void MainWindow::ConnectPanes() {
+    connect(m_folderTree, &FolderTreeView::FolderChosen, this, &MainWindow::ShowFolderChosen);
+    connect(m_folderTree, &FolderTreeView::ComplexChosen, this, &MainWindow::ShowComplexChosen);
+    // A pane's Delete acts on that pane, whichever had the focus before.
+    connect(m_folderTree, &FolderTreeView::DeletePressed, this,
+            [this] { PostRun(&MainWindow::DeleteFolder); });
+    connect(m_fileList, &FileListView::DeletePressed, this,
+            [this] { PostRun(&MainWindow::DeleteFile); });
+    connect(m_fileList, &FileListView::OpenPressed, this,
+            [this] { PostRun(&MainWindow::OpenFromList); });
+    connect(m_searchBar, &SearchBar::ComplexesClicked, this, [this] {
+        const RunningCommand running(m_commandDepth);
+        OnComplexes();
+    });
 }
 
-void MainWindow::CreateShortcuts() {
-    const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_F), ID_SEARCH_FOCUS},
-        {QKeySequence(Qt::Key_F7), ID_SEARCH_FOCUS},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F7), ID_FIND_NEXT},
-        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
-        {QKeySequence(Qt::Key_Insert), ID_INSERT},
-        {QKeySequence(Qt::ALT | Qt::Key_X), ID_APP_EXIT},
-    };
-    for (const auto& [key, id] : keys) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        const int command = id;
-        connect(shortcut, &QShortcut::activated, this, [this, command] { SendCommand(command); });
-    }
-}
-
-QAction* MainWindow::MenuAction(int id) const {
-    auto range = m_menuActions.equal_range(id);
-    QAction* found = nullptr;
-    for (auto it = range.first; it != range.second; ++it)
-        found = it->second;  // the last menu that shows it (View after Edit)
-    return found;
-}
-
-void MainWindow::UpdateMenuItems() {
-    for (const auto& [id, action] : m_menuActions)
-        action->setEnabled(IsCommandEnabled(id));
-}
-
-void MainWindow::SetEditMode(bool editMode) {
-    m_editMode = editMode;
-    if (!editMode && m_editMenu) {
-        menuBar()->removeAction(m_editMenu->menuAction());
-        for (auto it = m_menuActions.begin(); it != m_menuActions.end();) {
-            if (it->second->parent() == m_editMenu)
-                it = m_menuActions.erase(it);
-            else
-                ++it;
-        }
-    }
-    UpdateMenuItems();
-    menuBar()->update();
-}
-
-bool MainWindow::SendCommand(int id) {
-    const RunningCommand running(m_commandDepth);
-    return CommandRoute{m_activeView, m_document, this, m_application}.Execute(id);
-}
-
-void MainWindow::PostCommand(int id) {
+void MainWindow::PostAction(QAction* action) {
     // While a command's dialog is open the window is disabled: what was posted before it
     // opened is dropped, as a disabled command is.
     QMetaObject::invokeMethod(
         this,
-        [this, id] {
+        [this, action] {
             if (m_commandDepth == 0)
-                SendCommand(id);
+                action->trigger();
         },
         Qt::QueuedConnection);
 }
 
-void MainWindow::PostToView(View* view, int id) {
-    QPointer<QWidget> widget = view->Widget();
+void MainWindow::PostRun(void (MainWindow::*run)()) {
     QMetaObject::invokeMethod(
         this,
-        [this, view, widget, id] {
-            if (!widget || m_commandDepth != 0)
+        [this, run] {
+            if (m_commandDepth != 0)
                 return;
             const RunningCommand running(m_commandDepth);
-            CommandRoute{view, m_document}.Execute(id);
+            (this->*run)();
         },
         Qt::QueuedConnection);
 }
 
-bool MainWindow::IsCommandEnabled(int id) const {
-    return CommandRoute{m_activeView, m_document, const_cast<MainWindow*>(this), m_application}
-        .IsEnabled(id);
+void MainWindow::UpdateActions() {
+    const bool inTree = m_activePane == Pane::FolderTree;
+    const bool inFolders = !m_complexes;
+    Actions& a = m_actions;
+    a.insert->setEnabled(m_editMode && !inTree && inFolders);
+    a.remove->setEnabled(m_editMode);
+    a.readFolder->setEnabled(m_editMode && inTree && inFolders);
+    a.readCategories->setEnabled(m_editMode);
+    a.indexTexts->setEnabled(m_editMode && !m_document->Path().isEmpty());
+    a.openCatalog->setEnabled(m_editMode);
+    a.saveAs->setEnabled(m_editMode);
+    for (QAction* search : {a.search, a.findNext, a.combine})
+        search->setEnabled(inFolders);
 }
 
-void MainWindow::SetActiveView(View* view) {
-    m_activeView = view;
+void MainWindow::FocusFolderTree() {
+    m_folderTree->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::SetEditMode(bool editMode) {
+    m_editMode = editMode;
+    if (!editMode && m_editMenu)
+        menuBar()->removeAction(m_editMenu->menuAction());
+    UpdateActions();
+    menuBar()->update();
 }
 
 void MainWindow::OnFocusChanged(QWidget* now) {
-    for (View* view : {static_cast<View*>(m_folderTree), static_cast<View*>(m_fileList)}) {
-        QWidget* widget = view->Widget();
-        if (now && (now == widget || widget->isAncestorOf(now)))
-            SetActiveView(view);
-    }
-}
-
-void MainWindow::FillFileList(QTreeWidgetItem* item) {
-    if (m_holdFileList || !item)
+    if (!now)
         return;
-    if (m_complexes)
-        m_fileList->ShowComplex(FolderTreeView::ItemComplex(item));
-    else if (CatalogFolder* folder = FolderTreeView::ItemFolder(item))
-        m_fileList->ShowFolder(folder);
+    if (now == m_folderTree || m_folderTree->isAncestorOf(now))
+        m_activePane = Pane::FolderTree;
+    else if (now == m_fileList || m_fileList->isAncestorOf(now))
+        m_activePane = Pane::FileList;
+    UpdateActions();
 }
 
-bool MainWindow::TakeSearchTextEdited() {
-    return m_searchBar->TakeTextEdited();
+bool MainWindow::OpenCatalog(const QString& path) {
+    if (const std::optional<Message> refused = m_document->Open(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
 }
 
-void MainWindow::OnUpdateFrameTitle() {
-    if (!m_document->GetFrameTitle().isEmpty())
-        m_title = m_document->GetFrameTitle();
-    setWindowTitle(PlainWindowTitle(m_document->GetTitle() + QStringLiteral(" - ") + m_title));
+bool MainWindow::ReplaceCatalog(const QString& path) {
+    if (!SaveModified())
+        return false;
+    return OpenCatalog(path);
 }
 
-void MainWindow::ClearComplexes() {
+void MainWindow::OnCatalogOpened() {
+    // A catalog just opened is shown in folders, so "Комплексы документов" is unticked.
     m_searchBar->ComplexesBox()->setChecked(false);
     m_complexes = false;
-    UpdateSearchBar();
+    UpdateActions();
+    OnFoldersChanged();
+}
+
+void MainWindow::OnFoldersChanged() {
+    Catalog& catalog = m_document->GetCatalog();
+    m_folderTree->ShowFolders(catalog);
+    m_fileList->ShowFolder(&catalog);
 }
 
 void MainWindow::OnComplexes() {
-    m_complexes = m_searchBar->IsComplexesChecked() != 0;
-    UpdateSearchBar();
-    m_document->UpdateAllViews(nullptr, m_complexes ? 1 : 0);
+    m_complexes = m_searchBar->IsComplexesChecked();
+    UpdateActions();
+    if (!m_complexes) {
+        OnFoldersChanged();
+        return;
+    }
+    m_folderTree->ShowComplexes(m_document->GetCatalog().categories);
+    // The list waits for a complex to be chosen.
+    m_fileList->ShowNothing();
 }
 
-void MainWindow::UpdateSearchBar() {
-    m_searchBar->EnableSearchButtons(!m_complexes);
+void MainWindow::OnCategoriesReplaced() {
+    // The tree shows the new table when it shows complexes.
+    OnComplexes();
+}
+
+void MainWindow::OnFileDescribed(CatalogFolder*) {
+    const FileListView::Place place = m_fileList->CurrentPlace();
+    ShowTreeChoice();
+    m_fileList->RestorePlace(place);
+}
+
+void MainWindow::OnFilesChanged(CatalogFolder* folder) {
+    // The list shows the folder whose files changed (also in place of a search result), or
+    // the complex current in the tree.
+    const FileListView::Place place = m_fileList->CurrentPlace();
+    if (m_complexes)
+        ShowTreeChoice();
+    else
+        m_fileList->ShowFolder(folder);
+    m_fileList->RestorePlace(place);
+}
+
+void MainWindow::ShowTreeChoice() {
+    if (CatalogFolder* folder = m_folderTree->CurrentFolder())
+        ShowFolderChosen(folder);
+    else if (const std::optional<int> complex = m_folderTree->CurrentComplex())
+        ShowComplexChosen(*complex);
+}
+
+void MainWindow::ShowFolderChosen(CatalogFolder* folder) {
+    if (!m_holdFileList)
+        m_fileList->ShowFolder(folder);
+}
+
+void MainWindow::ShowComplexChosen(int number) {
+    if (!m_holdFileList)
+        m_fileList->ShowComplex(m_document->GetCatalog(), number);
+}
+
+void MainWindow::UpdateTextSearch() {
+    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
 }
 
 void MainWindow::OnSearchFocus() {
     if (m_searchBar->SearchBoxHasFocus())
-        PostCommand(ID_SEARCH);
+        PostAction(m_actions.search);
     else
         m_searchBox->setFocus(Qt::ShortcutFocusReason);
 }
 
-void MainWindow::OnNextPane(int step) {
-    // Two panes: the next and the previous one are both the other one.
-    Q_UNUSED(step);
-    View* target = m_activeView == m_folderTree ? static_cast<View*>(m_fileList)
-                                                : static_cast<View*>(m_folderTree);
-    target->Widget()->setFocus(Qt::OtherFocusReason);
-    SetActiveView(target);
+void MainWindow::OnNextPane() {
+    QWidget* target = m_activePane == Pane::FolderTree ? static_cast<QWidget*>(m_fileList)
+                                                       : static_cast<QWidget*>(m_folderTree);
+    target->setFocus(Qt::OtherFocusReason);
+    m_activePane = target == m_fileList ? Pane::FileList : Pane::FolderTree;
+    UpdateActions();
 }
 
 bool MainWindow::CheckSearchText(std::string& text) {
@@ -370,10 +417,6 @@ void MainWindow::ReportNoMatch(const std::string& text) {
     m_searchBox->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::UpdateTextSearch() {
-    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
-}
-
 void MainWindow::OnSearch() {
     std::string text = ToCatalogText(m_searchBox->currentText());
     if (!CheckSearchText(text))
@@ -382,13 +425,18 @@ void MainWindow::OnSearch() {
         SearchText(text);
         return;
     }
-    if (const std::optional<std::size_t> found = m_fileList->SearchCatalog(text);
-        found && *found == 0)
+    bool nothing = false;
+    {
+        const BusyCursor busy;
+        std::optional<CatalogSearchResult> result = SearchCatalog(m_document->GetCatalog(), text);
+        if (!result)
+            return;
+        nothing = result->matches.empty();
+        const std::string title = ResultLine(result->matches.size(), result->examined);
+        m_fileList->ShowFiles(title, std::move(result->matches));
+    }
+    if (nothing)
         ReportNoMatch(text);
-}
-
-std::string MainWindow::IndexPath() const {
-    return ContentIndexPath(m_document->GetPathName().toStdString());
 }
 
 void MainWindow::SearchText(const std::string& text) {
@@ -405,7 +453,7 @@ void MainWindow::SearchText(const std::string& text) {
         found = !result->matches.empty();
         m_fileList->ShowTextMatches(std::move(*result));
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, IndexSearchFailureMessage(IndexPath(), e.what()));
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e.what()));
         return;
     }
     if (!found)
@@ -416,15 +464,16 @@ void MainWindow::FindNextText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
         return;
-    CatalogFile* selectedFile = nullptr;
-    CatalogFolder* selectedFolder = m_fileList->GetSelectedFile(selectedFile);
-    const bool edited = TakeSearchTextEdited();
+    const FileRef* selected = m_fileList->SelectedRef();
+    const CatalogFolder* selectedFolder = selected ? selected->folder : nullptr;
+    const CatalogFile* selectedFile = selected ? selected->File() : nullptr;
+    const bool edited = m_searchBar->TakeTextEdited();
     std::optional<CatalogTextSearchResult> result;
     try {
         const BusyCursor busy;
         result = SearchCatalogText(m_document->IndexKeys(), *index, text);
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, IndexSearchFailureMessage(IndexPath(), e.what()));
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e.what()));
         return;
     }
     if (!result)
@@ -453,22 +502,14 @@ void MainWindow::OnFindNext() {
     SearchQuery query;
     query.Parse(lowered);
 
-    Catalog& catalog = m_document->GetCatalog();
-    CatalogFile* selectedFile = nullptr;
-    CatalogFolder* start = m_fileList->GetSelectedFile(selectedFile);
-    if (!start)
-        start = m_folderTree->CurrentFolder();
-    if (!start)
-        start = &catalog;
-    std::optional<std::string_view> selectedName;
-    if (selectedFile)
-        selectedName = selectedFile->Name();
-    const bool edited = TakeSearchTextEdited();
-
+    const Catalog& catalog = m_document->GetCatalog();
+    const NextMatchStart start =
+        StartOfNextMatch(catalog, m_fileList->SelectedRef(), m_folderTree->CurrentFolder());
+    const bool edited = m_searchBar->TakeTextEdited();
     NextMatch match;
     {
         const BusyCursor busy;
-        match = FindNextMatch(catalog, query, start, selectedName, edited);
+        match = FindNextMatch(catalog, query, start.folder, start.fileName, edited);
     }
     if (!match.Found()) {
         ReportNoMatch(lowered);
@@ -481,12 +522,11 @@ void MainWindow::OnFindNext() {
 void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
     // Selecting the folder fills the list; when it was current already, fill it here.
     if (m_folderTree->CurrentFolder() == folder) {
-        FillFileList(m_folderTree->currentItem());
-        m_folderTree->scrollToItem(m_folderTree->currentItem());
+        ShowFolderChosen(folder);
+        m_folderTree->ScrollToCurrentItem();
     } else if (!m_folderTree->SelectFolder(folder)) {
         return;
     }
-
     if (!fileIndex) {
         m_folderTree->setFocus(Qt::OtherFocusReason);
         return;
@@ -496,8 +536,8 @@ void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fil
 }
 
 void MainWindow::OnCombine() {
-    CatalogFile* file = nullptr;
-    CatalogFolder* folder = m_fileList->GetSelectedFile(file);
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
     if (!folder)
         return;
     m_holdFileList = true;
@@ -506,17 +546,47 @@ void MainWindow::OnCombine() {
     m_holdFileList = false;
 }
 
-void MainWindow::OnOpenSelected() {
+void MainWindow::OnView() {
+    if (m_activePane == Pane::FolderTree)
+        OpenInTree();
+    else
+        OpenFromList();
+}
+
+void MainWindow::OpenFromList() {
+    // While the user types in the search box, Enter's command steps to the next match.
     if (m_searchBar->SearchBoxHasFocus()) {
-        PostCommand(ID_FIND_NEXT);
+        PostAction(m_actions.findNext);
         return;
     }
-    CatalogFile* file = nullptr;
-    CatalogFolder* folder = m_fileList->GetSelectedFile(file);
+    OpenInList();
+}
+
+void MainWindow::OpenInTree() {
+    if (!m_folderTree->currentItem())
+        return;
+    if (!m_editMode || !m_folderTree->ShowsFolders()) {
+        m_folderTree->ToggleCurrentItem();
+        return;
+    }
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    DescriptionDialog dialog(m_folderTree, *folder, *folder);
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_document->NoteFolderDescribed(*folder);
+}
+
+void MainWindow::OpenInList() {
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    CatalogFile* file = selected ? selected->File() : nullptr;
     if (!folder || !file)
         return;
     if (m_editMode) {
-        EditSelectedFile(*folder, *file);
+        DescriptionDialog dialog(this, *folder, *file);
+        if (dialog.DoModal() == QDialog::Accepted)
+            m_document->NoteFileDescribed(*folder);
         return;
     }
     const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
@@ -524,26 +594,158 @@ void MainWindow::OnOpenSelected() {
         AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
     if (target.document.empty())
         return;
-    const QString path = QString::fromStdString(target.document);
-    if (const std::optional<DocumentProblem> problem = ShellOpen::Open(path))
+    if (const std::optional<DocumentProblem> problem =
+            ShellOpen::Open(QString::fromStdString(target.document)))
         AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
 }
 
-void MainWindow::EditSelectedFile(CatalogFolder& folder, CatalogFile& file) {
-    const int selected = m_fileList->SelectedRow();
-    DescriptionDialog dialog(this, folder, file);
-    if (dialog.DoModal() != QDialog::Accepted)
+void MainWindow::OnInsert() {
+    if (!m_editMode || m_complexes)
         return;
-    m_document->SetModifiedFlag(true);
-    const int lastVisible = m_fileList->LastVisibleRow();
-    // From the tree's current item: the same folder, or the same complex.
-    FillFileList(m_folderTree->currentItem());
-    m_fileList->SelectRow(selected);
-    m_fileList->EnsureRowVisible(lastVisible);
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    CatalogFile file;
+    DescriptionDialog dialog(m_fileList, *folder, file);
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_document->InsertFile(*folder, std::move(file));
 }
 
-namespace {
-const char* const kLayoutGroup = "Window";
+void MainWindow::OnDelete() {
+    if (m_activePane == Pane::FolderTree)
+        DeleteFolder();
+    else
+        DeleteFile();
+}
+
+void MainWindow::DeleteFolder() {
+    if (!m_editMode || !m_folderTree->ShowsFolders())
+        return;
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder || !folder->parent)
+        return;
+    if (AppMessageBox::Show(m_folderTree, DeleteFolderQuestion(*folder)) != MessageAnswer::Ok)
+        return;
+    CatalogFolder* parent = folder->parent;
+    m_document->DeleteFolder(*folder);
+    // When the parent is current already (the root after the refill), selecting it lists
+    // nothing.
+    m_folderTree->SelectFolder(parent);
+    m_fileList->ShowFolder(parent);
+}
+
+void MainWindow::DeleteFile() {
+    if (!m_editMode)
+        return;
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    const CatalogFile* file = selected ? selected->File() : nullptr;
+    if (!folder || !file)
+        return;
+    if (AppMessageBox::Show(m_fileList, DeleteFileQuestion(*file)) != MessageAnswer::Ok)
+        return;
+    m_document->DeleteFile(*folder, file);
+}
+
+void MainWindow::OnReadFolder() {
+    if (!m_editMode || !m_folderTree->ShowsFolders())
+        return;
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    DirectoryReader::Result result;
+    {
+        const BusyCursor busy;
+        result = m_document->ReadFolder(*folder);
+        if (!result.listed)
+            return;
+        m_folderTree->SelectFolder(folder);
+    }
+    if (!result.skipped.empty())
+        AppMessageBox::Show(m_folderTree, SkippedNamesMessage(result.skipped));
+}
+
+void MainWindow::OnReadCategories() {
+    if (!m_editMode)
+        return;
+    const QString path = AppFileDialog::GetOpenFileName(
+        this, tr("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("category.txt"));
+    if (path.isEmpty())
+        return;
+    CategoryImport import;
+    try {
+        const BusyCursor busy;
+        import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
+    } catch (const FileError&) {
+        return;  // a file that cannot be opened is passed over without a message
+    }
+    if (!import.accepted) {
+        AppMessageBox::Show(this, SuspiciousCategoryFileMessage(import));
+        return;
+    }
+    m_document->ReplaceCategories(std::move(import.table));
+}
+
+void MainWindow::OnIndexTexts() {
+    if (!m_editMode || m_document->Path().isEmpty())
+        return;
+    const std::string indexPath = m_document->IndexPath();
+    // The catalog as it is now, copied: the build's threads never see the catalog itself.
+    std::vector<IndexSource> sources = CollectIndexSources(m_document->GetCatalog());
+    m_document->CloseContentIndex();
+    const IndexProgressDialog::Outcome outcome =
+        IndexProgressDialog::Build(this, indexPath, std::move(sources));
+    m_document->OpenContentIndex();
+    AppMessageBox::Show(this,
+                        outcome.summary ? IndexSummaryMessage(*outcome.summary) : outcome.failure);
+}
+
+void MainWindow::OnOpenCatalog() {
+    const QString path =
+        AppFileDialog::GetOpenFileName(this, CatalogDocument::FileFilter(), QString());
+    if (!path.isEmpty())
+        ReplaceCatalog(path);
+}
+
+void MainWindow::OnSaveAs() {
+    SaveAs(m_document->Path());
+}
+
+bool MainWindow::SaveAs(const QString& initialPath) {
+    QString path = AppFileDialog::GetSaveFileName(this, CatalogDocument::FileFilter(), initialPath);
+    if (path.isEmpty())
+        return false;
+    // The dialog does not always add the document type's extension to a bare name.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += CatalogDocument::DefaultExtension();
+    if (const std::optional<Message> refused = m_document->Save(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::SaveModified() {
+    if (!m_document->IsModified())
+        return true;
+    const QString name = QFileInfo(m_document->Path()).fileName();
+    switch (AppMessageBox::Show(this, SaveChangesMessage(name.toStdString()))) {
+        case MessageAnswer::Yes:
+            return SaveAs(m_document->Path());
+        case MessageAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainWindow::OnAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::OnExit() {
+    close();
 }
 
 void MainWindow::SaveLayout(QSettings& settings) const {
@@ -571,7 +773,7 @@ bool MainWindow::RestoreLayout(QSettings& settings) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const RunningCommand running(m_commandDepth);
-    if (!m_document->SaveModified()) {
+    if (!SaveModified()) {
         event->ignore();
         return;
     }

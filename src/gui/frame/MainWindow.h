@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
-#include <map>
 #include <optional>
+#include <string>
 
-#include "desktop/CommandTarget.h"
 #include "list/SearchHistory.h"
 #include "open/TempDirectory.h"
 
@@ -14,39 +12,29 @@ class QComboBox;
 class QMenu;
 class QSettings;
 class QSplitter;
-class QToolBar;
-class QTreeWidgetItem;
 
 namespace nemra {
 
-class FolderTreeView;
-class CatalogFolder;
-struct CatalogFile;
 class CatalogDocument;
+class CatalogFolder;
 class FileListView;
+class FolderTreeView;
 class SearchBar;
-class View;
 
-// The main window: menu, keys, search bar and the splitter with the folder tree and the file
-// list. It routes commands (active view, document, frame, application), keeps the program's
-// switches and the run's unpacked files.
-class MainWindow : public QMainWindow, public CommandTarget {
+// The main window: menus, keys, the search bar and the splitter with the folder tree and the
+// file list. It is the one class that knows the document and both panes: it wires the
+// document's signals to the panes, carries out every command (a QAction each) on the pane or
+// the document it concerns, keeps the program's switches and the run's unpacked files.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `application` is the last target of the command route.
-    MainWindow(CatalogDocument* document, CommandTarget* application, QWidget* parent = nullptr);
+    explicit MainWindow(CatalogDocument* document, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     FolderTreeView* FolderTree() const { return m_folderTree; }
     FileListView* FileList() const { return m_fileList; }
     SearchBar* GetSearchBar() const { return m_searchBar; }
     CatalogDocument* GetDocument() const { return m_document; }
-
-    // Shows in the list the files of a tree item: a folder, or a complex while the check box
-    // "Комплексы документов" is ticked. Nothing while m_holdFileList is set.
-    void FillFileList(QTreeWidgetItem* item);
-    // Returns the search bar's edited flag and clears it.
-    bool TakeSearchTextEdited();
 
     // Stores the mode chosen at start-up; in viewing mode the Edit menu goes.
     void SetEditMode(bool editMode);
@@ -55,28 +43,22 @@ public:
     // Whether "Комплексы документов" is ticked: the tree shows the category table.
     bool IsComplexes() const { return m_complexes; }
 
-    // Commands sent to the frame (menu, key, search bar, posted): along the route, and only
-    // when enabled.
-    bool SendCommand(int id);
-    // The same after the current handler has returned.
-    void PostCommand(int id);
-    // A command a view posts to itself: it goes to that view and the document only.
-    void PostToView(View* view, int id);
-    bool IsCommandEnabled(int id) const;
+    // Opens the catalog at `path` in place of the open one and says why when it cannot.
+    bool OpenCatalog(const QString& path);
+    // The same after offering to save the open catalog when it is modified.
+    bool ReplaceCatalog(const QString& path);
 
     // The window's layout between runs: its geometry (maximised or not), the splitter, and the
     // widths the user gave the list's columns. RestoreLayout is false when nothing is stored.
     void SaveLayout(QSettings& settings) const;
     bool RestoreLayout(QSettings& settings);
 
-    // The pane that last had the keyboard focus.
-    View* GetActiveView() const { return m_activeView; }
-    void SetActiveView(View* view);
+    // Gives the folder tree the keyboard focus, as at start-up.
+    void FocusFolderTree();
 
-    // The menu item of a command in the menu bar (null when no menu shows it).
-    QAction* MenuAction(int id) const;
-    // Brings the enabled state of every menu item up to date, as before a menu shows.
-    void UpdateMenuItems();
+    // Sets every command's enabled state from the window's state: the mode, the pane that has
+    // the focus, whether complexes are shown and a catalog file is open.
+    void UpdateActions();
 
 signals:
     // The window is about to close for good (the document let it).
@@ -86,68 +68,123 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The pane the keyboard last was in: the commands Delete, "Посмотреть..." and
+    // "Редактировать..." act on it.
+    enum class Pane { FolderTree, FileList };
+
+    // Every command of the window.
+    struct Actions {
+        QAction* exit = nullptr;
+        QAction* insert = nullptr;
+        QAction* remove = nullptr;
+        QAction* edit = nullptr;
+        QAction* readFolder = nullptr;
+        QAction* readCategories = nullptr;
+        QAction* indexTexts = nullptr;
+        QAction* openCatalog = nullptr;
+        QAction* saveAs = nullptr;
+        QAction* searchFocus = nullptr;
+        QAction* view = nullptr;
+        QAction* about = nullptr;
+        QAction* search = nullptr;
+        QAction* findNext = nullptr;
+        QAction* combine = nullptr;
+        QAction* nextPane = nullptr;
+        QAction* previousPane = nullptr;
+    };
+
+    void CreateActions();
     void CreateMenus();
-    void CreateShortcuts();
     void CreateClient();
-    QAction* AddMenuItem(QMenu* menu, int id, const QString& text);
+    void ConnectDocument();
+    void ConnectPanes();
+    // A command of the window: `run` while it counts as running.
+    QAction* AddCommand(const char* objectName, const QString& text, void (MainWindow::*run)());
+    // Triggers the action after the current command has returned, unless a command is still
+    // running then (its dialog's event loop must not run what was posted before it opened).
+    void PostAction(QAction* action);
+    // The same for a key a pane passed on: `run` after the current command.
+    void PostRun(void (MainWindow::*run)());
 
-    // The caption: the document's title, " - ", and the application part, which takes the
-    // document's frame title whenever that is not empty and keeps it otherwise.
-    void OnUpdateFrameTitle();
-    // Unticks "Комплексы документов" without updating the views: a catalog just opened is
-    // shown in folders, so the list must take folders too.
-    void ClearComplexes();
+    // Tells the pane the document shows what changed.
+    void OnCatalogOpened();
+    void OnFoldersChanged();
+    void OnFilesChanged(CatalogFolder* folder);
+    void OnFileDescribed(CatalogFolder* folder);
+    void OnCategoriesReplaced();
+    void UpdateTextSearch();
+    // The list shows what is current in the tree: its folder, or its complex.
+    void ShowTreeChoice();
+    void ShowFolderChosen(CatalogFolder* folder);
+    void ShowComplexChosen(int number);
 
-    // The search bar's commands.
+    // The commands.
     void OnSearch();
     void OnFindNext();
     void OnCombine();
+    void OnComplexes();
+    void OnSearchFocus();
+    void OnNextPane();
+    void OnView();
+    void OnInsert();
+    void OnDelete();
+    void OnReadFolder();
+    void OnReadCategories();
+    void OnIndexTexts();
+    void OnOpenCatalog();
+    void OnSaveAs();
+    void OnAbout();
+    void OnExit();
+
     // Trims the text (code page 1251) in place; a text too short is refused with a message,
     // an accepted one goes into the history and the focus into the search box.
     bool CheckSearchText(std::string& text);
     void RememberSearchText(const std::string& text);
     void ReportNoMatch(const std::string& text);
-
-    // ID_OPEN_SELECTED outside the tree: opens the selected document (archives unpacked
-    // first); in editing mode it describes the selected file instead.
-    void OnOpenSelected();
-    // Editing mode: the selected file's description, then the list refilled in place.
-    void EditSelectedFile(CatalogFolder& folder, CatalogFile& file);
-
     // The search commands over the content index, while "В текстах документов" is ticked.
     void SearchText(const std::string& text);
     void FindNextText(const std::string& text);
     // Shows a match of the next-name command: its folder in the tree and the list, and the
     // file folder->files[*fileIndex] selected in the list when a file matched.
     void ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex);
-    void UpdateTextSearch();
-    // Where the content index of the open catalog lies (native).
-    std::string IndexPath() const;
 
-    void OnComplexes();
-    void OnSearchFocus();
-    void OnNextPane(int step);
-    void UpdateSearchBar();
+    // "Посмотреть..." and "Редактировать..." on the tree: in editing mode with folders shown
+    // the current folder's description, otherwise its item opened or closed.
+    void OpenInTree();
+    // The same on the list: in editing mode the selected file's description, otherwise the
+    // selected document shown by the desktop (archives unpacked first); while the search box
+    // has the focus, the next match instead.
+    void OpenFromList();
+    void OpenInList();
+    // Delete on either pane, in editing mode: the current folder (never the root) with
+    // everything below it, or the selected file's record, after asking.
+    void DeleteFolder();
+    void DeleteFile();
+
+    // Before the catalog is closed or replaced: asks whether to save the changes when it is
+    // modified and saves on Yes. False when the user cancelled (or the save failed).
+    bool SaveModified();
+    // Save-as: the file dialog, then the save. False when cancelled or failed.
+    bool SaveAs(const QString& initialPath);
+
     void OnFocusChanged(QWidget* now);
 
     CatalogDocument* m_document;
-    CommandTarget* m_application;
+    Actions m_actions;
     QSplitter* m_splitter = nullptr;
     SearchBar* m_searchBar = nullptr;
     QComboBox* m_searchBox = nullptr;
-    bool m_complexes = false;
-    bool m_editMode = false;
-    // While set, FillFileList does nothing (the combine command selects in the tree alone).
-    bool m_holdFileList = false;
-    // Every file unpacked during the run; deleted when the frame goes.
-    TempDirectory m_tempFiles;
     FolderTreeView* m_folderTree = nullptr;
     FileListView* m_fileList = nullptr;
-    View* m_activeView = nullptr;
-    QToolBar* m_toolBar = nullptr;
     QMenu* m_editMenu = nullptr;
-    QString m_title;
-    std::multimap<int, QAction*> m_menuActions;
+    Pane m_activePane = Pane::FolderTree;
+    bool m_complexes = false;
+    bool m_editMode = false;
+    // While set, a folder chosen in the tree is not listed (the combine command selects in
+    // the tree alone).
+    bool m_holdFileList = false;
+    // Every file unpacked during the run; deleted when the window goes.
+    TempDirectory m_tempFiles;
     SearchHistory m_history;
     // Commands running now: a modal dialog or message box of one of them runs the event loop,
     // and a command posted before it opened must not run inside it.

@@ -6,33 +6,22 @@
 
 #include "catalog/CatalogListing.h"
 #include "catalog/WorkInParts.h"
-#include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
-#include "desktop/CommandIds.h"
 #include "desktop/FocusSelection.h"
-#include "document/CatalogDocument.h"
-#include "frame/MainWindow.h"
-#include "list/CatalogSearch.h"
 #include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
 #include "list/FilesOfComplex.h"
 #include "list/RowOrderInParts.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
-#include "present/EditMessages.h"
 #include "present/Titles.h"
 #include "res/Artwork.h"
-#include "text/CaseFolding.h"
 #include "text/Encoding.h"
-#include "tree/DescriptionDialog.h"
-#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
 namespace {
-
-const char* const kDescription = "Описание";
 
 // Room beside the measured texts: the image and its gap in column 0, the cell's margins in
 // both.
@@ -44,8 +33,8 @@ constexpr std::size_t kRowsPerPart = 16384;
 
 }  // namespace
 
-FileListView::FileListView(MainWindow* frame, QWidget* parent)
-    : QTreeView(parent), m_frame(frame), m_model(new FileListModel(ImageStripIcons(), this)) {
+FileListView::FileListView(QWidget* parent)
+    : QTreeView(parent), m_model(new FileListModel(ImageStripIcons(), this)) {
     setObjectName(QStringLiteral("fileList"));
     setModel(m_model);
     setRootIsDecorated(false);
@@ -72,36 +61,18 @@ FileListView::FileListView(MainWindow* frame, QWidget* parent)
         if (!m_fitting && column >= 0 && column < 2)
             m_userWidths[column] = width;
     });
-
-    // The frame switches the list to its details style right after creating it; details are
-    // the only style this list has, so the command only makes sure the header shows.
-    AddCommand(ID_VIEW_DETAILS, [this] { header()->show(); });
-    AddCommand(ID_INSERT, [this] { OnInsertFile(); });
-    AddCommand(ID_DELETE, [this] { OnDeleteFile(); });
 }
 
 FileListView::~FileListView() = default;
 
-CatalogDocument* FileListView::GetDocument() const {
-    return static_cast<CatalogDocument*>(View::GetDocument());
-}
-
-void FileListView::OnUpdate(View*, int hint) {
-    CatalogDocument* doc = GetDocument();
-    if (!doc)
-        return;
-    if (hint == 0) {
-        ShowFolder(&doc->GetCatalog());
-        return;
-    }
+void FileListView::ShowNothing() {
+    const QString title = QString::fromStdString(EmptyListTitle());
     m_fitting = true;
     m_model->SetRows({});
-    m_model->SetTitle(QString::fromUtf8(kDescription));
-    if (m_userWidths[1] == 0) {
+    m_model->SetTitle(title);
+    if (m_userWidths[1] == 0)
         header()->resizeSection(
-            1, header()->fontMetrics().horizontalAdvance(QString::fromUtf8(kDescription)) +
-                   kDescriptionExtra);
-    }
+            1, header()->fontMetrics().horizontalAdvance(title) + kDescriptionExtra);
     m_fitting = false;
 }
 
@@ -110,19 +81,17 @@ void FileListView::ShowFolder(CatalogFolder* folder) {
     refs.reserve(folder->files.size());
     for (std::size_t i = 0; i < folder->files.size(); ++i)
         refs.emplace_back(folder, i);
-    const std::string title = folder->Description().empty() ? Utf8ToCp1251(kDescription)
-                                                            : std::string(folder->Description());
-    FillList(title, refs);
+    ShowFiles(FolderListTitle(*folder), std::move(refs));
 }
 
-void FileListView::ShowComplex(int number) {
+void FileListView::ShowComplex(const Catalog& catalog, int number) {
     const BusyCursor busy;
-    std::vector<FileRef> refs = FilesOfComplex(GetDocument()->GetCatalog(), number);
-    FillList(Utf8ToCp1251("Комплекс " + std::to_string(number)), refs);
+    ShowFiles(ComplexListTitle(number), FilesOfComplex(catalog, number));
 }
 
-void FileListView::FillList(const std::string& title, std::vector<FileRef>& refs) {
-    FillRows(title, refs, true);
+void FileListView::ShowFiles(const std::string& title, std::vector<FileRef> refs) {
+    // Measured as the header draws it: catalog text, one byte a character.
+    FillRows(Utf8ToCp1251(title), refs, true);
 }
 
 void FileListView::ShowTextMatches(CatalogTextSearchResult result) {
@@ -282,26 +251,8 @@ void FileListView::SetColumnWidths(const std::vector<int>& widths) {
     m_fitting = false;
 }
 
-std::optional<std::size_t> FileListView::SearchCatalog(const std::string& text) {
-    const BusyCursor busy;
-    std::optional<CatalogSearchResult> result =
-        nemra::SearchCatalog(GetDocument()->GetCatalog(), text);
-    if (!result)
-        return std::nullopt;
-    const std::size_t found = result->matches.size();
-    FillList(Utf8ToCp1251(ResultLine(found, result->examined)), result->matches);
-    return found;
-}
-
-CatalogFolder* FileListView::GetSelectedFile(CatalogFile*& file) const {
-    // The row remembers its file (by place and name), so a folder holding both "X" and
-    // "X.EXE" opens the one the row shows; a row whose file is gone yields the folder alone.
-    file = nullptr;
-    const FileRef* ref = m_model->Row(SelectedRow());
-    if (!ref || !ref->folder)
-        return nullptr;
-    file = ref->File();
-    return ref->folder;
+const FileRef* FileListView::SelectedRef() const {
+    return m_model->Row(SelectedRow());
 }
 
 int FileListView::SelectedRow() const {
@@ -341,61 +292,23 @@ void FileListView::EnsureRowVisible(int row) {
     scrollTo(m_model->index(std::min(row, count - 1), 0), QAbstractItemView::EnsureVisible);
 }
 
-void FileListView::OnInsertFile() {
-    if (!m_frame->IsEditMode() || m_frame->IsComplexes())
-        return;
-    QTreeWidgetItem* item = m_frame->FolderTree()->currentItem();
-    CatalogFolder* folder = FolderTreeView::ItemFolder(item);
-    if (!folder)
-        return;
-    const int selected = SelectedRow();
-    CatalogFile file;
-    DescriptionDialog dialog(this, *folder, file);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    folder->InsertFile(std::move(file));
-    GetDocument()->SetModifiedFlag(true);
-    const int lastVisible = LastVisibleRow();
-    m_frame->FillFileList(item);
-    // The selection stays at its place in the list, not on the new file.
-    SelectRow(selected < 0 ? 0 : selected);
-    EnsureRowVisible(lastVisible);
+FileListView::Place FileListView::CurrentPlace() const {
+    return {SelectedRow(), LastVisibleRow()};
 }
 
-void FileListView::OnDeleteFile() {
-    if (!m_frame->IsEditMode())
-        return;
-    CatalogFile* file = nullptr;
-    CatalogFolder* folder = GetSelectedFile(file);
-    if (!folder || !file)
-        return;
-    const int selected = SelectedRow();
-    if (AppMessageBox::Show(this, DeleteFileQuestion(*file)) != MessageAnswer::Ok)
-        return;
-    if (!folder->EraseFile(file))
-        return;
-    GetDocument()->SetModifiedFlag(true);
-    const int lastVisible = LastVisibleRow();
-    // The list shows the folder that held the file, also after a search. While the tree
-    // shows complexes the list is refilled with the complex current there.
-    if (m_frame->IsComplexes())
-        m_frame->FillFileList(m_frame->FolderTree()->currentItem());
-    else if (QTreeWidgetItem* item = FolderTreeView::FolderItem(folder))
-        m_frame->FillFileList(item);
-    else
-        ShowFolder(folder);
-    SelectRow(selected);
-    EnsureRowVisible(lastVisible);
+void FileListView::RestorePlace(const Place& place) {
+    SelectRow(place.selectedRow < 0 ? 0 : place.selectedRow);
+    EnsureRowVisible(place.lastVisibleRow);
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            m_frame->PostCommand(ID_OPEN_SELECTED);
+            emit OpenPressed();
             return;
         case Qt::Key_Delete:
-            m_frame->PostToView(this, ID_DELETE);
+            emit DeletePressed();
             return;
         default:
             QTreeView::keyPressEvent(event);
@@ -405,7 +318,7 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_frame->PostCommand(ID_OPEN_SELECTED);
+        emit OpenPressed();
 }
 
 }  // namespace nemra

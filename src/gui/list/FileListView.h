@@ -4,57 +4,46 @@
 #include <QTreeView>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "desktop/View.h"
+#include "catalog/Catalog.h"
 #include "index/CatalogTextSearch.h"
 #include "list/FileRef.h"
 
 namespace nemra {
 
-struct CatalogFile;
-class CatalogFolder;
-class MainWindow;
-class CatalogDocument;
 class FileListModel;
 class TextWidthTable;
 
 // The right pane: the files of a folder, of a complex or of a search, two columns (name and
-// description) over a model that holds one FileRef per row.
-class FileListView : public QTreeView, public View {
+// description) over a model that holds one FileRef per row. It shows what it is given and
+// tells what the user asked for; it knows no other pane.
+class FileListView : public QTreeView {
     Q_OBJECT
 public:
-    FileListView(MainWindow* frame, QWidget* parent = nullptr);
+    explicit FileListView(QWidget* parent = nullptr);
     ~FileListView() override;
 
-    CatalogDocument* GetDocument() const;
     FileListModel* Model() const { return m_model; }
 
-    void OnUpdate(View* sender, int hint) override;
-    QWidget* Widget() override { return this; }
-
+    // The folder's files under its list title (FolderListTitle).
     void ShowFolder(CatalogFolder* folder);
-    void ShowComplex(int number);
-    // Replaces every row by `refs` in name order under column 1's `title` (code page 1251)
+    // The files of the catalog that belong to the complex, under "Комплекс N".
+    void ShowComplex(const Catalog& catalog, int number);
+    // No rows, under "Описание": complexes are shown and none is chosen yet.
+    void ShowNothing();
+    // Replaces every row by `refs` in name order under `title` (UTF-8) over the descriptions
     // and fits both columns; no row is selected afterwards. The references are made from the
     // catalog as it is, right before the call.
-    void FillList(const std::string& title, std::vector<FileRef>& refs);
-
-    // Lists every file of the catalog that matches the (trimmed) search text under
-    // "Найдено %d из %d" and returns how many it listed; none when the text searches nothing.
-    // Saying that nothing matched is the caller's part.
-    std::optional<std::size_t> SearchCatalog(const std::string& text);
-
-    // Lists the matches of a content search best first under its title, with a third column
-    // holding a snippet of each document's text around the match; no row is selected.
+    void ShowFiles(const std::string& title, std::vector<FileRef> refs);
+    // Lists the matches of a content search best first under their result line, with a third
+    // column holding a snippet of each document's text around the match; no row is selected.
     void ShowTextMatches(CatalogTextSearchResult result);
 
-    // The folder and file of the selected row; no folder when no row is selected. The row
-    // remembers its file, so of "X" and "X.EXE" in one folder the one shown is found; when
-    // the file is gone the row's shown name is looked up ignoring case, then with ".exe".
-    CatalogFolder* GetSelectedFile(CatalogFile*& file) const;
+    // The selected row's file, as the row names it: by place and name, so that of "X" and
+    // "X.EXE" in one folder the one shown is found; null when no row is selected.
+    const FileRef* SelectedRef() const;
 
     int SelectedRow() const;
     // Selects and focuses a row and scrolls it into view.
@@ -66,22 +55,34 @@ public:
     // Scrolls as little as needed to show the row (the last row for one past the end).
     void EnsureRowVisible(int row);
 
+    // Where the list stands: its selected row and the last row a page shows. A list filled
+    // again after an edit is put back there by place, not by file: the same row selected (the
+    // first when none was), the same last row in view.
+    struct Place {
+        int selectedRow = -1;
+        int lastVisibleRow = -1;
+    };
+    Place CurrentPlace() const;
+    void RestorePlace(const Place& place);
+
     // The widths the user gave the columns by hand, 0 for a column that fits its texts; a
     // column with a width of its own keeps it through every fill.
     std::vector<int> ColumnWidths() const;
     void SetColumnWidths(const std::vector<int>& widths);
 
-    // Editing mode: ID_INSERT describes a new file for the folder current in the tree and
-    // adds it; ID_DELETE deletes the selected file's record after asking.
-    void OnInsertFile();
-    void OnDeleteFile();
+signals:
+    // Enter, or a double click, asked to open the selected row.
+    void OpenPressed();
+    // Delete was pressed here.
+    void DeletePressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // FillList's work: the rows in name order, or (`byName` false) in the given order.
+    // The rows in name order, or (`byName` false) in the given order; `title` in code page
+    // 1251.
     void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
                   CatalogTextSearchResult* text = nullptr);
     void FitColumns(int nameWidth, int descriptionWidth);
@@ -90,7 +91,6 @@ private:
     static const TextWidthTable& Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
                                         const QWidget& widget);
 
-    MainWindow* m_frame;
     FileListModel* m_model;
     std::unique_ptr<TextWidthTable> m_cellWidths;
     QFont m_cellWidthsFont;

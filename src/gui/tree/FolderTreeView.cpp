@@ -3,18 +3,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-#include "desktop/AppMessageBox.h"
-#include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
-#include "desktop/CommandIds.h"
 #include "desktop/FocusSelection.h"
-#include "document/CatalogDocument.h"
-#include "frame/MainWindow.h"
-#include "present/EditMessages.h"
 #include "res/Artwork.h"
-#include "text/NativePath.h"
-#include "tree/DescriptionDialog.h"
-#include "tree/DirectoryReader.h"
 #include "tree/FolderImage.h"
 #include "tree/FolderTreeItem.h"
 
@@ -27,8 +18,7 @@ constexpr int kComplexRole = Qt::UserRole + 1;
 
 }  // namespace
 
-FolderTreeView::FolderTreeView(MainWindow* frame, QWidget* parent)
-    : QTreeWidget(parent), m_frame(frame), m_images(ImageStripIcons()) {
+FolderTreeView::FolderTreeView(QWidget* parent) : QTreeWidget(parent), m_images(ImageStripIcons()) {
     setObjectName(QStringLiteral("folderTree"));
     setColumnCount(1);
     header()->hide();
@@ -44,31 +34,16 @@ FolderTreeView::FolderTreeView(MainWindow* frame, QWidget* parent)
     new FocusSelection(this);
 
     // A click makes the item current before it selects it: the list follows the selection.
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const QList<QTreeWidgetItem*> selected = selectedItems();
-        OnSelChanged(selected.isEmpty() ? nullptr : selected.first());
-    });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &FolderTreeView::OnSelectionChanged);
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { MakeChildItems(item); });
-    connect(this, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OnDblClk(item); });
-    AddCommand(ID_OPEN_SELECTED, [this] { OnEditFolder(); });
-    AddCommand(ID_READ_CATALOG, [this] { OnReadCatalog(); });
-    AddCommand(ID_DELETE, [this] { OnDeleteFolder(); });
-}
-
-CatalogDocument* FolderTreeView::GetDocument() const {
-    return static_cast<CatalogDocument*>(View::GetDocument());
+    connect(this, &QTreeWidget::itemDoubleClicked, this, &FolderTreeView::OnDoubleClicked);
 }
 
 CatalogFolder* FolderTreeView::ItemFolder(const QTreeWidgetItem* item) {
     if (!item)
         return nullptr;
     return static_cast<CatalogFolder*>(item->data(0, kFolderRole).value<void*>());
-}
-
-int FolderTreeView::ItemComplex(const QTreeWidgetItem* item) {
-    return item ? item->data(0, kComplexRole).toInt() : 0;
 }
 
 QTreeWidgetItem* FolderTreeView::FolderItem(const CatalogFolder* folder) {
@@ -86,23 +61,58 @@ QTreeWidgetItem* FolderTreeView::FolderItem(const CatalogFolder* folder) {
     return static_cast<QTreeWidgetItem*>(folder->treeItem);
 }
 
-void FolderTreeView::OnUpdate(View*, int hint) {
-    CatalogDocument* doc = GetDocument();
-    if (!doc)
-        return;
-    m_fillingTree = true;
+template <typename Fill>
+void FolderTreeView::Refill(Fill fill) {
+    m_filling = true;
     setUpdatesEnabled(false);
     // The items go now; no folder may keep pointing at one.
-    for (CatalogFolder* folder : doc->GetCatalog().folders)
-        folder->treeItem = nullptr;
-    doc->GetCatalog().treeItem = nullptr;
+    if (m_catalog) {
+        for (CatalogFolder* folder : m_catalog->folders)
+            folder->treeItem = nullptr;
+        m_catalog->treeItem = nullptr;
+    }
     clear();
-    if (hint == 0)
-        FillFolders();
-    else
-        FillComplexes();
+    fill();
     setUpdatesEnabled(true);
-    m_fillingTree = false;
+    m_filling = false;
+}
+
+void FolderTreeView::ShowFolders(Catalog& catalog) {
+    Refill([&] {
+        m_catalog = &catalog;
+        m_showsFolders = true;
+        // The root's subfolders show at once; they are made before it goes into the tree, so
+        // the control sees one insertion.
+        QTreeWidgetItem* root = NewFolderItem(&catalog);
+        MakeChildItems(root);
+        addTopLevelItem(root);
+        root->setExpanded(true);
+        setCurrentItem(root);
+    });
+}
+
+void FolderTreeView::ShowComplexes(const CategoryTable& categories) {
+    Refill([&] {
+        m_showsFolders = false;
+        QTreeWidgetItem* group = nullptr;
+        for (const Category& category : categories) {
+            const int number = category.number;
+            QTreeWidgetItem* item = nullptr;
+            if (number < 10) {
+                item = new QTreeWidgetItem(this);
+                group = item;
+            } else if (group) {
+                item = new QTreeWidgetItem(group);
+            } else {
+                item = new QTreeWidgetItem(this);
+            }
+            item->setText(0, ShownName(category.text));
+            item->setIcon(0, StripIcon(m_images, CategoryImage(number)));
+            item->setData(0, kComplexRole, number);
+            if (number == 1)
+                setCurrentItem(item);
+        }
+    });
 }
 
 QTreeWidgetItem* FolderTreeView::NewFolderItem(CatalogFolder* folder) {
@@ -115,7 +125,7 @@ QTreeWidgetItem* FolderTreeView::NewFolderItem(CatalogFolder* folder) {
 }
 
 void FolderTreeView::MakeChildItems(QTreeWidgetItem* item) {
-    CatalogFolder* folder = m_folderMode ? ItemFolder(item) : nullptr;
+    CatalogFolder* folder = m_showsFolders ? ItemFolder(item) : nullptr;
     if (!folder || folder->children.empty() || item->childCount() != 0)
         return;
     // One insertion per folder, not one per child.
@@ -132,58 +142,42 @@ void FolderTreeView::MakeItemsBelow(QTreeWidgetItem* item) {
         MakeItemsBelow(item->child(i));
 }
 
-void FolderTreeView::FillFolders() {
-    Catalog& catalog = GetDocument()->GetCatalog();
-    m_folderMode = 1;
-    // The root's subfolders show at once; they are made before it goes into the tree, so the
-    // control sees one insertion.
-    QTreeWidgetItem* root = NewFolderItem(&catalog);
-    MakeChildItems(root);
-    addTopLevelItem(root);
-    root->setExpanded(true);
-    setCurrentItem(root);
-}
-
-void FolderTreeView::FillComplexes() {
-    QTreeWidgetItem* group = nullptr;
-    for (const Category& category : GetDocument()->GetCatalog().categories) {
-        const int number = category.number;
-        QTreeWidgetItem* item = nullptr;
-        if (number < 10) {
-            item = new QTreeWidgetItem(this);
-            group = item;
-        } else if (group) {
-            item = new QTreeWidgetItem(group);
-        } else {
-            item = new QTreeWidgetItem(this);
-        }
-        item->setText(0, ShownName(category.text));
-        item->setIcon(0, StripIcon(m_images, CategoryImage(number)));
-        item->setData(0, kComplexRole, number);
-        if (number == 1)
-            setCurrentItem(item);
+void FolderTreeView::Choose(QTreeWidgetItem* item) {
+    if (m_showsFolders) {
+        if (CatalogFolder* folder = ItemFolder(item))
+            emit FolderChosen(folder);
+    } else {
+        emit ComplexChosen(item->data(0, kComplexRole).toInt());
     }
-    m_folderMode = 0;
 }
 
-void FolderTreeView::OnSelChanged(QTreeWidgetItem* selected) {
-    if (!GetDocument() || m_fillingTree)
+void FolderTreeView::OnSelectionChanged() {
+    if (m_filling)
         return;
-    if (selected)
-        m_frame->FillFileList(selected);
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (!selected.isEmpty())
+        Choose(selected.first());
 }
 
-void FolderTreeView::OnDblClk(QTreeWidgetItem*) {
+void FolderTreeView::OnDoubleClicked() {
     QTreeWidgetItem* item = currentItem();
     if (!item || !item->isSelected())
         return;
-    const bool hasData = m_folderMode ? ItemFolder(item) != nullptr : ItemComplex(item) != 0;
-    if (hasData)
-        m_frame->FillFileList(item);
+    // The complex numbered 0 is chosen by selecting it alone.
+    if (!m_showsFolders && item->data(0, kComplexRole).toInt() == 0)
+        return;
+    Choose(item);
 }
 
 CatalogFolder* FolderTreeView::CurrentFolder() const {
-    return ItemFolder(currentItem());
+    return m_showsFolders ? ItemFolder(currentItem()) : nullptr;
+}
+
+std::optional<int> FolderTreeView::CurrentComplex() const {
+    const QTreeWidgetItem* item = currentItem();
+    if (m_showsFolders || !item)
+        return std::nullopt;
+    return item->data(0, kComplexRole).toInt();
 }
 
 bool FolderTreeView::SelectFolder(const CatalogFolder* folder) {
@@ -202,74 +196,25 @@ void FolderTreeView::ExpandFolder(const CatalogFolder* folder) {
         item->setExpanded(true);
 }
 
-void FolderTreeView::OnEditFolder() {
-    QTreeWidgetItem* item = currentItem();
-    if (!item)
-        return;
-    if (!m_frame->IsEditMode() || !m_folderMode) {
+void FolderTreeView::ToggleCurrentItem() {
+    if (QTreeWidgetItem* item = currentItem())
         item->setExpanded(!item->isExpanded());
-        return;
-    }
-    CatalogFolder* folder = ItemFolder(item);
-    if (!folder)
-        return;
-    DescriptionDialog dialog(this, *folder, *folder);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    GetDocument()->SetModifiedFlag(true);
-    // The item's text and image do not depend on what the dialog changed.
-    m_frame->FillFileList(item);
 }
 
-void FolderTreeView::OnReadCatalog() {
-    if (!m_frame->IsEditMode() || !m_folderMode)
-        return;
-    CatalogFolder* folder = ItemFolder(currentItem());
-    if (!folder)
-        return;
-    CatalogDocument* doc = GetDocument();
-    DirectoryReader::Result result;
-    {
-        const BusyCursor busy;
-        result = DirectoryReader(doc->GetCatalog()).Read(*folder);
-        if (!result.listed)
-            return;
-        doc->CatalogChanged(0);
-        SelectFolder(folder);
-    }
-    if (!result.skipped.empty())
-        ReportSkippedNames(result.skipped);
-}
-
-void FolderTreeView::ReportSkippedNames(const std::vector<std::string>& paths) {
-    AppMessageBox::Show(this, SkippedNamesMessage(paths));
-}
-
-void FolderTreeView::OnDeleteFolder() {
-    if (!m_frame->IsEditMode() || !m_folderMode)
-        return;
-    CatalogDocument* doc = GetDocument();
-    CatalogFolder* folder = ItemFolder(currentItem());
-    if (!folder || folder == &doc->GetCatalog() || !folder->parent)
-        return;
-    if (AppMessageBox::Show(this, DeleteFolderQuestion(*folder)) != MessageAnswer::Ok)
-        return;
-    CatalogFolder* parent = folder->parent;
-    doc->GetCatalog().DeleteFolder(folder);  // the whole branch, with its files
-    doc->CatalogChanged(0);
-    SelectFolder(parent);
-    m_frame->FillFileList(FolderItem(parent));
+void FolderTreeView::ScrollToCurrentItem() {
+    scrollToItem(currentItem());
 }
 
 void FolderTreeView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
-        m_frame->PostToView(this, ID_DELETE);
+        emit DeletePressed();
         return;
     }
     // Every item of the folder tree is a folder's: all of them open, in one layout pass
     // rather than one per folder. The items not made yet are made first, not while the view
     // lays itself out.
-    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) && m_folderMode) {
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
+        m_showsFolders) {
         for (int i = 0; i < topLevelItemCount(); ++i)
             MakeItemsBelow(topLevelItem(i));
         expandAll();

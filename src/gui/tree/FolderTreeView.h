@@ -2,56 +2,53 @@
 
 #include <QIcon>
 #include <QTreeWidget>
-#include <string>
+#include <optional>
 #include <vector>
 
-#include "desktop/View.h"
+#include "catalog/Catalog.h"
 
 namespace nemra {
 
-class CatalogFolder;
-class MainWindow;
-class CatalogDocument;
-
-// The left pane: the catalog's folder tree (folder mode) or the category table as groups of
-// document complexes (complexes mode).
-class FolderTreeView : public QTreeWidget, public View {
+// The left pane: the catalog's folder tree, or the category table as groups of document
+// complexes. It shows what it is given and tells what the user chose; it knows no other pane.
+class FolderTreeView : public QTreeWidget {
     Q_OBJECT
 public:
-    FolderTreeView(MainWindow* frame, QWidget* parent = nullptr);
+    explicit FolderTreeView(QWidget* parent = nullptr);
 
-    CatalogDocument* GetDocument() const;
-    MainWindow* Frame() const { return m_frame; }
-    // Whether the tree shows folders (else the category table, as complexes).
-    bool IsFolderMode() const { return m_folderMode != 0; }
+    // The catalog's folders: the root's item open and current, the others closed.
+    void ShowFolders(Catalog& catalog);
+    // The category table: a number below 10 heads a group, one of 10 or more goes into the
+    // group before it; the category numbered 1 is current.
+    void ShowComplexes(const CategoryTable& categories);
+    bool ShowsFolders() const { return m_showsFolders; }
 
-    // Hint 0: folders; any other hint: complexes.
-    void OnUpdate(View* sender, int hint) override;
-    QWidget* Widget() override { return this; }
-
-    // What a tree item carries: its folder (folder mode) or its complex number.
-    static CatalogFolder* ItemFolder(const QTreeWidgetItem* item);
-    static int ItemComplex(const QTreeWidgetItem* item);
-    // The folder's item, made now with its siblings when the tree has not needed it yet;
-    // valid only while the tree shows folders.
-    static QTreeWidgetItem* FolderItem(const CatalogFolder* folder);
-
-    // The folder of the current item; none in complexes mode or without a current item.
+    // The folder of the current item; none while complexes are shown or no item is current.
     CatalogFolder* CurrentFolder() const;
+    // The complex of the current item, while complexes are shown.
+    std::optional<int> CurrentComplex() const;
     // Makes the folder's item the current one: its ancestors open and it scrolls into view.
     // False when the tree shows no item of the folder.
     bool SelectFolder(const CatalogFolder* folder);
     // Opens the folder's item, when the tree shows it.
     void ExpandFolder(const CatalogFolder* folder);
+    // Opens the current item when it is closed, and closes it when it is open.
+    void ToggleCurrentItem();
+    // Scrolls the current item into view.
+    void ScrollToCurrentItem();
 
-    // ID_OPEN_SELECTED here: in editing mode with folders shown it describes the selected
-    // folder; otherwise it opens or closes the selected item.
-    void OnEditFolder();
+    // What a tree item carries: its folder (while folders are shown).
+    static CatalogFolder* ItemFolder(const QTreeWidgetItem* item);
+    // The folder's item, made now with its siblings when the tree has not needed it yet;
+    // valid only while the tree shows folders.
+    static QTreeWidgetItem* FolderItem(const CatalogFolder* folder);
 
-    // Editing mode, folders shown: ID_READ_CATALOG reads the selected folder's directory from
-    // disk; ID_DELETE deletes the selected folder (never the root) after asking.
-    void OnReadCatalog();
-    void OnDeleteFolder();
+signals:
+    // The user chose a folder or a complex: selected its item, or double-clicked it.
+    void FolderChosen(CatalogFolder* folder);
+    void ComplexChosen(int number);
+    // Delete was pressed here.
+    void DeletePressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,16 +62,17 @@ private:
     void MakeChildItems(QTreeWidgetItem* item);
     // Every folder's item below this one.
     void MakeItemsBelow(QTreeWidgetItem* item);
-    void FillFolders();
-    void FillComplexes();
-    void OnSelChanged(QTreeWidgetItem* selected);
-    void OnDblClk(QTreeWidgetItem* item);
-    void ReportSkippedNames(const std::vector<std::string>& paths);
+    // Rebuilds every item with `fill`; no item no folder points at stays.
+    template <typename Fill>
+    void Refill(Fill fill);
+    void OnSelectionChanged();
+    void OnDoubleClicked();
+    void Choose(QTreeWidgetItem* item);
 
-    MainWindow* m_frame;
     std::vector<QIcon> m_images;
-    int m_folderMode = 1;        // 1 while the tree shows folders, 0 while it shows complexes
-    bool m_fillingTree = false;  // while the items are rebuilt, selecting one fills no list
+    Catalog* m_catalog = nullptr;  // the catalog whose folders the items show
+    bool m_showsFolders = true;
+    bool m_filling = false;  // while the items are rebuilt, selecting one chooses nothing
 };
 
 }  // namespace nemra

@@ -105,13 +105,14 @@ private slots:
         QVERIFY(f->messages.empty());
 
         // The document's "<b>" is text of the snippet, not markup; the match is a range.
-        const QModelIndex wall = Cell("wall.txt", 2);
+        const QModelIndex wall = Cell("wall.txt", ColumnIndex(FileColumn::Snippet));
         const QString snippet = wall.data().toString();
         QCOMPARE(snippet, QString("Стены здания и <b>кровля</b> & <i>парапет</i>."));
         const QList<int> emphasis = wall.data(SnippetDelegate::kEmphasisRole).value<QList<int>>();
         QCOMPARE(emphasis.size(), 2);
         QCOMPARE(snippet.mid(emphasis[0], emphasis[1] - emphasis[0]), QString("кровля"));
-        QVERIFY(qobject_cast<SnippetDelegate*>(f->List()->itemDelegateForColumn(2)));
+        QVERIFY(qobject_cast<SnippetDelegate*>(
+            f->List()->itemDelegateForColumn(ColumnIndex(FileColumn::Snippet))));
         std::vector<SnippetDelegate::Run> runs = SnippetDelegate::Runs(snippet, emphasis);
         QCOMPARE(int(runs.size()), 3);
         QCOMPARE(runs[0].text, QString("Стены здания и <b>"));

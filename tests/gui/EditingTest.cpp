@@ -192,7 +192,7 @@ private:
     QStringList RowNames() const {
         QStringList names;
         for (int r = 0; r < List()->Model()->rowCount(); ++r)
-            names << List()->Model()->index(r, 0).data().toString();
+            names << List()->Model()->index(r, ColumnIndex(FileColumn::Name)).data().toString();
         return names;
     }
     void TickComplexes(bool on) {
@@ -671,7 +671,8 @@ void EditingTest::editFileFromList() {
     FocusTree();
     SelectFolder(Folder("MANY"));
     FocusList();
-    List()->scrollTo(List()->Model()->index(120, 0), QAbstractItemView::PositionAtCenter);
+    List()->scrollTo(List()->Model()->index(120, ColumnIndex(FileColumn::Name)),
+                     QAbstractItemView::PositionAtCenter);
     const int scroll = List()->verticalScrollBar()->value();
     QVERIFY(scroll > 0);
     const int row = List()->indexAt(QPoint(5, List()->viewport()->height() / 2)).row();
@@ -689,7 +690,8 @@ void EditingTest::editFileFromList() {
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->SelectedRow(), row);
     QCOMPARE(List()->verticalScrollBar()->value(), scroll);
-    QCOMPARE(List()->Model()->index(row, 1).data().toString(), QStringLiteral("Описан"));
+    QCOMPARE(List()->Model()->index(row, ColumnIndex(FileColumn::Description)).data().toString(),
+             QStringLiteral("Описан"));
 
     Doc()->SetModified(false);
     QVERIFY(WithDialog([&] { Key(List(), Qt::Key_Return); }, PressCancel));

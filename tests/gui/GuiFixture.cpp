@@ -169,7 +169,7 @@ QStringList GuiFixture::RowNames() const {
     QStringList names;
     const FileListModel* model = List()->Model();
     for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, 0).data().toString());
+        names.append(model->index(row, ColumnIndex(FileColumn::Name)).data().toString());
     return names;
 }
 
@@ -182,7 +182,10 @@ int GuiFixture::RowOf(const QString& shownName, int occurrence) const {
 }
 
 QString GuiFixture::ListTitle() const {
-    return List()->Model()->headerData(1, Qt::Horizontal).toString();
+    return List()
+        ->Model()
+        ->headerData(ColumnIndex(FileColumn::Description), Qt::Horizontal)
+        .toString();
 }
 
 namespace {

@@ -208,8 +208,8 @@ private slots:
             return selectionColour(f->Tree(), f->Tree()->visualItemRect(f->FolderItem("B")));
         };
         const auto listColour = [&] {
-            return selectionColour(f->List(),
-                                   f->List()->visualRect(f->List()->Model()->index(0, 1)));
+            return selectionColour(f->List(), f->List()->visualRect(f->List()->Model()->index(
+                                                  0, ColumnIndex(FileColumn::Description))));
         };
         // The style shades the selection a little.
         const auto near = [](const QColor& a, const QColor& b) {
@@ -243,8 +243,9 @@ private slots:
                  f->Tree()->visualItemRect(f->FolderItem("A")).height());
         f->SelectFolder(shown);
         QCOMPARE(f->RowNames(), QStringList{QString::fromUtf8("a\u241b]0;t\u2407.doc")});
-        QCOMPARE(f->List()->Model()->index(0, 1).data().toString(),
-                 QString::fromUtf8("two lines\u241b"));
+        QCOMPARE(
+            f->List()->Model()->index(0, ColumnIndex(FileColumn::Description)).data().toString(),
+            QString::fromUtf8("two lines\u241b"));
     }
 
     void panesAndCtrlFThenSearch() {
@@ -494,9 +495,12 @@ private slots:
         QCOMPARE(f->RowNames(), rows);
         QCOMPARE(f->List()->SelectedRow(), -1);
         for (int row = 0; row < rows.size(); ++row)
-            QCOMPARE(
-                ImageOf(f->List()->Model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>()),
-                StripCell(images.at(row)));
+            QCOMPARE(ImageOf(f->List()
+                                 ->Model()
+                                 ->index(row, ColumnIndex(FileColumn::Name))
+                                 .data(Qt::DecorationRole)
+                                 .value<QIcon>()),
+                     StripCell(images.at(row)));
         // The widest name fits its column.
         const int widest = f->List()->fontMetrics().horizontalAdvance(rows.last());
         QVERIFY(f->List()->header()->sectionSize(0) >= widest + 24);
@@ -508,12 +512,15 @@ private slots:
     void cellsLookAsTheStyleDrawsThem() {
         StartSample();
         FileListView* list = f->List();
-        QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(0)));
-        QVERIFY(qobject_cast<FileCellDelegate*>(list->itemDelegateForColumn(1)));
+        QVERIFY(qobject_cast<FileCellDelegate*>(
+            list->itemDelegateForColumn(ColumnIndex(FileColumn::Name))));
+        QVERIFY(qobject_cast<FileCellDelegate*>(
+            list->itemDelegateForColumn(ColumnIndex(FileColumn::Description))));
         QStyledItemDelegate styles;
         const auto drawnBoth = [&] {
-            QAbstractItemDelegate* own[] = {list->itemDelegateForColumn(0),
-                                            list->itemDelegateForColumn(1)};
+            QAbstractItemDelegate* own[] = {
+                list->itemDelegateForColumn(ColumnIndex(FileColumn::Name)),
+                list->itemDelegateForColumn(ColumnIndex(FileColumn::Description))};
             const QImage mine = list->viewport()->grab().toImage();
             list->setItemDelegateForColumn(0, &styles);
             list->setItemDelegateForColumn(1, &styles);

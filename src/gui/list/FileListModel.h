@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "index/ContentIndex.h"
+#include "list/FileColumn.h"
 #include "list/FileRef.h"
 
 namespace nemra {
@@ -60,7 +61,7 @@ public:
 
 private:
     // The snippets of a content search take a column of their own.
-    int Columns() const { return HasSnippets() ? 3 : 2; }
+    int Columns() const { return ColumnCount(HasSnippets()); }
     bool HasCell(int row, int column) const {
         return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && column >= 0 &&
                column < Columns();

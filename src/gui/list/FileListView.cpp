@@ -23,11 +23,6 @@ namespace nemra {
 
 namespace {
 
-// Room beside the measured texts: the image and its gap in column 0, the cell's margins in
-// both.
-constexpr int kNameExtra = 24;
-constexpr int kDescriptionExtra = 12;
-
 // Below this many rows a part of a fill costs more to start than it saves.
 constexpr std::size_t kRowsPerPart = 16384;
 
@@ -49,17 +44,22 @@ FileListView::FileListView(QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header()->resizeSection(1, 150);
-    // Names and descriptions are drawn as the style would, at about half its cost.
+    // Names and descriptions are drawn as the style would, at about half its cost; the
+    // snippets as plain text with the matched words in bold, never as markup.
     auto* cells = new FileCellDelegate(this);
-    setItemDelegateForColumn(0, cells);
-    setItemDelegateForColumn(1, cells);
-    // The snippets are drawn as plain text with the matched words in bold, never as markup.
-    setItemDelegateForColumn(2, new SnippetDelegate(this));
+    auto* snippets = new SnippetDelegate(this);
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        const FileColumnTraits& traits = TraitsOf(static_cast<FileColumn>(column));
+        setItemDelegateForColumn(
+            column, traits.snippet ? static_cast<QAbstractItemDelegate*>(snippets) : cells);
+        if (traits.initialWidth > 0)
+            header()->resizeSection(column, traits.initialWidth);
+    }
     new FocusSelection(this);
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (!m_fitting && column >= 0 && column < 2)
-            m_userWidths[column] = width;
+        if (!m_fitting && column >= 0 && column < kFileColumnCount &&
+            TraitsOf(static_cast<FileColumn>(column)).remembered)
+            m_userWidths[static_cast<std::size_t>(column)] = width;
     });
 }
 
@@ -70,9 +70,13 @@ void FileListView::ShowNothing() {
     m_fitting = true;
     m_model->SetRows({});
     m_model->SetTitle(title);
-    if (m_userWidths[1] == 0)
-        header()->resizeSection(
-            1, header()->fontMetrics().horizontalAdvance(title) + kDescriptionExtra);
+    // The column under the title fits it; the others keep their widths.
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        const FileColumnTraits& traits = TraitsOf(static_cast<FileColumn>(column));
+        if (traits.header == FileColumnTraits::Header::ListTitle && UserWidth(traits.column) == 0)
+            header()->resizeSection(
+                column, header()->fontMetrics().horizontalAdvance(title) + traits.extra);
+    }
     m_fitting = false;
 }
 
@@ -112,21 +116,23 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     // measured, the longest first; the result is the same as measuring every cell. A long
     // list is measured and ordered in parts, the two at once: the catalog is only read
     // meanwhile.
-    const TextWidthTable& names = Widths(m_cellWidths, m_cellWidthsFont, *this);
+    const TextWidthTable& cells = Widths(m_cellWidths, m_cellWidthsFont, *this);
     const TextWidthTable& headers = Widths(m_headerWidths, m_headerWidthsFont, *header());
     std::vector<const CatalogFile*> files(refs.size());
     const unsigned parts = PartsFor(refs.size(), kRowsPerPart);
-    struct PartWidths {
-        int name = 0;
-        int description = 0;
-    };
+    // The measured columns' texts, looked up once rather than on every row.
+    constexpr std::size_t kMeasured = kMeasuredColumns.size();
+    std::array<std::string_view (*)(const CatalogFile&), kMeasured> textOf{};
+    for (std::size_t k = 0; k < kMeasured; ++k)
+        textOf[k] = TraitsOf(kMeasuredColumns[k]).text;
     // Each part's results are kept apart until the part ends: they share a cache line, and
     // writing them on every row would make each part wait for the others' writes.
-    std::vector<PartWidths> partWidths(parts);
+    using PartWidths = std::array<int, kMeasured>;
+    std::vector<PartWidths> partWidths(parts, PartWidths{});
     RunInParts(parts, [&](unsigned part) {
         const PartRange range = RangeOfPart(refs.size(), parts, part);
-        const CatalogFile* longestName = nullptr;
-        const CatalogFile* longestDescription = nullptr;
+        std::array<const CatalogFile*, kMeasured> longest{};
+        std::array<std::size_t, kMeasured> longestSize{};
         for (std::size_t i = range.begin; i < range.end; ++i) {
             // The references were just made from the catalog as it is: each names its file by
             // place, so the name's fingerprint need not be checked here.
@@ -137,17 +143,19 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             files[i] = file;
             if (!file)
                 continue;
-            if (!longestName || file->Name().size() > longestName->Name().size())
-                longestName = file;
-            if (!longestDescription ||
-                file->Description().size() > longestDescription->Description().size())
-                longestDescription = file;
+            for (std::size_t k = 0; k < kMeasured; ++k) {
+                const std::size_t size = textOf[k](*file).size();
+                if (!longest[k] || size > longestSize[k]) {
+                    longest[k] = file;
+                    longestSize[k] = size;
+                }
+            }
         }
-        PartWidths widths;
-        if (longestName)
-            widths.name = names.Width(StripExeView(longestName->Name()));
-        if (longestDescription)
-            widths.description = names.Width(longestDescription->Description());
+        PartWidths widths{};
+        for (std::size_t k = 0; k < kMeasured; ++k) {
+            if (longest[k])
+                widths[k] = cells.Width(textOf[k](*longest[k]));
+        }
         partWidths[part] = widths;
     });
     std::vector<std::uint32_t> order;
@@ -158,7 +166,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             order = RowOrderByNameInParts(files, parts);
             return;
         }
-        const std::size_t widest = static_cast<std::size_t>(names.MaxAdvance());
+        const std::size_t widest = static_cast<std::size_t>(cells.MaxAdvance());
         RunInParts(parts, [&](unsigned part) {
             const PartRange range = RangeOfPart(refs.size(), parts, part);
             PartWidths widths = partWidths[part];
@@ -166,21 +174,22 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                 const CatalogFile* file = files[i];
                 if (!file)
                     continue;
-                if (file->Name().size() * widest > static_cast<std::size_t>(widths.name))
-                    widths.name = std::max(widths.name, names.Width(StripExeView(file->Name())));
-                if (file->Description().size() * widest >
-                    static_cast<std::size_t>(widths.description))
-                    widths.description =
-                        std::max(widths.description, names.Width(file->Description()));
+                for (std::size_t k = 0; k < kMeasured; ++k) {
+                    const std::string_view cell = textOf[k](*file);
+                    if (cell.size() * widest > static_cast<std::size_t>(widths[k]))
+                        widths[k] = std::max(widths[k], cells.Width(cell));
+                }
             }
             partWidths[part] = widths;
         });
     });
-    int nameWidth = 0;
-    int descriptionWidth = headers.Width(title);
-    for (const PartWidths& widths : partWidths) {
-        nameWidth = std::max(nameWidth, widths.name);
-        descriptionWidth = std::max(descriptionWidth, widths.description);
+    PartWidths measured{};
+    for (std::size_t k = 0; k < kMeasured; ++k) {
+        // The title is as wide as any text below it.
+        if (TraitsOf(kMeasuredColumns[k]).header == FileColumnTraits::Header::ListTitle)
+            measured[k] = headers.Width(title);
+        for (const PartWidths& widths : partWidths)
+            measured[k] = std::max(measured[k], widths[k]);
     }
 
     m_fitting = true;
@@ -203,15 +212,19 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
         m_model->SetRows(std::move(refs));
     }
     refs.clear();
-    FitColumns(nameWidth, descriptionWidth);
+    FitColumns(measured);
     if (text) {
         // The snippets are what a content search is read by: the description gives them
         // room, and they take what is left of the list's width.
         const int character = fontMetrics().averageCharWidth();
-        if (m_userWidths[1] == 0)
-            header()->resizeSection(1, std::min(header()->sectionSize(1), 28 * character));
-        const int left = viewport()->width() - header()->sectionSize(0) - header()->sectionSize(1);
-        header()->resizeSection(2, std::max(left, 50 * character));
+        const int description = ColumnIndex(FileColumn::Description);
+        if (UserWidth(FileColumn::Description) == 0)
+            header()->resizeSection(description,
+                                    std::min(header()->sectionSize(description), 28 * character));
+        const int left = viewport()->width() -
+                         header()->sectionSize(ColumnIndex(FileColumn::Name)) -
+                         header()->sectionSize(description);
+        header()->resizeSection(ColumnIndex(FileColumn::Snippet), std::max(left, 50 * character));
     }
     m_fitting = false;
     setUpdatesEnabled(true);
@@ -226,27 +239,37 @@ const TextWidthTable& FileListView::Widths(std::unique_ptr<TextWidthTable>& tabl
     return *table;
 }
 
-void FileListView::FitColumns(int nameWidth, int descriptionWidth) {
+void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& widths) {
     // Qt's cells keep more room around the text than the list control did: the text margins
     // on both sides, and beside the image its own margins.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const int fitted[2] = {nameWidth + kNameExtra + 2 * margin,
-                           descriptionWidth + kDescriptionExtra + margin};
-    for (int column = 0; column < 2; ++column)
-        header()->resizeSection(column,
-                                m_userWidths[column] > 0 ? m_userWidths[column] : fitted[column]);
+    for (std::size_t k = 0; k < kMeasuredColumns.size(); ++k) {
+        const FileColumnTraits& traits = TraitsOf(kMeasuredColumns[k]);
+        const int fitted = widths[k] + traits.extra + traits.margins * margin;
+        const int user = UserWidth(traits.column);
+        header()->resizeSection(ColumnIndex(traits.column), user > 0 ? user : fitted);
+    }
+}
+
+int FileListView::UserWidth(FileColumn column) const {
+    return m_userWidths[static_cast<std::size_t>(ColumnIndex(column))];
 }
 
 std::vector<int> FileListView::ColumnWidths() const {
-    return {m_userWidths[0], m_userWidths[1]};
+    std::vector<int> widths;
+    for (FileColumn column : kRememberedColumns)
+        widths.push_back(UserWidth(column));
+    return widths;
 }
 
 void FileListView::SetColumnWidths(const std::vector<int>& widths) {
     m_fitting = true;
-    for (std::size_t column = 0; column < 2; ++column) {
-        m_userWidths[column] = column < widths.size() ? std::max(widths[column], 0) : 0;
-        if (m_userWidths[column] > 0)
-            header()->resizeSection(static_cast<int>(column), m_userWidths[column]);
+    for (std::size_t k = 0; k < kRememberedColumns.size(); ++k) {
+        const int column = ColumnIndex(kRememberedColumns[k]);
+        const int width = k < widths.size() ? std::max(widths[k], 0) : 0;
+        m_userWidths[static_cast<std::size_t>(column)] = width;
+        if (width > 0)
+            header()->resizeSection(column, width);
     }
     m_fitting = false;
 }
@@ -261,7 +284,7 @@ int FileListView::SelectedRow() const {
 }
 
 void FileListView::SelectRow(int row) {
-    const QModelIndex index = m_model->index(row, 0);
+    const QModelIndex index = m_model->index(row, ColumnIndex(FileColumn::Name));
     if (!index.isValid())
         return;
     selectionModel()->setCurrentIndex(
@@ -289,7 +312,8 @@ void FileListView::EnsureRowVisible(int row) {
     const int count = m_model->rowCount();
     if (count == 0 || row < 0)
         return;
-    scrollTo(m_model->index(std::min(row, count - 1), 0), QAbstractItemView::EnsureVisible);
+    scrollTo(m_model->index(std::min(row, count - 1), ColumnIndex(FileColumn::Name)),
+             QAbstractItemView::EnsureVisible);
 }
 
 FileListView::Place FileListView::CurrentPlace() const {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QTreeView>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "catalog/Catalog.h"
 #include "index/CatalogTextSearch.h"
+#include "list/FileColumn.h"
 #include "list/FileRef.h"
 
 namespace nemra {
@@ -16,8 +18,8 @@ namespace nemra {
 class FileListModel;
 class TextWidthTable;
 
-// The right pane: the files of a folder, of a complex or of a search, two columns (name and
-// description) over a model that holds one FileRef per row. It shows what it is given and
+// The right pane: the files of a folder, of a complex or of a search, in the columns of
+// FileColumn over a model that holds one FileRef per row. It shows what it is given and
 // tells what the user asked for; it knows no other pane.
 class FileListView : public QTreeView {
     Q_OBJECT
@@ -85,7 +87,9 @@ private:
     // 1251.
     void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
                   CatalogTextSearchResult* text = nullptr);
-    void FitColumns(int nameWidth, int descriptionWidth);
+    // Fits the measured columns to their widest texts, or to the widths the user gave them.
+    void FitColumns(const std::array<int, kMeasuredColumns.size()>& widths);
+    int UserWidth(FileColumn column) const;
     // The widths of the cells' and of the header's characters, made again only when the font
     // changes: a fill of a few rows should not measure 256 characters twice.
     static const TextWidthTable& Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,
@@ -96,7 +100,7 @@ private:
     QFont m_cellWidthsFont;
     std::unique_ptr<TextWidthTable> m_headerWidths;
     QFont m_headerWidthsFont;
-    int m_userWidths[2] = {0, 0};
+    std::array<int, kFileColumnCount> m_userWidths{};  // 0: fits its texts
     bool m_fitting = false;  // the program, not the user, sizes the columns now
 };
 

@@ -11,7 +11,7 @@ namespace nemra {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
@@ -19,7 +19,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     // The resource's lines are padded with blanks to centre them in its font; here the label
     // centres them, and the blanks would only push them off the middle.
-    QStringList lines = QStringLiteral("Сметрис\n   Version    \n    1.08    ").split('\n');
+    QStringList lines = tr("Сметрис\n   Version    \n    1.08    ").split('\n');
     for (QString& line : lines)
         line = line.trimmed();
     auto* title = new QLabel(lines.join('\n'), this);
@@ -32,7 +32,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     author->setTextFormat(Qt::PlainText);
     author->setAlignment(Qt::AlignCenter);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("aboutOk"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

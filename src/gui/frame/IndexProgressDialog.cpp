@@ -17,16 +17,16 @@ namespace nemra {
 
 IndexProgressDialog::IndexProgressDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("indexProgress"));
-    setWindowTitle(QStringLiteral("Индексировать тексты"));
+    setWindowTitle(tr("Индексировать тексты"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    m_label = new QLabel(QStringLiteral("Чтение текстов документов..."), this);
+    m_label = new QLabel(tr("Чтение текстов документов..."), this);
     m_current = new QLabel(this);
     m_current->setTextFormat(Qt::PlainText);  // a file name is never markup
     m_current->setMinimumWidth(420);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 0);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel = new QPushButton(tr("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("indexCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &IndexProgressDialog::reject);
     layout->addWidget(m_label);
@@ -42,7 +42,7 @@ void IndexProgressDialog::reject() {
     }
     m_cancelRequested = true;
     m_cancel->setEnabled(false);
-    m_label->setText(QStringLiteral("Индексирование прерывается..."));
+    m_label->setText(tr("Индексирование прерывается..."));
 }
 
 void IndexProgressDialog::Show(std::size_t done, std::size_t total, const QString& current) {

@@ -59,9 +59,9 @@ void FocusRow(GuiFixture& f, const QString& folder, const QString& row) {
 }
 
 void Type(GuiFixture& f, const QString& text) {
-    QLineEdit* edit = f.Frame()->GetSearchBar()->SearchBox()->lineEdit();
+    QLineEdit* edit = f.Window()->GetSearchBar()->SearchBox()->lineEdit();
     edit->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(f.Frame()->GetSearchBar()->SearchBoxHasFocus());
+    QTRY_VERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus());
     edit->clear();
     TypeText(edit, text);
 }
@@ -79,7 +79,7 @@ void ExpectMessage(GuiFixture& f, const QString& start) {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"exit", false, "actionExit", QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
-         [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Frame()); }},
+         [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
         {"insert a file", true, "actionInsert", QKeySequence(Qt::Key_Insert), nullptr,
          [](GuiFixture& f) {
              f.SelectFolder("A");
@@ -106,7 +106,7 @@ const std::vector<Command>& Commands() {
          [](GuiFixture&) { ExpectDialog("DescriptionDialog", "folderTree"); }},
         {"read a folder from disk", true, "actionReadFolder", QKeySequence(), nullptr,
          [](GuiFixture& f) { f.SelectFolder(""); },
-         [](GuiFixture& f) { QVERIFY(f.Frame()->GetDocument()->IsModified()); }},
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetDocument()->IsModified()); }},
         {"read the categories", true, "actionReadCategories", QKeySequence(), nullptr,
          [](GuiFixture&) {},
          [](GuiFixture& f) {
@@ -130,10 +130,10 @@ const std::vector<Command>& Commands() {
          }},
         {"go to the search box", false, "actionSearchFocus", QKeySequence(Qt::CTRL | Qt::Key_F),
          nullptr, [](GuiFixture& f) { Focus(f.Tree()); },
-         [](GuiFixture& f) { QVERIFY(f.Frame()->GetSearchBar()->SearchBoxHasFocus()); }},
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus()); }},
         {"go to the search box by F7", false, nullptr, QKeySequence(Qt::Key_F7), nullptr,
          [](GuiFixture& f) { Focus(f.List()); },
-         [](GuiFixture& f) { QVERIFY(f.Frame()->GetSearchBar()->SearchBoxHasFocus()); }},
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus()); }},
         {"search from the search box", false, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr,
          [](GuiFixture& f) { Type(f, "кровля"); },
          [](GuiFixture& f) { QTRY_COMPARE(f.ListTitle(), QString("Найдено 4 из 13")); }},
@@ -225,8 +225,8 @@ private slots:
         g_dialog = {};
     }
     void cleanup() {
-        if (f->Frame())
-            f->Frame()->GetDocument()->SetModified(false);  // no question at the end
+        if (f->Window())
+            f->Window()->GetDocument()->SetModified(false);  // no question at the end
         f.reset();
     }
 
@@ -240,7 +240,7 @@ private slots:
         QFETCH(bool, editMode);
         StartSample(editMode);
         QStringList menus;
-        for (QAction* menu : f->Frame()->menuBar()->actions()) {
+        for (QAction* menu : f->Window()->menuBar()->actions()) {
             QStringList items;
             for (QAction* item : menu->menu()->actions())
                 items.append(item->isSeparator() ? QString("-") : item->text());
@@ -269,12 +269,12 @@ private slots:
             if (!command.key.isEmpty())
                 walkedKeys.insert(command.key.toString());
         }
-        for (QAction* menu : f->Frame()->menuBar()->actions())
+        for (QAction* menu : f->Window()->menuBar()->actions())
             for (QAction* item : menu->menu()->actions())
                 if (!item->isSeparator())
                     QVERIFY2(walkedItems.contains(item->objectName()),
                              qPrintable(item->objectName()));
-        for (QAction* action : f->Frame()->actions())
+        for (QAction* action : f->Window()->actions())
             for (const QKeySequence& key : action->shortcuts())
                 QVERIFY2(walkedKeys.contains(key.toString()), qPrintable(key.toString()));
     }
@@ -306,7 +306,7 @@ private slots:
             case Way::Menu: {
                 QAction* item = f->MenuItem(c.menuItem);
                 QVERIFY2(item, c.menuItem);
-                f->Frame()->UpdateActions();
+                f->Window()->UpdateActions();
                 QVERIFY2(item->isEnabled(), c.menuItem);
                 item->trigger();
                 break;
@@ -315,7 +315,7 @@ private slots:
                 QTest::keySequence(QApplication::focusWidget(), c.key);
                 break;
             case Way::Button:
-                QTest::mouseClick(Child<QPushButton>(*f->Frame(), c.button), Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(*f->Window(), c.button), Qt::LeftButton);
                 break;
         }
         QTest::qWait(10);
@@ -334,7 +334,7 @@ private slots:
         QTest::qWait(10);
         QVERIFY(f->messages.empty());
         QVERIFY(g_dialog.name.isEmpty());
-        QVERIFY(!f->Frame()->GetDocument()->IsModified());
+        QVERIFY(!f->Window()->GetDocument()->IsModified());
     }
 };
 

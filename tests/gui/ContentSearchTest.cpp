@@ -57,14 +57,14 @@ private:
         BuildContentIndex(ContentIndexPath(m_catalogPath.toStdString()),
                           CollectIndexSources(catalog));
     }
-    QCheckBox* TextBox() { return f->Frame()->GetSearchBar()->TextSearchBox(); }
-    QLineEdit* SearchEdit() { return f->Frame()->GetSearchBar()->SearchBox()->lineEdit(); }
+    QCheckBox* TextBox() { return f->Window()->GetSearchBar()->TextSearchBox(); }
+    QLineEdit* SearchEdit() { return f->Window()->GetSearchBar()->SearchBox()->lineEdit(); }
     void Search(const QString& text) {
         SearchEdit()->setFocus();
         SearchEdit()->clear();
         TypeText(SearchEdit(), text);
         // Keys go to the box, for its edit field, as the keyboard sends them.
-        QTest::keyClick(f->Frame()->GetSearchBar()->SearchBox(), Qt::Key_Return);
+        QTest::keyClick(f->Window()->GetSearchBar()->SearchBox(), Qt::Key_Return);
     }
     void ShiftF7() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier); }
     QString SelectedRowName() {
@@ -168,7 +168,7 @@ private slots:
         QAction* action = f->MenuItem("actionIndexTexts");
         QVERIFY(action);
         QCOMPARE(action->text(), QString("Индексировать тексты"));
-        f->Frame()->UpdateActions();
+        f->Window()->UpdateActions();
         QVERIFY(action->isEnabled());
         action->trigger();
         QTRY_COMPARE(int(f->messages.size()), 1);

@@ -114,19 +114,19 @@ private:
     std::string P(const char* relative) const {
         return m_gui->Path(QString::fromUtf8(relative)).toStdString();
     }
-    MainWindow* Frame() const { return m_gui->Frame(); }
+    MainWindow* Window() const { return m_gui->Window(); }
     CatalogDocument* Doc() const { return m_gui->App()->Document(); }
     Catalog& Cat() const { return Doc()->GetCatalog(); }
-    FolderTreeView* Tree() const { return Frame()->FolderTree(); }
-    FileListView* List() const { return Frame()->FileList(); }
+    FolderTreeView* Tree() const { return Window()->FolderTree(); }
+    FileListView* List() const { return Window()->FileList(); }
     CatalogFolder* Folder(const char* utf8Path) {
         return Cat().FindOrCreateFolder(std::string(Cat().Name()) + "\\" + W(utf8Path));
     }
 
     // A modal dialog that closed may leave no window active; focus moves only in an active one.
     void Activate() {
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
     }
     void FocusTree() {
         Activate();
@@ -145,8 +145,8 @@ private:
     }
     // Chooses an item of the Edit menu as the user would.
     void Menu(const char* name) {
-        Frame()->UpdateActions();
-        QMenu* edit = Frame()->findChild<QMenu*>(QStringLiteral("menuEdit"));
+        Window()->UpdateActions();
+        QMenu* edit = Window()->findChild<QMenu*>(QStringLiteral("menuEdit"));
         for (QAction* action : edit->actions()) {
             if (action->objectName() == QLatin1String(name)) {
                 QVERIFY2(action->isEnabled(), qPrintable(action->text()));
@@ -196,10 +196,10 @@ private:
         return names;
     }
     void TickComplexes(bool on) {
-        QCheckBox* box = Frame()->GetSearchBar()->ComplexesBox();
+        QCheckBox* box = Window()->GetSearchBar()->ComplexesBox();
         if (box->isChecked() != on)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QCOMPARE(Frame()->IsComplexes(), on);
+        QCOMPARE(Window()->IsComplexes(), on);
     }
 
     std::unique_ptr<GuiFixture> m_gui;
@@ -223,7 +223,7 @@ void EditingTest::init() {
 }
 
 void EditingTest::cleanup() {
-    if (m_gui->Frame())
+    if (m_gui->Window())
         Doc()->SetModified(false);  // no question at the end
     m_gui.reset();
 }
@@ -236,7 +236,7 @@ void EditingTest::Start(const Catalog& catalog, bool edit) {
 
 void EditingTest::StartOnFile(const QString& path, bool edit) {
     QVERIFY(m_gui->Start(edit ? QStringList{QStringLiteral("-edit"), path} : QStringList{path}));
-    QCOMPARE(Frame()->IsEditMode(), edit);
+    QCOMPARE(Window()->IsEditMode(), edit);
 }
 
 void EditingTest::viewingModeChangesNothing() {
@@ -331,7 +331,7 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     // With the list active the command is not there to give.
     FocusList();
-    Frame()->UpdateActions();
+    Window()->UpdateActions();
     QVERIFY(!m_gui->Action("actionReadFolder")->isEnabled());
     FocusTree();
 
@@ -453,7 +453,7 @@ void EditingTest::insertWhileSearchResultShown() {
     FocusTree();
     SelectFolder(Folder("NORM"));
 
-    Frame()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
+    Window()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
     m_gui->Action("actionSearch")->trigger();
     QTRY_COMPARE(RowNames(), QStringList({"m1.doc", "m2.doc"}));
     FocusList();
@@ -685,7 +685,7 @@ void EditingTest::editFileFromList() {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Описан");
                            PressOk(d);
                        }));
-    QCOMPARE(m_dialogParent, static_cast<QWidget*>(Frame()));
+    QCOMPARE(m_dialogParent, static_cast<QWidget*>(Window()));
     QCOMPARE(Folder("MANY")->files[static_cast<size_t>(row)].Description(), W("Описан"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->SelectedRow(), row);

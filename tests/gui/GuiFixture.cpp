@@ -87,7 +87,7 @@ bool GuiFixture::Start(const QStringList& arguments) {
 bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
     m_app = std::make_unique<NemraApplication>(50);
     const bool started = m_app->Start(arguments);
-    if (MainWindow* frame = Frame()) {
+    if (MainWindow* frame = Window()) {
         if (sizeWindow) {
             frame->showNormal();
             frame->resize(900, 600);
@@ -101,34 +101,34 @@ bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
 }
 
 void GuiFixture::Stop() {
-    if (MainWindow* frame = Frame()) {
+    if (MainWindow* frame = Window()) {
         frame->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     m_app.reset();
 }
 
-MainWindow* GuiFixture::Frame() const {
+MainWindow* GuiFixture::Window() const {
     return m_app ? m_app->Window() : nullptr;
 }
 
 FolderTreeView* GuiFixture::Tree() const {
-    return Frame()->FolderTree();
+    return Window()->FolderTree();
 }
 
 FileListView* GuiFixture::List() const {
-    return Frame()->FileList();
+    return Window()->FileList();
 }
 
 QAction* GuiFixture::Action(const char* name) const {
-    QAction* action = Frame()->findChild<QAction*>(QLatin1String(name));
+    QAction* action = Window()->findChild<QAction*>(QLatin1String(name));
     if (!action)
         qFatal("no command %s", name);
     return action;
 }
 
 QAction* GuiFixture::MenuItem(const char* name) const {
-    for (QAction* menu : Frame()->menuBar()->actions()) {
+    for (QAction* menu : Window()->menuBar()->actions()) {
         if (!menu->menu())
             continue;
         for (QAction* item : menu->menu()->actions())

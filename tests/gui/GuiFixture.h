@@ -64,7 +64,7 @@ public:
     // Starts it with `arguments` alone.
     bool StartWithoutLibrary(const QStringList& arguments);
     NemraApplication* App() const { return m_app.get(); }
-    MainWindow* Frame() const;
+    MainWindow* Window() const;
     FolderTreeView* Tree() const;
     FileListView* List() const;
     // The window's command of that object name; a test without it cannot go on.

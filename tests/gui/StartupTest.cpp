@@ -110,7 +110,7 @@ private slots:
         if (!bytes.isEmpty())
             f->WriteFile(argument, bytes.toStdString());
         QVERIFY(!f->Start({path}));
-        QVERIFY(!f->Frame());
+        QVERIFY(!f->Window());
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, message.arg(path));
     }
@@ -148,7 +148,7 @@ private slots:
         QDir::setCurrent(before);
         QVERIFY(started);
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(library));
-        QCOMPARE(f->Frame()->GetDocument()->LibraryDir(), f->Path(library));
+        QCOMPARE(f->Window()->GetDocument()->LibraryDir(), f->Path(library));
     }
 
     // Another catalog opened later brings its own library, unless -library= fixed one.
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "one"));
         f->fileAnswers = {second};
         f->MenuItem("actionOpenCatalog")->trigger();
-        QCOMPARE(f->Frame()->GetDocument()->Path(), second);
+        QCOMPARE(f->Window()->GetDocument()->Path(), second);
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "two"));
     }
 
@@ -211,11 +211,11 @@ private slots:
             message.replace('@', f->Dir());
         QCOMPARE(shown, messages);
         if (!started) {
-            QVERIFY(!f->Frame());
+            QVERIFY(!f->Window());
             return;
         }
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
-        QCOMPARE(f->Frame()->IsEditMode(), arguments.contains("-edit"));
+        QCOMPARE(f->Window()->IsEditMode(), arguments.contains("-edit"));
     }
 
     void splashPicture_data() {
@@ -279,16 +279,16 @@ private slots:
     void closingAsksToSaveModified() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
-        f->Frame()->GetDocument()->SetModified(true);
+        f->Window()->GetDocument()->SetModified(true);
         f->answers = {MessageAnswer::Cancel};
-        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, QString("Сохранить изменения в test.nm?"));
         QCOMPARE(int(f->messages[0].answers), int(MessageAnswers::YesNoCancel));
-        QVERIFY(f->Frame() && f->Frame()->isVisible());
+        QVERIFY(f->Window() && f->Window()->isVisible());
         f->answers = {MessageAnswer::No};
-        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
-        QTRY_VERIFY(!f->Frame());
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!f->Window());
     }
 
     void saveAsWritesCatalogAndListings() {
@@ -299,14 +299,14 @@ private slots:
         QVERIFY(f->messages.empty());
         for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
             QVERIFY2(QFile::exists(f->Path(name)), name);
-        QVERIFY(!f->Frame()->GetDocument()->IsModified());
+        QVERIFY(!f->Window()->GetDocument()->IsModified());
     }
 
     // A catalog the file cannot hold is refused before anything is written, in Russian.
     void saveRefusedOverTheLimit() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
-        Catalog& catalog = f->Frame()->GetDocument()->GetCatalog();
+        Catalog& catalog = f->Window()->GetDocument()->GetCatalog();
         CatalogFolder* b = catalog.FindOrCreateFolder("B");
         b->SetDescription(b->files[0], std::string(40000, 'x'));
         f->fileAnswers = {f->Path("copy.nm")};
@@ -334,7 +334,7 @@ private slots:
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
-        MainWindow* frame = f->Frame();
+        MainWindow* frame = f->Window();
         QVERIFY(frame->isMaximized());
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));
@@ -345,7 +345,7 @@ private slots:
         f->Stop();
 
         QVERIFY(f->Start({path}));
-        frame = f->Frame();
+        frame = f->Window();
         QVERIFY(!frame->isMaximized());
         QCOMPARE(frame->size(), QSize(700, 500));
         QCOMPARE(Child<QSplitter>(*frame, "splitter")->sizes().value(0), 300);

@@ -47,7 +47,7 @@ QStringList MenuTitles(MainWindow* frame) {
 
 }  // namespace
 
-class MainFrameTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -59,7 +59,7 @@ private:
         const QString path = f->WriteCatalog(catalog);
         QVERIFY(f->Start(QStringList{path} + extra));
     }
-    QLineEdit* SearchEdit() { return f->Frame()->GetSearchBar()->SearchBox()->lineEdit(); }
+    QLineEdit* SearchEdit() { return f->Window()->GetSearchBar()->SearchBox()->lineEdit(); }
     // Keys go where the keyboard sends them: the focus widget (the box, for its edit field).
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -93,7 +93,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, editing);
         StartSample(arguments);
-        MainWindow* frame = f->Frame();
+        MainWindow* frame = f->Window();
         QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
                                             : QStringList({"&File", "&View", "&Help"}));
         for (const char* name : {"actionOpenCatalog", "actionSaveAs", "actionDelete"})
@@ -134,12 +134,12 @@ private slots:
         BuildSampleCatalog(catalog);
         catalog.SetDescription(W(description.toUtf8().constData()));
         QVERIFY(f->Start({f->WriteCatalog(catalog)}));
-        QCOMPARE(f->Frame()->windowHandle()->title(), caption);
+        QCOMPARE(f->Window()->windowHandle()->title(), caption);
     }
 
     void complexesBox() {
         StartSample();
-        MainWindow* frame = f->Frame();
+        MainWindow* frame = f->Window();
         QCheckBox* box = frame->GetSearchBar()->ComplexesBox();
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(frame->IsComplexes());
@@ -257,7 +257,7 @@ private slots:
         Key(Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Tree()));
         QTest::keyClick(f->Tree(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(f->Frame()->GetSearchBar()->SearchBoxHasFocus());
+        QVERIFY(f->Window()->GetSearchBar()->SearchBoxHasFocus());
         TypeText(QApplication::focusWidget(), "кровля");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(f->ListTitle(), QString("Найдено 4 из 13"));
@@ -310,16 +310,16 @@ private slots:
         QCOMPARE(f->ListTitle(), title);
         QCOMPARE(f->RowNames(), rows);
         QCOMPARE(f->List()->SelectedRow(), -1);
-        QVERIFY(f->Frame()->GetSearchBar()->SearchBoxHasFocus());
+        QVERIFY(f->Window()->GetSearchBar()->SearchBoxHasFocus());
         QCOMPARE(SearchEdit()->text(), text);
     }
 
     void searchHistory() {
         StartSample();
-        QComboBox* box = f->Frame()->GetSearchBar()->SearchBox();
+        QComboBox* box = f->Window()->GetSearchBar()->SearchBox();
         for (const char* text : {"кровля", "норма", "КРОВЛЯ", "ab"}) {
             TypeSearch(QString::fromUtf8(text));
-            QTest::mouseClick(f->Frame()->GetSearchBar()->SearchButton(), Qt::LeftButton);
+            QTest::mouseClick(f->Window()->GetSearchBar()->SearchButton(), Qt::LeftButton);
         }
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QString("норма"));
@@ -394,7 +394,7 @@ private slots:
         StartSample();
         TypeSearch("кровля");
         Key(Qt::Key_Return);
-        QPushButton* combine = f->Frame()->GetSearchBar()->CombineButton();
+        QPushButton* combine = f->Window()->GetSearchBar()->CombineButton();
         QTest::mouseClick(combine, Qt::LeftButton);  // no row: nothing
         QCOMPARE(CurrentFolder(), f->Dir());
         f->List()->SelectRow(f->RowOf("x.doc"));
@@ -592,7 +592,7 @@ private slots:
         const int descriptionWidth = f->List()->header()->sectionSize(1);
 
         TypeSearch("+++");
-        QTest::mouseClick(f->Frame()->GetSearchBar()->SearchButton(), Qt::LeftButton);
+        QTest::mouseClick(f->Window()->GetSearchBar()->SearchButton(), Qt::LeftButton);
         QCOMPARE(f->List()->Model()->rowCount(), kFiles + 1);
         QCOMPARE(f->List()->header()->sectionSize(0), nameWidth);
         QCOMPARE(f->List()->header()->sectionSize(1), descriptionWidth);
@@ -650,17 +650,17 @@ private slots:
         second.FindOrCreateFolder("Second");
         second.RebuildFolders();
         const QString secondPath = f->WriteCatalog(second, "second.nm");
-        QTest::mouseClick(f->Frame()->GetSearchBar()->ComplexesBox(), Qt::LeftButton);
+        QTest::mouseClick(f->Window()->GetSearchBar()->ComplexesBox(), Qt::LeftButton);
         f->fileAnswers = {secondPath};
         f->MenuItem("actionOpenCatalog")->trigger();
-        QVERIFY(!f->Frame()->IsComplexes());
-        QVERIFY(!f->Frame()->GetSearchBar()->ComplexesBox()->isChecked());
+        QVERIFY(!f->Window()->IsComplexes());
+        QVERIFY(!f->Window()->GetSearchBar()->ComplexesBox()->isChecked());
         QCOMPARE(f->Tree()->topLevelItemCount(), 1);
         QCOMPARE(f->FolderItem("")->childCount(), 1);
         QVERIFY(f->FolderItem("Second"));
-        QVERIFY(f->Frame()->GetSearchBar()->SearchButton()->isEnabled());
+        QVERIFY(f->Window()->GetSearchBar()->SearchButton()->isEnabled());
     }
 };
 
-QTEST_MAIN(MainFrameTest)
-#include "MainFrameTest.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

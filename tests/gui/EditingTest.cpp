@@ -91,6 +91,7 @@ private slots:
     void viewingModeChangesNothing();
     void readFolderFollowsTheDisc();
     void readReportsSkippedNames();
+    void readPassesOverTheCatalogsOwnFiles();
     void deleteBranch();
     void describeFolder();
     void insertWhileSearchResultShown();
@@ -359,6 +360,24 @@ void EditingTest::readReportsSkippedNames() {
     QCOMPARE(m_gui->messages[0].text,
              QStringLiteral("Имена, которые нельзя записать в каталог, пропущены:\n\n") +
                  m_gui->Dir() + QStringLiteral("/D/文.doc"));
+}
+
+// The catalog file, its listings and its content index lie among the documents; they are
+// none of them.
+void EditingTest::readPassesOverTheCatalogsOwnFiles() {
+    MakeFile("NORM/a.doc");
+    Catalog c;
+    c.FindOrCreateFolder("NORM");
+    c.RebuildFolders();
+    const std::string path = P("NORM/cat.nm");
+    SaveCatalog(c, path);
+    fs::create_directories(P("NORM/cat.idx"));
+    StartOnFile(QString::fromStdString(path), true);
+    FocusTree();
+    SelectFolder(Folder("NORM"));
+    Menu("actionReadFolder");
+    QCOMPARE(RowNames(), QStringList({"a.doc"}));
+    QVERIFY(Folder("NORM")->children.empty());
 }
 
 void EditingTest::deleteBranch() {

@@ -13,6 +13,7 @@ std::string StatusText(const std::string& status) {
         {ExtractStatus::Damaged, Phrase::TextDamaged},
         {ExtractStatus::ConverterMissing, Phrase::TextConverterMissing},
         {ExtractStatus::TimedOut, Phrase::TextTimedOut},
+        {ExtractStatus::EncodingUnknown, Phrase::TextEncodingUnknown},
     };
     for (const auto& [kind, phrase] : kPhrases) {
         if (status == ExtractStatusName(kind))

@@ -132,6 +132,7 @@ constexpr PhraseRow kPhrases[] = {
     {Phrase::TextDamaged, "повреждены"},
     {Phrase::TextConverterMissing, "нет программы для формата"},
     {Phrase::TextTimedOut, "читались слишком долго"},
+    {Phrase::TextEncodingUnknown, "кодировка не определена"},
     // The program's names keep the blanks they have always had: the caption shows them.
     {Phrase::ProgramTitle, "Сметрис               "},
     {Phrase::ProgramName, "Сметрис              Р"},

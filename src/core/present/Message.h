@@ -109,6 +109,7 @@ enum class Phrase {
     TextDamaged,
     TextConverterMissing,
     TextTimedOut,
+    TextEncodingUnknown,
     // Titles.
     ProgramTitle,  // the application part of the window's caption, as the program names itself
     ProgramName,   // the caption of every message box and the settings' name

@@ -95,7 +95,11 @@ bool CatalogDocument::DeleteFile(CatalogFolder& folder, const CatalogFile* file)
 }
 
 DirectoryReader::Result CatalogDocument::ReadFolder(CatalogFolder& folder) {
-    DirectoryReader::Result result = DirectoryReader(m_catalog).Read(folder);
+    DirectoryReader reader(m_catalog);
+    // The catalog's own files are no documents of it.
+    if (!m_path.isEmpty())
+        reader.PassOverCatalogFiles(m_path.toStdString(), IndexPath());
+    DirectoryReader::Result result = reader.Read(folder);
     if (result.listed)
         CatalogChanged();
     return result;

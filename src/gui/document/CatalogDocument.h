@@ -64,7 +64,8 @@ public:
     void InsertFile(CatalogFolder& folder, CatalogFile file);
     // Removes the file's record; false (and no change) when the folder does not hold it.
     bool DeleteFile(CatalogFolder& folder, const CatalogFile* file);
-    // Reads the folder's directory from disk; nothing changes when it cannot be listed.
+    // Reads the folder's directory from disk, passing over the catalog's own files; nothing
+    // changes when it cannot be listed.
     DirectoryReader::Result ReadFolder(CatalogFolder& folder);
     // Deletes a folder below the root with everything below it.
     void DeleteFolder(CatalogFolder& folder);

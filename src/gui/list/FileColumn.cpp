@@ -3,7 +3,6 @@
 #include <QtGlobal>
 #include <iterator>
 
-#include "catalog/CatalogListing.h"
 #include "desktop/CatalogText.h"
 
 namespace nemra {
@@ -11,24 +10,15 @@ namespace {
 
 using Header = FileColumnTraits::Header;
 
-std::string_view NameText(const CatalogFile& file) {
-    return StripExeView(file.Name());
-}
-
-std::string_view DescriptionText(const CatalogFile& file) {
-    return file.Description();
-}
-
 // Room beside the measured texts: the image and its gap in the name's column, and the cell's
 // own margins in both.
 constexpr FileColumnTraits kColumns[] = {
-    {FileColumn::Name, Header::Empty, nullptr, NameText, ShownName, true, 24, 2, 0, false, false,
-     true},
-    {FileColumn::Description, Header::ListTitle, nullptr, DescriptionText, ShownDescription, false,
-     12, 1, 150, false, false, true},
+    {FileColumn::Name, Header::Empty, nullptr, ShownName, true, 24, 2, 0, false, false, true},
+    {FileColumn::Description, Header::ListTitle, nullptr, ShownDescription, false, 12, 1, 150,
+     false, false, true},
     {FileColumn::Snippet, Header::Fixed,
-     QT_TRANSLATE_NOOP("nemra::FileListModel", "Текст документа"), nullptr, nullptr, false, 0, 0, 0,
-     true, true, false},
+     QT_TRANSLATE_NOOP("nemra::FileListModel", "Текст документа"), nullptr, false, 0, 0, 0, true,
+     true, false},
 };
 static_assert(std::size(kColumns) == kFileColumnCount, "a row for every column");
 

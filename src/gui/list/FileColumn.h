@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalog/CatalogFile.h"
+#include "catalog/CatalogListing.h"
 
 namespace nemra {
 
@@ -32,10 +33,7 @@ struct FileColumnTraits {
     };
     Header header;
     const char* fixedHeader;
-    // The catalog text (code page 1251) a cell shows and is measured by; null for a column
-    // whose texts are not the file's own.
-    std::string_view (*text)(const CatalogFile& file);
-    // How that text is shown in a cell.
+    // Whether a cell shows the file's own text (CellText), and how: on one line.
     QString (*shown)(std::string_view text);
     bool image;  // the file's image beside the text
     // Fitted to its widest text on each fill, with this much room beside it: pixels, and the
@@ -56,6 +54,33 @@ struct FileColumnTraits {
 const FileColumnTraits& TraitsOf(FileColumn column);
 // The columns a list has: every one, or without those of a content search.
 int ColumnCount(bool contentSearch);
+
+// The catalog text (code page 1251) a cell of the column shows and is measured by: the name
+// without its ".exe", the description; nothing for a column whose texts are not the file's.
+// Inline, so that a fill of a million rows measures without a call per cell.
+inline std::string_view CellText(FileColumn column, const CatalogFile& file) {
+    switch (column) {
+        case FileColumn::Name:
+            return StripExeView(file.Name());
+        case FileColumn::Description:
+            return file.Description();
+        case FileColumn::Snippet:
+            break;
+    }
+    return {};
+}
+// No less than the length of CellText, and found without looking at the text.
+inline std::size_t CellLengthBound(FileColumn column, const CatalogFile& file) {
+    switch (column) {
+        case FileColumn::Name:
+            return file.Name().size();  // with the ".exe" the cell leaves out
+        case FileColumn::Description:
+            return file.Description().size();
+        case FileColumn::Snippet:
+            break;
+    }
+    return 0;
+}
 
 // The columns whose widths follow their texts, and those whose widths the user's are kept of,
 // in column order.

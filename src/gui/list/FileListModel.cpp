@@ -53,7 +53,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     switch (role) {
         case Qt::DisplayRole:
-            return column.text ? column.shown(column.text(*file)) : QVariant();
+            return column.shown ? column.shown(CellText(column.column, *file)) : QVariant();
         case Qt::DecorationRole:
             if (column.image) {
                 const QIcon& icon = StripIcon(m_images, FileImage(*file));
@@ -87,6 +87,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
     beginResetModel();
     m_search.reset();
+    m_columns = ColumnCount(false);
     m_hits.clear();
     m_snippets.clear();
     m_rows = std::move(refs);
@@ -109,6 +110,7 @@ void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const
         m_order[i] = static_cast<std::uint32_t>(i);
     m_inNameOrder = false;
     m_search = std::move(search);
+    m_columns = ColumnCount(true);
     m_hits = std::move(hits);
     m_hits.resize(m_rows.size());
     m_snippets.assign(m_rows.size(), std::nullopt);

@@ -120,11 +120,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     const TextWidthTable& headers = Widths(m_headerWidths, m_headerWidthsFont, *header());
     std::vector<const CatalogFile*> files(refs.size());
     const unsigned parts = PartsFor(refs.size(), kRowsPerPart);
-    // The measured columns' texts, looked up once rather than on every row.
     constexpr std::size_t kMeasured = kMeasuredColumns.size();
-    std::array<std::string_view (*)(const CatalogFile&), kMeasured> textOf{};
-    for (std::size_t k = 0; k < kMeasured; ++k)
-        textOf[k] = TraitsOf(kMeasuredColumns[k]).text;
     // Each part's results are kept apart until the part ends: they share a cache line, and
     // writing them on every row would make each part wait for the others' writes.
     using PartWidths = std::array<int, kMeasured>;
@@ -144,7 +140,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             if (!file)
                 continue;
             for (std::size_t k = 0; k < kMeasured; ++k) {
-                const std::size_t size = textOf[k](*file).size();
+                const std::size_t size = CellLengthBound(kMeasuredColumns[k], *file);
                 if (!longest[k] || size > longestSize[k]) {
                     longest[k] = file;
                     longestSize[k] = size;
@@ -154,7 +150,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
         PartWidths widths{};
         for (std::size_t k = 0; k < kMeasured; ++k) {
             if (longest[k])
-                widths[k] = cells.Width(textOf[k](*longest[k]));
+                widths[k] = cells.Width(CellText(kMeasuredColumns[k], *longest[k]));
         }
         partWidths[part] = widths;
     });
@@ -175,9 +171,10 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                 if (!file)
                     continue;
                 for (std::size_t k = 0; k < kMeasured; ++k) {
-                    const std::string_view cell = textOf[k](*file);
-                    if (cell.size() * widest > static_cast<std::size_t>(widths[k]))
-                        widths[k] = std::max(widths[k], cells.Width(cell));
+                    const FileColumn column = kMeasuredColumns[k];
+                    if (CellLengthBound(column, *file) * widest >
+                        static_cast<std::size_t>(widths[k]))
+                        widths[k] = std::max(widths[k], cells.Width(CellText(column, *file)));
                 }
             }
             partWidths[part] = widths;

@@ -11,6 +11,7 @@
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
 #include "catalog/FileError.h"
+#include "index/IndexError.h"
 #include "open/RarError.h"
 #include "present/CatalogMessages.h"
 #include "present/DocumentMessages.h"
@@ -376,6 +377,15 @@ TEST(IndexMessages, TheSummaryOfABuild) {
               "Прочитано файлов: 3, без изменений: 2, удалено: 2\nНет на диске: 5\n"
               "Не прочитаны целиком:\n  повреждены: 2\n  odd: 1");
     EXPECT_EQ(ToneOf(message.id), MessageTone::Information);
+    // The index's own errors speak for themselves; any other is said with its words as
+    // details.
+    const IndexError tooLarge(IndexError::Kind::QueryTooLarge, "");
+    const Message problem = IndexSearchFailureMessage("/lib/c.idx", tooLarge);
+    EXPECT_EQ(Text(problem), tooLarge.what());
+    EXPECT_EQ(ToneOf(problem.id), MessageTone::Error);
+    const Message other = IndexBuildFailureMessage("/lib/c.idx", std::runtime_error("odd"));
+    EXPECT_EQ(Text(other), "Не удаётся построить индекс текстов\n/lib/c.idx");
+    EXPECT_EQ(other.details, "odd");
     const Message refused = IndexThreadRefusedMessage("Resource temporarily unavailable");
     EXPECT_EQ(ToneOf(refused.id), MessageTone::Error);
     EXPECT_EQ(refused.details, "Resource temporarily unavailable");

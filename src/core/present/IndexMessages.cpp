@@ -1,5 +1,7 @@
 #include "present/IndexMessages.h"
 
+#include "index/IndexError.h"
+
 namespace nemra {
 namespace {
 
@@ -49,16 +51,20 @@ Message IndexSummaryMessage(const IndexSummary& s) {
     return message;
 }
 
-Message IndexBuildFailureMessage(const std::string& indexPath, std::string details) {
-    return {MessageId::CannotBuildIndex, {indexPath}, {}, std::move(details)};
+Message IndexBuildFailureMessage(const std::string& indexPath, const std::exception& error) {
+    if (dynamic_cast<const IndexError*>(&error))
+        return {MessageId::IndexProblem, {error.what()}};
+    return {MessageId::CannotBuildIndex, {indexPath}, {}, error.what()};
 }
 
 Message IndexThreadRefusedMessage(std::string details) {
     return {MessageId::CannotStartIndexing, {}, {}, std::move(details)};
 }
 
-Message IndexSearchFailureMessage(const std::string& indexPath, std::string details) {
-    return {MessageId::CannotSearchIndex, {indexPath}, {}, std::move(details)};
+Message IndexSearchFailureMessage(const std::string& indexPath, const std::exception& error) {
+    if (dynamic_cast<const IndexError*>(&error))
+        return {MessageId::IndexProblem, {error.what()}};
+    return {MessageId::CannotSearchIndex, {indexPath}, {}, error.what()};
 }
 
 }  // namespace nemra

@@ -83,6 +83,7 @@ constexpr MessageRow kMessages[] = {
      "Не удаётся построить индекс текстов\n%1"},
     {MessageId::CannotSearchIndex, Tone::Error, Answers::Ok,
      "Не удаётся прочитать индекс текстов\n%1"},
+    {MessageId::IndexProblem, Tone::Error, Answers::Ok, "%1"},
 };
 
 struct PhraseRow {

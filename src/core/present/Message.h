@@ -48,14 +48,16 @@ enum class MessageId {
     // Documents: %1 the path, %2 the reason (a Phrase).
     CannotUnpackArchive,
     CannotOpenDocument,
-    // The content index. Its own errors (what cannot be read or written, and why) are to be
-    // given rows of their own here, beside these two.
+    // The content index. Its own errors (what cannot be read or written, and why) carry
+    // their kind and are worded by IndexErrorText; IndexProblem shows those words until they
+    // are rows of this table.
     CannotStartIndexing,  // the system refused the build a thread
     IndexBuilt,           // the summary's lines
     CannotBuildIndex,     // %1 the index's path
     CannotSearchIndex,    // %1 the index's path
+    IndexProblem,         // %1 an IndexError's own words
 };
-constexpr MessageId kLastMessageId = MessageId::CannotSearchIndex;
+constexpr MessageId kLastMessageId = MessageId::IndexProblem;
 
 // What a front end makes of a message: its icon or its log level.
 enum class MessageTone { Plain, Information, Warning, Error, Question };

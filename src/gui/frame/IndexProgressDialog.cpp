@@ -79,7 +79,7 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
                     },
                     &dialog.m_cancelRequested);
             } catch (const std::exception& e) {
-                result.failure = IndexBuildFailureMessage(indexPath, e.what());
+                result.failure = IndexBuildFailureMessage(indexPath, e);
             }
             const std::lock_guard<std::mutex> lock(mutex);
             outcome = std::move(result);

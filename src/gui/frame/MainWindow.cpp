@@ -375,7 +375,8 @@ void MainWindow::ShowComplexChosen(int number) {
 }
 
 void MainWindow::UpdateTextSearch() {
-    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
+    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr,
+                                  m_document->ContentIndexError());
 }
 
 void MainWindow::OnSearchFocus() {
@@ -453,7 +454,7 @@ void MainWindow::SearchText(const std::string& text) {
         found = !result->matches.empty();
         m_fileList->ShowTextMatches(std::move(*result));
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e.what()));
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e));
         return;
     }
     if (!found)
@@ -473,7 +474,7 @@ void MainWindow::FindNextText(const std::string& text) {
         const BusyCursor busy;
         result = SearchCatalogText(m_document->IndexKeys(), *index, text);
     } catch (const IndexError& e) {
-        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e.what()));
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e));
         return;
     }
     if (!result)

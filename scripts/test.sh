@@ -98,15 +98,16 @@ if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q
     echo "core, nemra-cli, nemra-web and nemra-extract must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
-# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, and the
-# content index on top of them all.
+# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, the
+# content index on them, and what a reader is shown (present) on top of them all.
 core_includes() {
     git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
         -- "src/core/$1" || true
 }
-upward=$(core_includes text 'catalog|tree|list|open|index'
-    core_includes catalog 'tree|list|open|index'; core_includes tree 'list|open|index'
-    core_includes list 'tree|open|index'; core_includes open 'tree|list|index')
+upward=$(core_includes text 'catalog|tree|list|open|index|present'
+    core_includes catalog 'tree|list|open|index|present'; core_includes tree 'list|open|index|present'
+    core_includes list 'tree|open|index|present'; core_includes open 'tree|list|index|present'
+    core_includes index 'present')
 if [ -n "$upward" ]; then
     echo "$upward"
     echo "core includes across its layers: the lines above do" >&2

@@ -82,6 +82,16 @@ std::string FolderAddress(const CatalogFolder& folder) {
     return address;
 }
 
+std::string ShownPath(const CatalogFolder& folder, std::string_view fileName) {
+    std::vector<const CatalogFolder*> chain;
+    for (const CatalogFolder* f = &folder; f->parent; f = f->parent)
+        chain.push_back(f);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        path += Cp1251ToUtf8((*it)->Name()) + "/";
+    return path + Cp1251ToUtf8(fileName);
+}
+
 std::string FileAddress(const CatalogFolder& folder, std::string_view fileName) {
     return FolderAddress(folder) + PercentEncodeName(Cp1251ToUtf8(fileName));
 }

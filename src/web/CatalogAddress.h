@@ -31,4 +31,9 @@ bool FindFile(const Catalog& catalog, const std::vector<std::string>& names, Cat
 std::string FolderAddress(const CatalogFolder& folder);
 std::string FileAddress(const CatalogFolder& folder, std::string_view fileName);
 
+// How a message names a catalogued file to a reader: the names below the root and the file's
+// name joined by "/", UTF-8, as they stand ("Нормы/Кровли/snip.rar"); never a path of the
+// server's disk.
+std::string ShownPath(const CatalogFolder& folder, std::string_view fileName);
+
 }  // namespace nemra::web

@@ -9,11 +9,13 @@
 #include "open/DocumentTarget.h"
 #include "open/RarError.h"
 #include "open/TempDirectory.h"
+#include "present/DocumentMessages.h"
+#include "present/ServerMessages.h"
 #include "text/Encoding.h"
 #include "web/ArchiveDocuments.h"
+#include "web/CatalogAddress.h"
 #include "web/HtmlPages.h"
 #include "web/HttpHeaders.h"
-#include "web/ReaderTexts.h"
 #include "web/Responses.h"
 #include "web/UrlText.h"
 
@@ -158,37 +160,47 @@ HttpResponse DocumentSender::Send(const Library& library, const CatalogFolder& f
                                   const CatalogFile& file, const std::string& address,
                                   std::optional<std::size_t> entry, const HttpRequest& request) {
     const std::string name = Cp1251ToUtf8(file.Name());
+    const std::string shown = ShownPath(folder, file.Name());
+    const Message missing = DocumentFailureMessage(shown, DocumentProblem::NotOnDisc);
     const std::string path = DocumentPath(folder, file);
     FileHandle fd(OpenBelow(path, library.RealDirectory()));
     if (!fd.IsOpen()) {
         if (!path.empty() && ::access(path.c_str(), F_OK) == 0)
             m_log("not sent, it is no regular file inside the library: " + PrintableText(path));
-        return ErrorResponse(404, MissingDocumentText(name), false);
+        return ErrorResponse(404, missing, false);
     }
     if (IsArchiveName(file.Name()))
-        return SendArchive(library, name, address, fd.Get(), entry, request);
+        return SendArchive(name, shown, address, fd.Get(), entry, request);
     if (entry)
-        return ErrorResponse(404, NotInCatalogText(), false);
+        return ErrorResponse(404, NotInCatalogMessage(), false);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
-        return ErrorResponse(404, MissingDocumentText(name), false);
+        return ErrorResponse(404, missing, false);
     return FileResponse(std::move(fd), st, m_mime.TypeOf(name), name, EtagOf(st, ""), request);
 }
 
-HttpResponse DocumentSender::SendArchive(const Library& library, const std::string& name,
+HttpResponse DocumentSender::SendArchive(const std::string& name, const std::string& shown,
                                          const std::string& address, int archiveFd,
                                          std::optional<std::size_t> entry,
                                          const HttpRequest& request) {
-    (void)library;
     struct stat archiveStat {};
     if (::fstat(archiveFd, &archiveStat) != 0)
-        return ErrorResponse(404, MissingDocumentText(name), false);
+        return ErrorResponse(404, DocumentFailureMessage(shown, DocumentProblem::NotOnDisc), false);
+    // The reader is told what failed in the archive; the archive's code goes to the log.
+    const auto failed = [&](UnpackFailure::Stage stage, int code) {
+        UnpackFailure failure;
+        failure.stage = stage;
+        failure.code = code;
+        failure.archivePath = shown;
+        m_log("cannot unpack " + PrintableText(shown) + ": " + failure.Code());
+        return ErrorResponse(500, ArchiveFailureMessage(failure), false);
+    };
     // The archive is read through the descriptor that was checked, never by its name again.
     char opened[64];
     std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", archiveFd);
 
     if (!TakeUnpackSlot()) {
-        HttpResponse busy = ErrorResponse(503, ServerBusyText(), false);
+        HttpResponse busy = ErrorResponse(503, UnpackingBusyMessage(), false);
         busy.AddHeader("Retry-After", "10");
         return busy;
     }
@@ -199,13 +211,11 @@ HttpResponse DocumentSender::SendArchive(const Library& library, const std::stri
 
     std::vector<ArchiveDocument> documents;
     const int listed = ListArchiveDocuments(opened, documents);
-    if (listed != kRarSuccess) {
-        m_log("cannot read the archive " + PrintableText(name) +
-              ": rar arc=" + std::to_string(listed));
-        return ErrorResponse(500, ArchiveFailedText(name), false);
-    }
+    if (listed != kRarSuccess)
+        return failed(UnpackFailure::Stage::Opening, listed);
     if (documents.empty())
-        return ErrorResponse(404, ArchiveWithoutDocumentText(name), false);
+        return ErrorResponse(
+            404, DocumentFailureMessage(shown, DocumentProblem::NoDocumentInArchive), false);
     if (!entry && documents.size() > 1) {
         std::vector<PageLink> links;
         for (std::size_t i = 0; i < documents.size(); ++i)
@@ -214,7 +224,7 @@ HttpResponse DocumentSender::SendArchive(const Library& library, const std::stri
     }
     const std::size_t index = entry.value_or(0);
     if (index >= documents.size())
-        return ErrorResponse(404, NotInCatalogText(), false);
+        return ErrorResponse(404, NotInCatalogMessage(), false);
 
     // The client's copy may be current: then nothing needs unpacking.
     const std::string etag = EtagOf(archiveStat, "-" + std::to_string(index));
@@ -230,16 +240,13 @@ HttpResponse DocumentSender::SendArchive(const Library& library, const std::stri
     TempDirectory temp;
     std::string relative;
     const int unpacked = UnpackArchiveDocument(opened, index, temp, relative);
-    if (unpacked != kRarSuccess) {
-        m_log("cannot unpack " + PrintableText(documents[index].path) + " from " +
-              PrintableText(name) + ": rar read=" + std::to_string(unpacked));
-        return ErrorResponse(500, ArchiveFailedText(name), false);
-    }
+    if (unpacked != kRarSuccess)
+        return failed(UnpackFailure::Stage::Unpacking, unpacked);
     FileHandle document(
         ::openat(temp.Descriptor(), relative.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat st {};
     if (!document.IsOpen() || ::fstat(document.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return ErrorResponse(500, ArchiveFailedText(name), false);
+        return failed(UnpackFailure::Stage::Unpacking, kRarCreateFailed);
     // Sizes and times are the unpacked file's; the validators stay the archive's, so that a
     // second request needs no unpacking to learn it is current.
     st.st_mtim = archiveStat.st_mtim;

@@ -40,7 +40,8 @@ public:
                       const HttpRequest& request);
 
 private:
-    HttpResponse SendArchive(const Library& library, const std::string& name,
+    // `name` is the file's name, `shown` its path as a message shows it (UTF-8).
+    HttpResponse SendArchive(const std::string& name, const std::string& shown,
                              const std::string& address, int archiveFd,
                              std::optional<std::size_t> entry, const HttpRequest& request);
     bool TakeUnpackSlot();

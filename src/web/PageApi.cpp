@@ -13,12 +13,16 @@
 #include "list/NextMatch.h"
 #include "list/RowOrder.h"
 #include "list/SearchText.h"
+#include "present/IndexMessages.h"
+#include "present/NextMatchStart.h"
+#include "present/SearchMessages.h"
+#include "present/ServerMessages.h"
+#include "present/Titles.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "tree/FolderImage.h"
 #include "web/CatalogAddress.h"
 #include "web/JsonWriter.h"
-#include "web/ReaderTexts.h"
 #include "web/Responses.h"
 #include "web/UrlText.h"
 
@@ -178,33 +182,37 @@ std::vector<FileRef> FirstRowsByName(std::vector<FileRef> matches, std::size_t f
 
 // A query the index may not take is the reader's to change (its message names no path); any
 // other failure of the index is the server's, said without the index's place.
-HttpResponse IndexFailure(const IndexError& error) {
+HttpResponse IndexFailure(const Library& library, const IndexError& error) {
     if (error.GetKind() == IndexError::Kind::QueryTooLarge)
-        return ErrorResponse(400, error.what(), true);
-    return ErrorResponse(503, IndexFailedText(), true);
+        return ErrorResponse(400, IndexSearchFailureMessage({}, error), true);
+    const std::string& path = library.IndexPath();
+    return ErrorResponse(503, IndexUnreadableMessage(path.substr(path.rfind('/') + 1), error),
+                         true);
 }
 
 HttpResponse NoIndex() {
-    return ErrorResponse(404, NoIndexText(), true);
+    return ErrorResponse(404, NoContentIndexMessage(), true);
 }
 
-// Where the next-match command stands: the folder and the file an address names. A folder
-// address gives the folder alone; a file's whose folder is gone gives nothing.
-void Position(const Catalog& catalog, const AddressPath& after, CatalogFolder*& folder,
-              const CatalogFile*& file) {
+// What the page has selected, by the address it sends: a file's (the selected row) or a
+// folder's (the tree's current folder, with no row selected). `row` is set for a file the
+// catalog has; a file it no longer has stands for its folder, as a row whose file is gone.
+void Selection(const Catalog& catalog, const AddressPath& after, std::optional<FileRef>& row,
+               const CatalogFolder*& folder) {
     folder = nullptr;
-    file = nullptr;
     if (after.folder) {
         folder = FindFolder(catalog, after.names);
         return;
     }
-    if (!FindFile(catalog, after.names, folder, file)) {
-        folder = after.names.empty()
-                     ? nullptr
-                     : FindFolder(catalog, std::vector<std::string>(after.names.begin(),
-                                                                    after.names.end() - 1));
-        file = nullptr;
+    CatalogFolder* holder = nullptr;
+    const CatalogFile* file = nullptr;
+    if (FindFile(catalog, after.names, holder, file)) {
+        row = FileRef(holder, static_cast<std::size_t>(file - holder->files.data()));
+        return;
     }
+    if (!after.names.empty())
+        folder = FindFolder(catalog,
+                            std::vector<std::string>(after.names.begin(), after.names.end() - 1));
 }
 
 void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile* file) {
@@ -220,12 +228,14 @@ void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile*
 HttpResponse PageApi::Info(const Library& library) {
     const Catalog& catalog = library.GetCatalog();
     JsonWriter out;
-    out.BeginObject().Key("caption").String(CatalogCaption(catalog)).Key("root");
-    WriteFolderItem(out, catalog, RootItemText(library.Directory()));
+    std::string applicationPart = ProgramTitle();
+    const std::string caption = WindowCaption(TitlesOf(catalog), applicationPart);
+    out.BeginObject().Key("caption").String(caption).Key("root");
+    WriteFolderItem(out, catalog, LibraryName(library.Directory()));
     out.Key("index").Bool(library.HasIndex());
     out.Key("documents").Number(static_cast<std::int64_t>(library.IndexDocuments()));
     out.Key("files").Number(static_cast<std::int64_t>(library.FileCount()));
-    out.Key("title").String(Labels().description);
+    out.Key("title").String(EmptyListTitle());
     out.EndObject();
     return JsonResponse(200, out.Take());
 }
@@ -233,7 +243,7 @@ HttpResponse PageApi::Info(const Library& library) {
 HttpResponse PageApi::Folder(const Library& library, const AddressPath& path) {
     const CatalogFolder* folder = FindFolder(library.GetCatalog(), path.names);
     if (!folder)
-        return ErrorResponse(404, NotInCatalogText(), true);
+        return ErrorResponse(404, NotInCatalogMessage(), true);
     // Folders are asked for again and again (every reader opens the same few): their answers are
     // kept like those of searches.
     return Cached(library.Cache().FindOrMake("f|" + FolderAddress(*folder),
@@ -328,7 +338,7 @@ std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
     const std::optional<std::string> text = CheckedText(route);
     if (!text)
-        return ErrorResponse(400, TooShortText(), true);
+        return ErrorResponse(400, SearchTextTooShortMessage(), true);
     if (route.text && !library.HasIndex())
         return NoIndex();
     std::optional<HttpResponse> failure;
@@ -359,7 +369,7 @@ std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& lib
         FirstRowsByName(std::move(result.matches), route.from, pageRows);
     JsonWriter out;
     WriteSearchHead(out, text);
-    out.Key("title").String(Cp1251ToUtf8(result.title));
+    out.Key("title").String(ResultLine(found, result.examined));
     out.Key("found").Number(static_cast<std::int64_t>(found));
     out.Key("from").Number(static_cast<std::int64_t>(route.from));
     out.Key("files").BeginArray();
@@ -368,7 +378,7 @@ std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& lib
         rows.Write(ref);
     out.EndArray();
     if (found == 0)
-        out.Key("message").String(NoMatchText(text));
+        out.Key("message").String(PageText(NoMatchMessage(text)));
     out.EndObject();
     return std::make_shared<const std::string>(out.Take());
 }
@@ -391,7 +401,7 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
             hits.push_back(matches[i].hit);
         const std::vector<TextSnippet> snippets = result->search.Snippets(hits);
         WriteSearchHead(out, text);
-        out.Key("title").String(Cp1251ToUtf8(result->title));
+        out.Key("title").String(ResultLine(matches.size(), result->documents));
         out.Key("found").Number(static_cast<std::int64_t>(matches.size()));
         out.Key("from").Number(static_cast<std::int64_t>(route.from));
         out.Key("files").BeginArray();
@@ -415,9 +425,9 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
         }
         out.EndArray();
         if (matches.empty())
-            out.Key("message").String(NoMatchText(text));
+            out.Key("message").String(PageText(NoMatchMessage(text)));
     } catch (const IndexError& e) {
-        failure = IndexFailure(e);
+        failure = IndexFailure(library, e);
         return nullptr;
     }
     out.EndObject();
@@ -427,7 +437,7 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
 HttpResponse PageApi::Next(const Library& library, const Route& route) {
     const std::optional<std::string> text = CheckedText(route);
     if (!text)
-        return ErrorResponse(400, TooShortText(), true);
+        return ErrorResponse(400, SearchTextTooShortMessage(), true);
     if (route.text && !library.HasIndex())
         return NoIndex();
     std::optional<HttpResponse> failure;
@@ -440,39 +450,40 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
                                                      const std::string& text,
                                                      std::optional<HttpResponse>& failure) {
     const Catalog& catalog = library.GetCatalog();
-    CatalogFolder* folder = nullptr;
-    const CatalogFile* file = nullptr;
+    std::optional<FileRef> row;
+    const CatalogFolder* current = nullptr;
     if (route.after)
-        Position(catalog, *route.after, folder, file);
-    // Without a position the text was edited since the last step: start over.
+        Selection(catalog, *route.after, row, current);
+    // Where the step starts is the window's rule; without a position the text was edited
+    // since the last step, and the scan starts over.
+    const NextMatchStart start = StartOfNextMatch(catalog, row ? &*row : nullptr, current);
     const bool edited = !route.after.has_value();
     JsonWriter out;
     out.BeginObject();
     if (!route.text) {
         const SearchQuery query = SearchQuery::ForSearchText(text);
-        std::optional<std::string_view> selected;
-        if (file)
-            selected = file->Name();
-        const NextMatch match = FindNextMatch(catalog, query, folder, selected, edited);
+        const NextMatch match = FindNextMatch(catalog, query, start.folder, start.fileName, edited);
         if (match.Found())
             WriteFound(out, *match.folder, match.file);
         else
-            out.Key("found").Bool(false).Key("message").String(NoMatchText(ToLowerCp1251(text)));
+            out.Key("found").Bool(false).Key("message").String(
+                PageText(NoMatchMessage(ToLowerCp1251(text))));
     } else {
         try {
             const Library::IndexLease lease = library.LeaseIndex();
             std::optional<CatalogTextSearchResult> result =
                 SearchCatalogText(lease.Keys(), lease.Index(), text);
+            const CatalogFile* file = row ? row->File() : nullptr;
             const std::optional<std::size_t> next =
-                NextTextMatch(result->matches, folder, file, edited);
+                NextTextMatch(result->matches, start.folder, file, edited);
             const CatalogFile* found = next ? result->matches[*next].ref.File() : nullptr;
             if (found)
                 WriteFound(out, *result->matches[*next].ref.folder, found);
             else
                 out.Key("found").Bool(false).Key("message").String(
-                    NoMatchText(ToLowerCp1251(text)));
+                    PageText(NoMatchMessage(ToLowerCp1251(text))));
         } catch (const IndexError& e) {
-            failure = IndexFailure(e);
+            failure = IndexFailure(library, e);
             return nullptr;
         }
     }

@@ -2,12 +2,13 @@
 
 #include <new>
 
+#include "present/ServerMessages.h"
+#include "present/Titles.h"
 #include "text/Encoding.h"
 #include "web/CatalogAddress.h"
 #include "web/HtmlPages.h"
 #include "web/HttpHeaders.h"
 #include "web/PageApi.h"
-#include "web/ReaderTexts.h"
 #include "web/Responses.h"
 #include "web/WebAssets.h"
 
@@ -41,21 +42,36 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 std::string FillPage() {
     const WebAsset* asset = FindAsset("index.html");
     std::string html = asset ? std::string(asset->data) : std::string();
-    const PageLabels& labels = Labels();
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"{{complexes}}", &labels.complexes},
-        {"{{textSearch}}", &labels.textSearch},
-        {"{{search}}", &labels.search},
-        {"{{findNext}}", &labels.findNext},
-        {"{{findNextHint}}", &labels.findNextHint},
-        {"{{combine}}", &labels.combine},
-        {"{{description}}", &labels.description},
-        {"{{snippet}}", &labels.snippet},
-        {"{{searchBox}}", &labels.searchBox},
+    const std::pair<const char*, std::string> fields[] = {
+        {"{{complexes}}", PhraseText(Phrase::ComplexesBox)},
+        {"{{textSearch}}", PhraseText(Phrase::TextSearchBox)},
+        {"{{search}}", PhraseText(Phrase::SearchCommand)},
+        {"{{findNext}}", PhraseText(Phrase::FindNextCommand)},
+        {"{{findNextHint}}", PhraseText(Phrase::FindNextHint)},
+        {"{{combine}}", PhraseText(Phrase::CombineCommand)},
+        {"{{description}}", EmptyListTitle()},
+        {"{{snippet}}", PhraseText(Phrase::SnippetColumn)},
     };
     for (const auto& [field, text] : fields)
-        html = ReplaceAll(std::move(html), field, EscapeHtml(*text));
+        html = ReplaceAll(std::move(html), field, EscapeHtml(text));
     return html;
+}
+
+Message RefusalMessage(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::NotFound:
+            return RequestRefusedMessage(RequestProblem::NoSuchPage);
+        case Refusal::BadAddress:
+            return RequestRefusedMessage(RequestProblem::MalformedAddress);
+        case Refusal::TooLong:
+            return RequestRefusedMessage(RequestProblem::TooLong);
+        case Refusal::TooComplex:
+            return RequestRefusedMessage(RequestProblem::TooComplex, kMaxSearchWords,
+                                         kMaxSearchDepth);
+        case Refusal::BadMethod:
+            return RequestRefusedMessage(RequestProblem::ReadOnly);
+    }
+    return ServerFailureMessage();
 }
 
 bool IsApi(const HttpRequest& request) {
@@ -113,10 +129,10 @@ HttpResponse RequestHandler::Handle(const HttpRequest& request, const Route& rou
         response = Answer(request, route);
     } catch (const std::bad_alloc&) {
         m_log("out of memory answering " + PrintableText(request.path));
-        response = ErrorResponse(503, InternalErrorText(), IsApi(request));
+        response = ErrorResponse(503, ServerFailureMessage(), IsApi(request));
     } catch (const std::exception& e) {
         m_log("failed to answer " + PrintableText(request.path) + ": " + PrintableText(e.what()));
-        response = ErrorResponse(500, InternalErrorText(), IsApi(request));
+        response = ErrorResponse(500, ServerFailureMessage(), IsApi(request));
     }
     AddCommonHeaders(response, route.kind == RouteKind::Document && response.file.IsOpen());
     return response;
@@ -125,7 +141,7 @@ HttpResponse RequestHandler::Handle(const HttpRequest& request, const Route& rou
 HttpResponse RequestHandler::Answer(const HttpRequest& request, const Route& route) {
     if (route.kind == RouteKind::Refused) {
         HttpResponse refused =
-            ErrorResponse(route.status, RefusalText(route.refusal), IsApi(request));
+            ErrorResponse(route.status, RefusalMessage(route.refusal), IsApi(request));
         if (route.status == 405)
             refused.AddHeader("Allow", "GET, HEAD");
         return refused;
@@ -155,12 +171,12 @@ HttpResponse RequestHandler::Answer(const HttpRequest& request, const Route& rou
             CatalogFolder* folder = nullptr;
             const CatalogFile* file = nullptr;
             if (!FindFile(library->GetCatalog(), route.path.names, folder, file))
-                return ErrorResponse(404, NotInCatalogText(), false);
+                return ErrorResponse(404, NotInCatalogMessage(), false);
             return m_documents.Send(*library, *folder, *file, FileAddress(*folder, file->Name()),
                                     route.entry, request);
         }
         default:
-            return ErrorResponse(404, RefusalText(Refusal::NotFound), IsApi(request));
+            return ErrorResponse(404, RefusalMessage(Refusal::NotFound), IsApi(request));
     }
 }
 
@@ -182,7 +198,7 @@ HttpResponse RequestHandler::Page(const Library& library, const Route& route) {
 HttpResponse RequestHandler::Asset(const HttpRequest& request, const Route& route) {
     const WebAsset* asset = route.asset == "index.html" ? nullptr : FindAsset(route.asset);
     if (!asset)
-        return ErrorResponse(404, RefusalText(Refusal::NotFound), false);
+        return ErrorResponse(404, RefusalMessage(Refusal::NotFound), false);
     HttpResponse response;
     const auto tag = m_assetTags.find(route.asset);
     const std::string etag = tag != m_assetTags.end() ? tag->second : ContentTag(asset->data);

@@ -1,8 +1,9 @@
 #include "web/Responses.h"
 
+#include "present/ServerMessages.h"
+#include "text/Encoding.h"
 #include "web/HtmlPages.h"
 #include "web/JsonWriter.h"
-#include "web/ReaderTexts.h"
 
 namespace nemra::web {
 
@@ -24,7 +25,12 @@ HttpResponse JsonResponse(int status, std::string json) {
     return response;
 }
 
-HttpResponse ErrorResponse(int status, const std::string& message, bool json) {
+std::string PageText(const Message& message) {
+    return MessageText(message, &SanitizeUtf8);
+}
+
+HttpResponse ErrorResponse(int status, const Message& reason, bool json) {
+    const std::string message = PageText(reason);
     if (json) {
         JsonWriter out;
         out.BeginObject().Key("status").Number(status).Key("message").String(message).EndObject();

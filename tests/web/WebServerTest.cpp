@@ -230,10 +230,17 @@ TEST_F(WebServerTest, MissingDocumentsGetTheRussianMessageAsA404Page) {
     EXPECT_EQ(absent.status, 404);
     EXPECT_EQ(absent.Header("content-type"), "text/html; charset=utf-8");
     EXPECT_NE(absent.body.find("Этого файла нет на диске."), std::string::npos);
-    EXPECT_NE(absent.body.find("absent.doc"), std::string::npos);
+    EXPECT_NE(absent.body.find("<p>Не удаётся открыть файл</p>\n<p>Нормы/absent.doc</p>"),
+              std::string::npos);
     const Reply broken = Get(std::string("/doc/") + kNorms + "/broken.rar");
     EXPECT_EQ(broken.status, 500);
-    EXPECT_NE(broken.body.find("Архив не удаётся распаковать."), std::string::npos);
+    // The window's wording: the archive as the catalog names it, and why, in the reader's words;
+    // the archive library's code only in the log.
+    EXPECT_NE(broken.body.find("<p>Не удаётся распаковать архив</p>\n<p>Нормы/broken.rar</p>\n"
+                               "<p>Это не архив, или он повреждён.</p>"),
+              std::string::npos)
+        << broken.body;
+    EXPECT_NE(log.back().find("rar arc=13"), std::string::npos) << log.back();
     EXPECT_EQ(broken.body.find("rar arc"), std::string::npos);
 }
 

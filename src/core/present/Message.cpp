@@ -84,6 +84,19 @@ constexpr MessageRow kMessages[] = {
     {MessageId::CannotSearchIndex, Tone::Error, Answers::Ok,
      "Не удаётся прочитать индекс текстов\n%1"},
     {MessageId::IndexProblem, Tone::Error, Answers::Ok, "%1"},
+    {MessageId::NotInCatalog, Tone::Warning, Answers::Ok,
+     "Такого каталога или файла в каталоге нет."},
+    {MessageId::NoSuchPage, Tone::Warning, Answers::Ok, "Такой страницы здесь нет."},
+    {MessageId::MalformedAddress, Tone::Warning, Answers::Ok, "Адрес записан неверно."},
+    {MessageId::AddressTooLong, Tone::Warning, Answers::Ok, "Адрес или запрос слишком длинный."},
+    {MessageId::SearchTooComplex, Tone::Warning, Answers::Ok,
+     "Запрос слишком сложный: не больше %1 слов и %2 вложенных скобок."},
+    {MessageId::ReadOnlyLibrary, Tone::Warning, Answers::Ok, "Каталог здесь можно только читать."},
+    {MessageId::UnpackingBusy, Tone::Warning, Answers::Ok,
+     "Сервер сейчас распаковывает другие архивы. Попробуйте ещё раз через минуту."},
+    {MessageId::NoContentIndex, Tone::Warning, Answers::Ok,
+     "Для этого каталога нет индекса текстов документов."},
+    {MessageId::ServerFailure, Tone::Error, Answers::Ok, "Ошибка сервера."},
 };
 
 struct PhraseRow {
@@ -141,6 +154,22 @@ constexpr PhraseRow kPhrases[] = {
     {Phrase::NoTitle, "Описание"},
     {Phrase::ComplexTitle, "Комплекс %1"},
     {Phrase::ResultLine, "Найдено %1 из %2"},
+    {Phrase::ArchiveNoDocument, "В архиве нет документов."},
+    {Phrase::ArchiveDocuments, "Документы архива"},
+    {Phrase::BadRequestHeading, "Неверный запрос"},
+    {Phrase::NotFoundHeading, "Не найдено"},
+    {Phrase::BadMethodHeading, "Недопустимый запрос"},
+    {Phrase::TooLongHeading, "Слишком длинный адрес"},
+    {Phrase::BadRangeHeading, "Неверный диапазон"},
+    {Phrase::BusyHeading, "Сервер занят"},
+    {Phrase::ErrorHeading, "Ошибка"},
+    {Phrase::ComplexesBox, "Комплексы документов"},
+    {Phrase::TextSearchBox, "В текстах документов"},
+    {Phrase::SearchCommand, "Поиск"},
+    {Phrase::FindNextCommand, "Следующее название"},
+    {Phrase::FindNextHint, "Найти - Shift-F7"},
+    {Phrase::CombineCommand, "Совместить"},
+    {Phrase::SnippetColumn, "Текст документа"},
 };
 
 template <typename Row, typename Key, std::size_t N>

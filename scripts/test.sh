@@ -76,13 +76,14 @@ if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q
     echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
-# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, and the
-# content index on top of them all.
+# Inside core, text and thread lie at the bottom, side by side, catalog on them, tree, list and
+# open on catalog, and the content index on top of them all.
 core_includes() {
     git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
         -- "src/core/$1" || true
 }
-upward=$(core_includes text 'catalog|tree|list|open|index'
+upward=$(core_includes text 'thread|catalog|tree|list|open|index'
+    core_includes thread 'text|catalog|tree|list|open|index'
     core_includes catalog 'tree|list|open|index'; core_includes tree 'list|open|index'
     core_includes list 'tree|open|index'; core_includes open 'tree|list|index')
 if [ -n "$upward" ]; then

@@ -11,12 +11,12 @@
 
 #include <xapian.h>
 
-#include "catalog/WorkInParts.h"
 #include "index/DocumentRange.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
 #include "index/StemCache.h"
 #include "index/TextQuery.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 

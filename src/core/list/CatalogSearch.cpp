@@ -4,10 +4,10 @@
 #include <atomic>
 #include <thread>
 
-#include "catalog/WorkInParts.h"
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
 #include "text/Encoding.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "catalog/CNemraDoc.h"
 #include "catalog/CatalogListing.h"
-#include "catalog/WorkInParts.h"
 #include "frame/CMainFrame.h"
 #include "framework/AppMessageBox.h"
 #include "framework/BusyCursor.h"
@@ -23,6 +22,7 @@
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
+#include "thread/WorkInParts.h"
 #include "tree/CLeftView.h"
 #include "tree/DescriptionDialog.h"
 

@@ -1,4 +1,4 @@
-#include "catalog/HelperThreads.h"
+#include "thread/HelperThreads.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with warnings as errors, the same under the
-# address and undefined-behaviour sanitizers, core and CLI without Qt, and a short run of each
-# fuzz target. Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
+# address and undefined-behaviour sanitizers, core and CLI under the thread sanitizer, core and
+# CLI without Qt, and a short run of each fuzz target.
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -109,6 +110,10 @@ check_package build/ci
 echo "== build/asan: address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     configure_build_test build/asan -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON -DNEMRA_BENCH=OFF
+
+echo "== build/tsan: the thread sanitizer on core and the CLI"
+configure_build_test build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_SANITIZE=thread \
+    -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF
 
 echo "== build/nogui: core, CLI and tests without Qt"
 configure_build_test build/nogui -DCMAKE_BUILD_TYPE=Release -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF

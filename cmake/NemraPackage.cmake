@@ -33,8 +33,8 @@ if(NEMRA_GUI)
     list(PREPEND nemra_depends qt6-qpa-plugins qt6-translations-l10n)
 endif()
 list(JOIN nemra_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# catdoc gives the text of Word 97-2003 documents when a maintainer builds the content index;
+# wv (wvWare) gives the text of Word documents when a maintainer builds the content index;
 # readers, who only search the index, do without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS catdoc)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wv)
 
 include(CPack)

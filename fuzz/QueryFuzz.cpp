@@ -99,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.substr(queryLength);
 
     nemra::SearchQuery query;
-    const std::string loweredQuery = nemra::ToLowerCp1251(rawQuery);
-    query.Parse(loweredQuery);
-    CheckPostfix(loweredQuery, query);
-    const std::string lowered = nemra::ToLowerCp1251(text);
-    (void)query.Matches(lowered);
+    const std::string foldedQuery = nemra::ToSearchFoldedCp1251(rawQuery);
+    query.Parse(rawQuery);
+    CheckPostfix(foldedQuery, query);
+    const std::string folded = nemra::ToSearchFoldedCp1251(text);
+    (void)query.Matches(folded);
     nemra::CatalogFolder folder;
     AddEntries(folder, text);
     const nemra::CatalogFiles& entries = folder.files;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         arbitrary.postfix.push_back(std::move(token));
     }
-    (void)arbitrary.Matches(lowered);
+    (void)arbitrary.Matches(folded);
     CheckMatcher(arbitrary, entries);
     return 0;
 }

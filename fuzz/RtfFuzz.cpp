@@ -10,7 +10,6 @@
 #include "index/extract/ByteStream.h"
 #include "index/extract/RtfReader.h"
 #include "index/extract/TextSink.h"
-#include "text/Encoding.h"
 
 namespace {
 
@@ -26,16 +25,6 @@ Text Read(std::string_view rtf, std::size_t bound) {
     return {sink.Take(), sink.Full()};
 }
 
-bool IsClean(const std::string& text) {
-    if (nemra::SanitizeUtf8(text) != text)
-        return false;
-    for (unsigned char c : text) {
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 std::size_t CharacterLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rtf(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const Text whole = Read(rtf, std::size_t{1} << 24);
-    nemra::FuzzCheck(!whole.full && IsClean(whole.text));
+    nemra::FuzzCheck(!whole.full && nemra::IsCleanText(whole.text));
 
     const Text cut = Read(rtf, bound);
     nemra::FuzzCheck(cut.text.size() <= bound);

@@ -15,7 +15,7 @@ packages=(
   # content search: the index
   libxapian-dev
   # text extraction for the content index: XML of .docx/.odt, PDF, and the .doc converter
-  libxml2-dev libpoppler-cpp-dev catdoc
+  libxml2-dev libpoppler-cpp-dev wv
 )
 
 missing=()

@@ -52,6 +52,9 @@ check_package() {
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
             { echo "$deb does not depend on $package" >&2; return 1; }
     done
+    # The converter of Word documents is needed only to build the content index.
+    grep -qE "(^|, )wv( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+        { echo "$deb does not recommend wv" >&2; return 1; }
 
     local root
     root=$(mktemp -d)

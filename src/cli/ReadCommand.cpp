@@ -9,6 +9,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/LibraryDirectory.h"
 #include "cli/CliSupport.h"
+#include "index/ContentIndexPath.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
 
@@ -51,6 +52,8 @@ int ReadCommand::Run(const CliArguments& args, CliContext& context) {
         return kExitFailure;
     }
     DirectoryReader reader(catalog);
+    for (const std::string& own : {catalogPath, outPath})
+        reader.PassOverCatalogFiles(own, ContentIndexPath(own));
     reader.SetProgress([&context](const std::string& directory, std::size_t foldersRead) {
         context.progress(std::to_string(foldersRead) + " folders read; reading ",
                          PrintableText(directory));

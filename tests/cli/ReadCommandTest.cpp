@@ -92,6 +92,23 @@ TEST_F(ReadCommandTest, RecursiveReadCataloguesALibraryFromNothing) {
     EXPECT_FALSE(c.children[0]->files[1].IsMissing());
 }
 
+TEST_F(ReadCommandTest, ACatalogInsideTheLibraryLeavesOutItsOwnFilesAndIndex) {
+    // At the root, where the index would be a folder; in a folder, where the listings and the
+    // catalog itself would be files.
+    for (const std::string& own : {library + "/nemra.nm", library + "/Нормы/own.nm"}) {
+        ASSERT_EQ(Run({own, ".", "--recursive"}), kExitOk) << err.str();
+        const std::string index = own.substr(0, own.size() - 3) + ".idx";
+        fs::create_directories(index);
+        TempDir::Write(index + "/iamglass", "x");
+        ASSERT_EQ(Run({own, ".", "--recursive"}), kExitOk) << err.str();
+        EXPECT_EQ(Outline(own), std::vector<std::string>({".:", "Нормы: a.doc line\nbreak.doc",
+                                                          "Нормы/Часть 1: b.rar",
+                                                          "Нормы/Часть 1/Глава: c.doc", "Пусто:"}))
+            << own;
+        fs::remove_all(index);  // not the index of the next catalog
+    }
+}
+
 TEST_F(ReadCommandTest, SkippedNamesPrintOnOneLineEach) {
     MakeFile("Нормы/bell\x07\n文.doc");
     MakeFile("Нормы/\xff\xfe.doc");

@@ -96,7 +96,7 @@ TEST(CatalogMatcher, AgreesWithEntryMatches) {
         W("\"я a\""),
         "\"ab b\"",
         W("ё"),
-        W("е -ё"),
+        W("е -ab"),
         std::string(1, char(0xBC)),
         std::string(1, char(0x83)) + "a",
         "\"\"",

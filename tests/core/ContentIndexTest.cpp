@@ -134,6 +134,47 @@ TEST_F(ContentIndexTest, TheQueryLanguageOverTheText) {
         EXPECT_EQ(Found(c.query), c.found) << c.query;
 }
 
+TEST_F(ContentIndexTest, YoAndYeAreOneLetterInTextsAndQueries) {
+    Add("tank.txt", "Ёмкость резервуара ещё не проверена.");
+    Add("drum.txt", "Емкость бака, еще раз.", "Ёлочная гирлянда");
+    Build();
+    const std::set<std::string> both = {"tank.txt", "drum.txt"};
+    for (const char* query : {"емкость", "ёмкость", "ЁМКОСТЬ", "еще", "ещё"})
+        EXPECT_EQ(Found(query), both) << query;
+    EXPECT_EQ(Found("\"емкости резервуаров\""), (std::set<std::string>{"tank.txt"}));
+    EXPECT_EQ(Found("елочная"), (std::set<std::string>{"drum.txt"}));
+
+    // The snippet marks the word as the text writes it.
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << error;
+    std::optional<CatalogTextSearchResult> result =
+        SearchCatalogText(catalog, *index, W("резервуар емкость"));
+    ASSERT_EQ(result->matches.size(), 1u);
+    const TextSnippet snippet = result->search.Snippet(result->matches[0].hit);
+    ASSERT_FALSE(snippet.emphasis.empty());
+    EXPECT_EQ(snippet.text.substr(snippet.emphasis[0].first,
+                                  snippet.emphasis[0].second - snippet.emphasis[0].first),
+              "Ёмкость");
+}
+
+TEST_F(ContentIndexTest, AnIndexOfAnotherFormatIsRefusedAndBuiltAgain) {
+    Add("a.txt", "Ёмкость резервуара.");
+    Build();
+    {
+        Xapian::WritableDatabase db(indexPath, Xapian::DB_OPEN);
+        db.set_metadata("nemra.format", "1");  // as an index made before ё was read as е
+        db.commit();
+    }
+    std::string error;
+    EXPECT_EQ(ContentIndex::Open(indexPath, error), nullptr);
+    EXPECT_NE(error.find("another format"), std::string::npos) << error;
+
+    const IndexSummary rebuilt = Build();
+    EXPECT_EQ(rebuilt.read, 1u);  // nothing kept from the old index
+    EXPECT_EQ(Found("емкость"), (std::set<std::string>{"a.txt"}));
+}
+
 TEST_F(ContentIndexTest, BestMatchFirstAndTheCountOfTheIndex) {
     Add("once.txt", "Кровля. Стены, перекрытия, фундаменты, окна, двери, лестницы и полы.");
     Add("often.txt", "Кровля, кровли, кровлей: о кровле.");

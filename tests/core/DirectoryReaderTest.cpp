@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "catalog/SafeFileWriter.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
@@ -114,6 +115,37 @@ TEST_F(DirectoryReaderTest, FirstReadBringsInOneLevelInNameOrder) {
         EXPECT_FALSE(f.IsMissing());
     for (const auto& c : norm.children)
         EXPECT_FALSE(c->IsMissing());
+}
+
+TEST_F(DirectoryReaderTest, ACatalogsOwnFilesArePassedOver) {
+    // One catalog at the library's root, one in a folder of it, each with what its saves and
+    // its index leave; the same names elsewhere, or almost the same, are documents.
+    MakeDir("nemra.idx");
+    MakeFile("NORM/doc.rtf");
+    for (const char* own : {"norm.nm", "norm.txt", "norm.rtf", "norm.idx/iamglass"})
+        MakeFile(std::string("NORM/") + own);
+    MakeFile("NORM/" + SaveTemporaryName("norm.nm", 4242, 0));
+    MakeFile("NORM/" + SaveTemporaryName("norm.rtf", 4242, 3));
+    MakeFile("NORM/.norm.nm.nemra-save-notours");
+    MakeFile("NORM/norm.nm.bak");
+    MakeFile("OTHER/norm.txt");
+    MakeDir("OTHER/norm.idx");
+
+    DirectoryReader reader(catalog);
+    reader.PassOverCatalogFiles((Dir() / "nemra.nm").string(), (Dir() / "nemra.idx").string());
+    reader.PassOverCatalogFiles((Dir() / "NORM/norm.nm").string(),
+                                (Dir() / "NORM/norm.idx").string());
+    const DirectoryReader::Result result = reader.ReadRecursive(catalog);
+    ASSERT_TRUE(result.listed);
+    EXPECT_TRUE(result.skipped.empty());  // passed over, not reported
+    EXPECT_EQ(ChildNames(catalog), std::vector<std::string>({"NORM", "OTHER"}));
+    const CatalogFolder& norm = Folder("NORM");
+    EXPECT_EQ(FileNames(norm),
+              std::vector<std::string>({".norm.nm.nemra-save-notours", "doc.rtf", "norm.nm.bak"}));
+    EXPECT_TRUE(norm.children.empty());
+    const CatalogFolder& other = Folder("OTHER");
+    EXPECT_EQ(FileNames(other), std::vector<std::string>({"norm.txt"}));
+    EXPECT_EQ(ChildNames(other), std::vector<std::string>({"norm.idx"}));
 }
 
 TEST_F(DirectoryReaderTest, ChangesOnDiskMarkButNeverLoseRecords) {

@@ -2,6 +2,7 @@
 #include <archive_entry.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "index/ExtractText.h"
+#include "index/extract/TextSink.h"
+#include "index/extract/WordHtmlText.h"
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 
@@ -20,6 +23,7 @@ namespace nemra {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kFixtures = std::string(NEMRA_TEST_DATA_DIR) + "/extract/";
 
@@ -72,6 +76,69 @@ TEST_P(ConvertedFixture, HoldsTheWholeText) {
 INSTANTIATE_TEST_SUITE_P(Extract, ConvertedFixture,
                          ::testing::Values("loads.rtf", "loads.docx", "loads.odt", "loads.pdf",
                                            "loads.doc"));
+
+// norms.fodt written out by LibreOffice in every format, and as RTF by AbiWord: the text of
+// its body, table, link, text box, header and footer, paragraphs apart, words the PDF broke at
+// its margin whole; no field instruction, and no reviewer's comment where the format tells it
+// apart (wvWare gives a .doc's comments as plain paragraphs).
+struct NormsCase {
+    const char* file;
+    bool commentAsText;
+};
+
+class NormsFixture : public ::testing::TestWithParam<NormsCase> {};
+
+TEST_P(NormsFixture, HoldsTheTextRealWritersPutIntoIt) {
+    const ExtractedText result = ExtractText(kFixtures + GetParam().file);
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    const std::string text = OneSpace(result.text);
+    for (const char* phrase :
+         {"Нагрузки и воздействия", "Издание официальное", "Документ передан владельцам.",
+          "Соавторы Graham и Ершов.", "взаимодействовать при горизонтальном",
+          "о распространении дистрибутива", "Прочность", "Жёсткость", "Устойчивость",
+          "Трещиностойкость", "Начало абзаца с примечанием.", "свод правил по нагрузкам",
+          "Пожарная безопасность врезки", "apt-get update"})
+        EXPECT_THAT(text, HasSubstr(phrase));
+    EXPECT_THAT(result.text, HasSubstr("владельцам.\nСоавторы"));
+    for (const char* junk : {"HYPERLINK", "DATE", "TIME", "aptget", "дистри-", "\\"})
+        EXPECT_THAT(text, Not(HasSubstr(junk)));
+    EXPECT_EQ(text.find("Замечание рецензента") != std::string::npos, GetParam().commentAsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, NormsFixture,
+    ::testing::Values(NormsCase{"norms.doc", true}, NormsCase{"norms.docx", false},
+                      NormsCase{"norms.odt", false}, NormsCase{"norms.rtf", false},
+                      NormsCase{"norms-abiword.rtf", false}, NormsCase{"norms.pdf", false}),
+    [](const ::testing::TestParamInfo<NormsCase>& row) {
+        std::string name = row.param.file;
+        for (char& c : name) {
+            if (c == '.' || c == '-')
+                c = '_';
+        }
+        return name;
+    });
+
+TEST(WordHtmlText, GivesWhatTheBodyShows) {
+    const struct {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<html><head><title>Untitled</title></head><body><p>\n  one\n  two </p><p>three</p>",
+         "one two\nthree\n"},
+        {"<table><tr><td><p>a</p></td><td>b</td></tr><tr><td>c</td></tr></table>", "a\nb\t\nc\t\n"},
+        {"<p>Начало<a href=\"#comment0 \">--&gt;</a><a href=\"#comment0 \">[Author:x]</a> "
+         "конец, <a href=\"https://x\">ссылка</a> &amp; &lt;b&gt;</p>",
+         "Начало конец, ссылка & <b>\n"},
+        // A byte that is no UTF-8 spoils nothing after it.
+        {"<p>Index \xD8\xDD</p><p>Использование</p>", "Index ??\nИспользование\n"},
+    };
+    for (const auto& c : cases) {
+        TextSink sink(1 << 20);
+        ReadWordHtmlText(c.html, sink);
+        EXPECT_EQ(sink.Text(), c.text) << c.html;
+    }
+}
 
 // A zip archive of `entries` (name, content), as a .docx or .odt is.
 std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -183,6 +250,20 @@ TEST_P(PlainText, IsDecoded) {
 
 const std::string kRussian = "Снеговая нагрузка на кровлю; огнестойкость";
 
+std::string Utf8ToKoi8r(const std::string& utf8) {
+    iconv_t cd = ::iconv_open("KOI8-R", "UTF-8");
+    std::string in = utf8;
+    std::string out(utf8.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size();
+    std::size_t room = out.size();
+    ::iconv(cd, &from, &left, &to, &room);
+    ::iconv_close(cd);
+    out.resize(out.size() - room);
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Extract, PlainText,
     ::testing::Values(
@@ -191,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Cp866", "x " + Utf8ToCp866(kRussian), "x " + kRussian},
         PlainCase{"Cp866CapitalsAndBoxes", Utf8ToCp866("╔══╗ СНиП ПРАВИЛА ║ нормы"),
                   "╔══╗ СНиП ПРАВИЛА ║ нормы"},
+        PlainCase{"Koi8r", "x " + Utf8ToKoi8r(kRussian), "x " + kRussian},
+        // Capitals of one code page are small letters of the other: the letters decide.
+        PlainCase{"Koi8rCapitals", Utf8ToKoi8r("СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"),
+                  "СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"},
+        PlainCase{"Cp1251Capitals", Utf8ToCp1251("СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"),
+                  "СНИП 2.01.07-85 НАГРУЗКИ И ВОЗДЕЙСТВИЯ"},
+        PlainCase{"NoLetterToTell", "Section 2 \x97 see \xB9 5", "Section 2 — see № 5"},
         PlainCase{"Utf8Bom", "\xEF\xBB\xBF" + kRussian, kRussian},
         PlainCase{"Utf16LeBom", std::string("\xFF\xFE\x41\x04\x3D\x04\x0A\x00\x3D\xD8\x00\xDE", 12),
                   "сн\n\xF0\x9F\x98\x80"},
@@ -201,6 +289,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"QuotesAPdfHeader", "a header: %PDF-1.4", "a header: %PDF-1.4"},
         PlainCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<PlainCase>& row) { return std::string(row.param.name); });
+
+TEST(ExtractText, PlainTextWhoseEncodingCannotBeToldSaysSo) {
+    TempDir dir;
+    // Latin-1 reads as no Russian text; a lone letter as too little to tell.
+    for (const std::string& bytes :
+         {std::string("caf\xE9 r\xE9sum\xE9 na\xEFve"), std::string("\xFF")}) {
+        TempDir::Write(dir.File("a.txt"), bytes);
+        const ExtractedText result = ExtractText(dir.File("a.txt"));
+        EXPECT_EQ(result.status, ExtractStatus::EncodingUnknown) << bytes;
+        EXPECT_THAT(result.reason, ::testing::StartsWith("the encoding cannot be told; read as "));
+        EXPECT_FALSE(result.text.empty());
+    }
+}
 
 TEST(ExtractText, PlainTextDecidesOnTheFirstTextThatIsNotAscii) {
     TempDir dir;
@@ -292,8 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyDoc", "a.doc", "", ExtractStatus::Damaged, "empty file"},
         FailureCase{"BrokenWordDocument", "a.doc",
                     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
-                    ExtractStatus::Damaged,
-                    "catdoc failed (exit status 1): Broken OLE file. Try using -b switch"},
+                    ExtractStatus::Damaged, "wvWare failed (exit status 255)"},
         FailureCase{"SpreadsheetCompoundFile", "sheet.xls",
                     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(600, 'x'),
                     ExtractStatus::Unsupported, "not a kind of document that is read"},
@@ -316,7 +416,7 @@ TEST(ExtractText, WordDocumentWithoutTheConverterSaysWhatIsMissing) {
     const ExtractedText result = ExtractText(kFixtures + "loads.doc");
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(result.status, ExtractStatus::ConverterMissing);
-    EXPECT_EQ(result.reason, "catdoc is not installed (Debian package \"catdoc\")");
+    EXPECT_EQ(result.reason, "wvWare is not installed (Debian package \"wv\")");
 }
 
 TEST_P(ConvertedFixture, IsCutOffAtTheBoundAsAPrefixOfTheWholeText) {

@@ -188,8 +188,9 @@ TEST(SearchQuery, MatchesEvaluatesThePostfix) {
         {"a b", "ab", true},  // each word on its own
         {"норм", "нормативный", true},
         {"КроВЛЯ", "кровля", true},
-        {"ёлка", "елка", false},
-        {"елка", "ёлка", false},
+        {"ёлка", "елка", true},  // ё and е are one letter to a search
+        {"елка", "ЁЛКА", true},
+        {"ЁМКОСТЬ", "Емкость", true},
         {"\"abc def", "x abc defg", true},
         {"\"\"", "", true},
         {"(((", "", true},
@@ -217,7 +218,7 @@ TEST(SearchQuery, MatchesEvaluatesThePostfix) {
     };
     for (const MatchCase& c : cases) {
         const SearchQuery q = ParseUtf8(c.query);
-        const std::string text = ToLowerCp1251(Utf8ToCp1251(c.text));
+        const std::string text = ToSearchFoldedCp1251(Utf8ToCp1251(c.text));
         EXPECT_EQ(q.Matches(text), c.matches) << c.query << " / " << c.text;
     }
 }

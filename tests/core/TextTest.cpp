@@ -17,6 +17,17 @@ TEST(CaseFolding, FoldsLatinAndCyrillicOnly) {
     EXPECT_EQ(LowerCp1251('@'), '@');
 }
 
+TEST(CaseFolding, SearchFoldingTakesYoAsYe) {
+    EXPECT_EQ(ToSearchFoldedCp1251(Utf8ToCp1251("Ёмкость ЕЩЁ ёлки Кровля")),
+              Utf8ToCp1251("емкость еще елки кровля"));
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c != 0xA8 && c != 0xB8) {
+            EXPECT_EQ(SearchFoldCp1251(c), LowerCp1251(c)) << b;
+        }
+    }
+}
+
 TEST(CaseFolding, EveryCapitalOfTheCodePageHasItsSmallLetter) {
     // Each pair: capital, small, as the code page defines them.
     const char* pairs[][2] = {{"Ђ", "ђ"}, {"Ѓ", "ѓ"}, {"Љ", "љ"}, {"Њ", "њ"}, {"Ќ", "ќ"},

@@ -169,6 +169,12 @@ std::string SaveTemporaryName(std::string_view targetName, long pid, unsigned se
     return TemporaryPrefix(targetName) + std::to_string(pid) + "-" + std::to_string(sequence);
 }
 
+bool IsSaveTemporaryName(std::string_view name, std::string_view targetName) {
+    const std::string prefix = TemporaryPrefix(targetName);
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           PidOfTemporary(name.substr(prefix.size())) > 0;
+}
+
 SafeFileWriter::SafeFileWriter(const std::string& path) : m_path(path) {
     const SaveTarget target = ResolveTarget(path);
     const std::string dir = DirectoryOf(target.path);

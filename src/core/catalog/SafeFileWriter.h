@@ -48,4 +48,8 @@ private:
 // "-" + sequence. At most 126 bytes, so any target name that fits a directory has one.
 std::string SaveTemporaryName(std::string_view targetName, long pid, unsigned sequence);
 
+// Whether `name` is the name SaveTemporaryName gives a temporary file of a save to
+// `targetName`, for some process and sequence.
+bool IsSaveTemporaryName(std::string_view name, std::string_view targetName);
+
 }  // namespace nemra

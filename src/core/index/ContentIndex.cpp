@@ -218,6 +218,11 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
         auto impl = std::make_shared<Impl>();
         impl->path = indexPath;
         impl->db = Xapian::Database(indexPath, Xapian::DB_OPEN);
+        // Terms made by other rules would find some words and miss others without a sign.
+        if (impl->db.get_metadata(schema::kFormatKey) != schema::kFormat) {
+            error = indexPath + ": the index is of another format; build it again";
+            return nullptr;
+        }
         impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
     } catch (const Xapian::Error& e) {

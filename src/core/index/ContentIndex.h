@@ -25,7 +25,8 @@ class TextSearch;
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
-    // cannot be read (`error` says why, in English).
+    // cannot be read or is of another format than the one built now (`error` says why, in
+    // English).
     static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
     ~ContentIndex();
     ContentIndex(const ContentIndex&) = delete;

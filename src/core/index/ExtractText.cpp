@@ -83,7 +83,9 @@ std::string NotA(DocumentKind kind) {
     return "not a document";
 }
 
-void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
+// Reads the text into `sink`; returns why the text may be wrong although it was read (a plain
+// text whose encoding could not be told), or nothing.
+std::string ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
     InputFile file(path);
     std::string head = ReadHead(file);
     const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(path));
@@ -91,17 +93,21 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
         case DocumentKind::Rtf: {
             ByteStream in(file, std::move(head));
             RtfReader(in, sink).Read();
-            return;
+            return {};
         }
         case DocumentKind::PlainText: {
             ByteStream in(file, std::move(head));
-            PlainTextReader(in, sink).Read();
-            return;
+            PlainTextReader reader(in, sink);
+            reader.Read();
+            if (!reader.EncodingTold()) {
+                return std::string("the encoding cannot be told; read as ") + reader.EncodingName();
+            }
+            return {};
         }
         case DocumentKind::Word: {
             const int seconds = limits.converterSeconds > 0 ? limits.converterSeconds : 1;
             ReadWordText(path, std::chrono::seconds(seconds), limits.maxTextBytes, sink);
-            return;
+            return {};
         }
         case DocumentKind::OfficeZip: {
             const std::size_t budget =
@@ -109,11 +115,11 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
                     ? SIZE_MAX
                     : kXmlBytesFloor + limits.maxTextBytes * kXmlBytesPerTextByte;
             ReadOfficeXmlText(path, budget, sink);
-            return;
+            return {};
         }
         case DocumentKind::Pdf:
             ReadPdfText(path, sink);
-            return;
+            return {};
         case DocumentKind::Unknown:
             break;
     }
@@ -128,8 +134,9 @@ void ReadText(const std::string& path, const ExtractLimits& limits, TextSink& si
 ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
     ExtractedText result;
     TextSink sink(limits.maxTextBytes);
+    std::string doubt;
     try {
-        ReadText(nativePath, limits, sink);
+        doubt = ReadText(nativePath, limits, sink);
     } catch (const ExtractFailure& failure) {
         result.status = failure.status();
         result.reason = failure.what();
@@ -143,7 +150,11 @@ ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& li
         result.reason = "out of memory";
         return result;
     }
-    if (sink.Full()) {
+    // A text that may be garbage says so before it says it was cut off.
+    if (!doubt.empty()) {
+        result.status = ExtractStatus::EncodingUnknown;
+        result.reason = std::move(doubt);
+    } else if (sink.Full()) {
         result.status = ExtractStatus::Truncated;
         result.reason = "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
     }
@@ -167,6 +178,8 @@ const char* ExtractStatusName(ExtractStatus status) {
             return "converter-missing";
         case ExtractStatus::TimedOut:
             return "timed-out";
+        case ExtractStatus::EncodingUnknown:
+            return "encoding-unknown";
     }
     return "unknown";
 }

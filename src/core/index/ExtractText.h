@@ -16,6 +16,7 @@ enum class ExtractStatus {
     Damaged,           // the file is not what its kind says, or its structure is broken
     ConverterMissing,  // the program that converts this kind is not installed
     TimedOut,          // the converter did not finish in time
+    EncodingUnknown,   // a plain text whose encoding could not be told: read as the likeliest
 };
 
 struct ExtractLimits {

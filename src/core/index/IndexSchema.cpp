@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "index/IndexStem.h"
+
 namespace nemra::index_schema {
 
 std::string UniqueTerm(const std::string& key) {
@@ -21,7 +23,7 @@ std::string UniqueTerm(const std::string& key) {
 
 Xapian::TermGenerator MakeTermGenerator() {
     Xapian::TermGenerator generator;
-    generator.set_stemmer(Xapian::Stem(kStemLanguage));
+    generator.set_stemmer(Xapian::Stem(new IndexStem(kStemLanguage)));
     generator.set_stemming_strategy(Xapian::TermGenerator::STEM_ALL_Z);
     return generator;
 }

@@ -8,7 +8,8 @@
 // file present on disk:
 // - its identity, the unique term UniqueTerm(key);
 // - the terms of its name, its description and its text, stemmed for Russian with positions
-//   ("Z" + stem), so that a word finds its forms and a phrase its words in order; a gap of
+//   ("Z" + stem, ё read as е: IndexStem), so that a word finds its forms and a phrase its
+//   words in order; a gap of
 //   kFieldGap positions between the three keeps a phrase from running from one into the next;
 // - the values below, and the text itself as the document's data, for the snippets.
 // Text, names and keys are UTF-8.
@@ -31,13 +32,13 @@ constexpr const char* kStemLanguage = "russian";
 
 // What the index format is; a database that says otherwise is rebuilt from the start.
 constexpr const char* kFormatKey = "nemra.format";
-constexpr const char* kFormat = "1";
+constexpr const char* kFormat = "2";  // 2: ё read as е
 
 // Xapian refuses terms longer than 245 bytes: a longer key is kept as its first bytes and a
 // fingerprint of the whole, which the value kKey then confirms.
 std::string UniqueTerm(const std::string& key);
 
-// A TermGenerator set up as the index and the queries need it: the Russian stemmer, stemmed
+// A TermGenerator set up as the index and the queries need it: IndexStem for Russian, stemmed
 // terms with positions.
 Xapian::TermGenerator MakeTermGenerator();
 

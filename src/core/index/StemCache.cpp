@@ -1,8 +1,10 @@
 #include "index/StemCache.h"
 
+#include "index/IndexStem.h"
+
 namespace nemra {
 
-StemCache::StemCache(const std::string& language) : m_stem(language) {}
+StemCache::StemCache(const std::string& language) : m_stem(new IndexStem(language)) {}
 
 std::string StemCache::operator()(const std::string& word) {
     const auto known = m_stems.find(word);

@@ -7,7 +7,7 @@ namespace nemra {
 
 bool EntryMatches(const SearchQuery& query, const CatalogEntry& entry) {
     std::string text = MatchText(entry);
-    ToLowerCp1251InPlace(text);
+    ToSearchFoldedCp1251InPlace(text);
     return query.Matches(text);
 }
 

@@ -6,10 +6,10 @@
 
 namespace nemra {
 
-// Finds a word in text that has not been lower-cased, as if it had been: a position p
-// matches when LowerCp1251(text[p + j]) == word[j] for every j. So searching raw text for a
-// lower-cased word gives exactly what searching the lower-cased text would, without building
-// the lower-cased copy. A word byte that no byte lowers to (a capital letter) never matches.
+// Finds a word in text that has not been folded, as if it had been: a position p matches when
+// SearchFoldCp1251(text[p + j]) == word[j] for every j. So searching raw text for a folded
+// word gives exactly what searching the folded text would, without building the folded copy.
+// A word byte that no byte folds to (a capital letter, ё) never matches.
 class FoldedWordFinder {
 public:
     static constexpr std::size_t npos = std::string_view::npos;
@@ -28,10 +28,15 @@ private:
     bool MatchesAt(const unsigned char* text) const;
 
     std::string m_word;
-    // The raw bytes that lower to the word's first and last byte (the same twice when only
-    // one does).
+    // Two positions of the word whose raw bytes filter the starts, and the raw bytes that fold
+    // to the word's byte there (the same twice when only one does): the first and the last
+    // position whose byte at most two bytes fold to. е is the one such byte of four (Е, е,
+    // Ё, ё); a word of nothing else is found without the filter.
+    std::size_t m_firstAt = 0;
+    std::size_t m_lastAt = 0;
     unsigned char m_first[2] = {0, 0};
     unsigned char m_last[2] = {0, 0};
+    bool m_filtered = false;
     bool m_possible = true;
 };
 

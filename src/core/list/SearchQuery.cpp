@@ -266,7 +266,7 @@ std::vector<Token> SearchQuery::Reduce(std::vector<Token> list) {
 
 SearchQuery SearchQuery::ForSearchText(std::string_view text) {
     SearchQuery query;
-    query.Parse(ToLowerCp1251(text));
+    query.Parse(text);
     return query;
 }
 
@@ -274,16 +274,18 @@ bool SearchQuery::Parse(std::string_view query) {
     postfix.clear();
     if (query.empty())
         return false;
+    // Folded here, so that no caller can leave a word with a letter no text can match.
+    const std::string folded = ToSearchFoldedCp1251(query);
     std::vector<std::size_t> parents;
-    postfix = DropUnmatchedOperators(ReduceList(WorkingItems(query, parents)), parents);
+    postfix = DropUnmatchedOperators(ReduceList(WorkingItems(folded, parents)), parents);
     return true;
 }
 
-bool SearchQuery::Matches(std::string_view loweredText) const {
+bool SearchQuery::Matches(std::string_view foldedText) const {
     std::vector<std::uint64_t> stack;
     const std::uint64_t result = Evaluate(
         [&](std::size_t i) -> std::uint64_t {
-            return loweredText.find(postfix[i].text) != std::string_view::npos ? 1 : 0;
+            return foldedText.find(postfix[i].text) != std::string_view::npos ? 1 : 0;
         },
         1, stack);
     return result != 0;

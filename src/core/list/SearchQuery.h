@@ -13,9 +13,10 @@ namespace nemra {
 // A parsed search query: words and quoted phrases combined by AND (written or implied), OR,
 // NOT and parentheses, held as a postfix sequence and evaluated by plain substring search.
 //
-// Order of use: lower-case the search text and Parse it once (ForSearchText does both), then
-// test each entry with EntryMatches, or many entries with CatalogMatcher, SearchCatalog or
-// FindNextMatch (or Matches on an already lower-cased text).
+// Order of use: Parse the search text once (ForSearchText), then test each entry with
+// EntryMatches, or many entries with CatalogMatcher, SearchCatalog or FindNextMatch (or
+// Matches on a text already folded by SearchFoldCp1251). Words and texts are compared folded:
+// lower case, and ё as е.
 //
 // Operators without operands, chosen so that a half-typed query still means what the user
 // most likely meant: an operator that lacks an operand is ignored, and nothing the user typed
@@ -45,11 +46,11 @@ public:
     // returns TOKEN_END and leaves `cursor` at the end.
     static TokenKind NextToken(std::string_view query, std::size_t& cursor, std::string& text);
 
-    // The query of a (trimmed) search text as the user typed it: lower-cased, then parsed.
+    // The query of a (trimmed) search text as the user typed it.
     static SearchQuery ForSearchText(std::string_view text);
 
-    // Builds `postfix` from an already lower-cased query: Reduce(WorkingList(query)) without
-    // the operators that their group gives too few values.
+    // Builds `postfix` from a query: Reduce(WorkingList(query)) without the operators that
+    // their group gives too few values, with the words folded by SearchFoldCp1251.
     // Returns false only for an empty query (and then leaves `postfix` empty); any other text
     // is reduced as far as the rules go, never rejected.
     bool Parse(std::string_view query);
@@ -65,9 +66,9 @@ public:
     // What cannot be reduced (an unmatched opening parenthesis) is dropped.
     static std::vector<Token> Reduce(std::vector<Token> list);
 
-    // Evaluates `postfix` against an already lower-cased text. An empty postfix (a query of
-    // only blanks, plus signs or opening parentheses) matches every text.
-    bool Matches(std::string_view loweredText) const;
+    // Evaluates `postfix` against a text already folded by SearchFoldCp1251. An empty postfix
+    // (a query of only blanks, plus signs or opening parentheses) matches every text.
+    bool Matches(std::string_view foldedText) const;
 
     // The evaluation itself, on 64 lanes at once: bit i of each value is the truth for the
     // i-th of up to 64 texts. `leaf(index)` gives the lanes of the word postfix[index]; `all`

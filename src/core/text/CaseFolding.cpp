@@ -27,6 +27,15 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
+constexpr std::array<unsigned char, 256> MakeSearchFoldTable() {
+    std::array<unsigned char, 256> t = MakeLowerTable();
+    t[0xA8] = 0xE5;  // Ё
+    t[0xB8] = 0xE5;  // ё
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kSearchFold = MakeSearchFoldTable();
+
 }  // namespace
 
 const std::array<unsigned char, 256>& LowerCp1251Table() {
@@ -45,6 +54,25 @@ void ToLowerCp1251InPlace(std::string& text) {
 std::string ToLowerCp1251(std::string_view text) {
     std::string out(text);
     ToLowerCp1251InPlace(out);
+    return out;
+}
+
+unsigned char SearchFoldCp1251(unsigned char c) {
+    return kSearchFold[c];
+}
+
+const std::array<unsigned char, 256>& SearchFoldCp1251Table() {
+    return kSearchFold;
+}
+
+void ToSearchFoldedCp1251InPlace(std::string& text) {
+    for (char& ch : text)
+        ch = static_cast<char>(kSearchFold[static_cast<unsigned char>(ch)]);
+}
+
+std::string ToSearchFoldedCp1251(std::string_view text) {
+    std::string out(text);
+    ToSearchFoldedCp1251InPlace(out);
     return out;
 }
 

@@ -19,6 +19,13 @@ const std::array<unsigned char, 256>& LowerCp1251Table();
 std::string ToLowerCp1251(std::string_view text);
 void ToLowerCp1251InPlace(std::string& text);
 
+// What a search compares a letter as: its lower case, and ё as е, since most people type е
+// for both. Names are never compared this way: a file named with ё is not one named with е.
+unsigned char SearchFoldCp1251(unsigned char c);
+const std::array<unsigned char, 256>& SearchFoldCp1251Table();
+std::string ToSearchFoldedCp1251(std::string_view text);
+void ToSearchFoldedCp1251InPlace(std::string& text);
+
 // Case-insensitive comparison: <0, 0 or >0 as the folded texts compare byte by byte unsigned.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);

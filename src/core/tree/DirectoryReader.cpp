@@ -12,7 +12,9 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "catalog/CatalogListing.h"
 #include "catalog/NativeFolderPath.h"
+#include "catalog/SafeFileWriter.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 #include "text/FoldedNameIndex.h"
@@ -127,7 +129,7 @@ constexpr int kAlreadyRead = -1;
 // kAlreadyRead or the errno of the step that failed.
 int OpenAndList(const std::string& library, const CatalogFolder& folder,
                 const std::function<void(const std::string&)>& progress, std::set<DirId>* visited,
-                std::string& dir, Listing& listing) {
+                std::string& dir, DirId& id, Listing& listing) {
     // A folder named "..", "a/b" or "" would list a directory that is not its own, perhaps
     // one outside the library: such a folder stands for no directory.
     std::vector<std::string> names;
@@ -149,7 +151,8 @@ int OpenAndList(const std::string& library, const CatalogFolder& folder,
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return errno;
-    if (visited && !visited->insert(DirId{st.st_dev, st.st_ino}).second)
+    id = DirId{st.st_dev, st.st_ino};
+    if (visited && !visited->insert(id).second)
         return kAlreadyRead;
     return List(d, listing);
 }
@@ -252,7 +255,51 @@ void AddNewFiles(CatalogFolder& folder, std::vector<std::string_view>& names) {
     }
 }
 
+// The last component of a native path and the directory before it ("." when there is none).
+std::pair<std::string, std::string> SplitNativePath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 }  // namespace
+
+void DirectoryReader::PassOverCatalogFiles(const std::string& catalogPath,
+                                           const std::string& indexPath) {
+    const auto [directory, catalogName] = SplitNativePath(catalogPath);
+    struct stat st {};
+    if (catalogName.empty() || ::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    PassedOver passed;
+    passed.directory = DirId{st.st_dev, st.st_ino};
+    for (const std::string& path :
+         {catalogPath, ListingPath(catalogPath, ".txt"), ListingPath(catalogPath, ".rtf")}) {
+        passed.names.push_back(SplitNativePath(path).second);
+        passed.savedTargets.push_back(passed.names.back());
+    }
+    m_passedOver.push_back(std::move(passed));
+    // The index is passed over where it lies (beside the catalog, as it is named now).
+    const auto [indexDirectory, indexName] = SplitNativePath(indexPath);
+    if (!indexName.empty() && ::stat(indexDirectory.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        m_passedOver.push_back({DirId{st.st_dev, st.st_ino}, {indexName}, {}});
+}
+
+bool DirectoryReader::PassesOver(const DirId& directory, std::string_view name) const {
+    for (const PassedOver& p : m_passedOver) {
+        if (p.directory != directory)
+            continue;
+        for (const std::string& n : p.names) {
+            if (name == n)
+                return true;
+        }
+        for (const std::string& target : p.savedTargets) {
+            if (IsSaveTemporaryName(name, target))
+                return true;
+        }
+    }
+    return false;
+}
 
 std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
     const std::optional<std::string> path = NativeFolderPath(folder);
@@ -263,13 +310,14 @@ std::string DirectoryReader::NativeDirectory(const CatalogFolder& folder) {
 
 bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited) {
     std::string dir;
+    DirId id;
     Listing listing;
     const auto progress = [&](const std::string& directory) {
         if (m_progress)
             m_progress(directory, result.foldersRead);
     };
-    if (const int error =
-            OpenAndList(Cp1251ToUtf8(m_catalog.Name()), folder, progress, visited, dir, listing);
+    if (const int error = OpenAndList(Cp1251ToUtf8(m_catalog.Name()), folder, progress, visited,
+                                      dir, id, listing);
         error != 0) {
         // Only the first folder's failure is the read's; a directory already read is none.
         if (error != kAlreadyRead && result.foldersRead == 0 && !result.listed)
@@ -277,6 +325,14 @@ bool DirectoryReader::ReadOne(CatalogFolder& folder, Result& result, std::set<Di
         return false;
     }
     ++result.foldersRead;
+    if (!m_passedOver.empty()) {
+        const auto passed = [&](const Listing::Entry& e) {
+            return PassesOver(id, listing.Name(e));
+        };
+        listing.entries.erase(
+            std::remove_if(listing.entries.begin(), listing.entries.end(), passed),
+            listing.entries.end());
+    }
 
     for (auto& child : folder.children)
         child->SetMissing(true);

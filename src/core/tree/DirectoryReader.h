@@ -46,6 +46,13 @@ public:
 
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // Makes reads pass over what belongs to the catalog file at `catalogPath` (native), in the
+    // directory that holds it: the file itself, its text and RTF listings, the temporary files
+    // of its saves, and its content index at `indexPath`. A catalog must not list itself, or
+    // its index as a folder of documents. May be called for several catalogs (the one read and
+    // the one saved). A directory that cannot be looked at now is passed over in nothing.
+    void PassOverCatalogFiles(const std::string& catalogPath, const std::string& indexPath);
+
     // Reads the directory of one folder of this catalog.
     //
     // The catalog mirrors the real directories of the library. A folder's directory is
@@ -71,13 +78,24 @@ private:
     // Device and inode of a directory.
     using DirId = std::pair<unsigned long long, unsigned long long>;
 
+    // Names of one directory that reads pass over, and the targets whose save temporaries
+    // they pass over too (native names).
+    struct PassedOver {
+        DirId directory;
+        std::vector<std::string> names;
+        std::vector<std::string> savedTargets;
+    };
+
     // One level; false when nothing was read. With `visited`, a directory already in it is
     // not read again; a directory read is added to it.
     bool ReadOne(CatalogFolder& folder, Result& result, std::set<DirId>* visited);
     void ReadBelow(CatalogFolder& folder, Result& result, std::set<DirId>& visited);
+    // Whether the entry `name` (native) of the directory `directory` is passed over.
+    bool PassesOver(const DirId& directory, std::string_view name) const;
 
     Catalog& m_catalog;
     Progress m_progress;
+    std::vector<PassedOver> m_passedOver;
 };
 
 }  // namespace nemra

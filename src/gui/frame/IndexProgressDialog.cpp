@@ -116,6 +116,7 @@ QString StatusText(const std::string& status) {
         {ExtractStatus::Damaged, "повреждены"},
         {ExtractStatus::ConverterMissing, "нет программы для формата"},
         {ExtractStatus::TimedOut, "читались слишком долго"},
+        {ExtractStatus::EncodingUnknown, "кодировка не определена"},
     };
     for (const auto& [kind, text] : kTexts) {
         if (status == ExtractStatusName(kind))

@@ -10,6 +10,7 @@
 #include "framework/CatalogText.h"
 #include "framework/CommandIds.h"
 #include "framework/FocusSelection.h"
+#include "index/ContentIndexPath.h"
 #include "res/Artwork.h"
 #include "text/NativePath.h"
 #include "tree/DescriptionDialog.h"
@@ -230,7 +231,10 @@ void CLeftView::OnReadCatalog() {
     DirectoryReader::Result result;
     {
         const BusyCursor busy;
-        result = DirectoryReader(doc->GetCatalog()).Read(*folder);
+        DirectoryReader reader(doc->GetCatalog());
+        if (const std::string path = doc->GetPathName().toStdString(); !path.empty())
+            reader.PassOverCatalogFiles(path, ContentIndexPath(path));
+        result = reader.Read(*folder);
         if (!result.listed)
             return;
         doc->CatalogChanged(0);

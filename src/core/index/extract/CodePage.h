@@ -13,7 +13,8 @@ public:
     static constexpr char32_t kNoChar = kNoCodePoint;
 
     // The code page numbered `number`, or nullptr when it is not a single-byte code page that
-    // the system's iconv knows: 437, 850, 866, 874, 1250 to 1258 and 10000 (Mac Roman).
+    // the system's iconv knows: 437, 850, 866, 874, 1250 to 1258, 10000 (Mac Roman) and 20866
+    // (KOI8-R).
     static const CodePage* ByNumber(int number);
 
     // The character of `byte`, or kNoChar where the code page leaves the byte undefined.

@@ -19,13 +19,39 @@ namespace {
 constexpr std::string_view kWordMain =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kWordStrict = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+// A drawing (a text box) comes twice: as itself and as a fallback for older readers.
+constexpr std::string_view kMarkupCompatibility =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
 constexpr std::string_view kOdfText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kOdfOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kOdfStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 
 enum class Dialect { Word, OpenDocument };
 
 std::string_view View(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+// The headers and footers of an OpenDocument's master pages (in styles.xml), which hold text
+// as the body does.
+bool IsOdfHeaderOrFooter(std::string_view name, std::string_view uri) {
+    return uri == kOdfStyle &&
+           (name == "header" || name == "footer" || name == "header-left" ||
+            name == "footer-left" || name == "header-first" || name == "footer-first");
+}
+
+// The parts of a .docx that hold its text: the body, the notes, the headers and the footers
+// ("word/header1.xml", ...).
+bool IsWordTextPart(std::string_view name) {
+    if (name == "word/document.xml" || name == "word/footnotes.xml" || name == "word/endnotes.xml")
+        return true;
+    for (std::string_view kind : {"word/header", "word/footer"}) {
+        if (name.size() > kind.size() + 4 && name.substr(0, kind.size()) == kind &&
+            name.substr(name.size() - 4) == ".xml" &&
+            name.find('/', kind.size()) == std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 // The text of one XML part, gathered from the parser's events.
@@ -36,6 +62,8 @@ public:
     void Start(std::string_view name, std::string_view uri, int attributeCount,
                const xmlChar** attributes) {
         if (m_dialect == Dialect::Word) {
+            if (uri == kMarkupCompatibility && name == "Fallback")
+                ++m_hidden;
             if (uri != kWordMain && uri != kWordStrict)
                 return;
             if (name == "t")
@@ -50,7 +78,7 @@ public:
                 Put(U'-');
             return;
         }
-        if (uri == kOdfOffice && name == "body")
+        if ((uri == kOdfOffice && name == "body") || IsOdfHeaderOrFooter(name, uri))
             ++m_inText;
         if (uri == kOdfOffice && name == "annotation")
             ++m_hidden;
@@ -70,6 +98,8 @@ public:
 
     void End(std::string_view name, std::string_view uri) {
         if (m_dialect == Dialect::Word) {
+            if (uri == kMarkupCompatibility && name == "Fallback" && m_hidden > 0)
+                --m_hidden;
             if (uri != kWordMain && uri != kWordStrict)
                 return;
             if (name == "t" && m_inText > 0)
@@ -80,7 +110,8 @@ public:
                 m_out.Append(U'\n');
             return;
         }
-        if (uri == kOdfOffice && name == "body" && m_inText > 0)
+        if (((uri == kOdfOffice && name == "body") || IsOdfHeaderOrFooter(name, uri)) &&
+            m_inText > 0)
             --m_inText;
         if (uri == kOdfOffice && name == "annotation" && m_hidden > 0)
             --m_hidden;
@@ -218,14 +249,13 @@ void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSin
         const std::string_view name =
             View(reinterpret_cast<const xmlChar*>(archive_entry_pathname(entry)));
         Dialect dialect;
-        if (name == "word/document.xml" || name == "word/footnotes.xml" ||
-            name == "word/endnotes.xml")
+        if (IsWordTextPart(name))
             dialect = Dialect::Word;
-        else if (name == "content.xml")
+        else if (name == "content.xml" || name == "styles.xml")
             dialect = Dialect::OpenDocument;
         else
             continue;
-        found = true;
+        found = found || name == "word/document.xml" || name == "content.xml";
         const std::string partName(name);
         if (!ParsePart(zip.get(), dialect, xmlBudget, out))
             throw ExtractFailure(ExtractStatus::Damaged, "broken XML in " + partName);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "index/extract/ExtractFailure.h"
+#include "index/extract/LineEndHyphens.h"
 #include "index/extract/TextSink.h"
 
 namespace nemra {
@@ -29,16 +30,20 @@ void ReadPdfText(const std::string& path, TextSink& out) {
         throw ExtractFailure(ExtractStatus::Damaged, "poppler cannot read this PDF document");
     if (document->is_locked())
         throw ExtractFailure(ExtractStatus::Unsupported, "a PDF document locked by a password");
+    // The pages are read up to one past what the sink can take, so that the words broken at
+    // the ends of their lines are joined knowing the lines after them.
+    std::string text;
     const int pages = document->pages();
-    for (int i = 0; i < pages && !out.Full(); ++i) {
+    for (int i = 0; i < pages && text.size() <= out.Room(); ++i) {
         const std::unique_ptr<poppler::page> page(document->create_page(i));
         if (!page)
             continue;
         const poppler::byte_array utf8 =
             page->text(poppler::rectf(), poppler::page::raw_order_layout).to_utf8();
-        out.AppendUtf8(std::string_view(utf8.data(), utf8.size()));
-        out.Append(U'\n');
+        text.append(utf8.data(), utf8.size());
+        text += '\n';
     }
+    out.AppendUtf8(JoinLineEndHyphens(text));
 }
 
 }  // namespace nemra

@@ -1,5 +1,8 @@
 #include "index/extract/PlainTextReader.h"
 
+#include <cmath>
+#include <utility>
+
 #include "index/extract/ByteStream.h"
 #include "index/extract/CodePage.h"
 #include "index/extract/TextSink.h"
@@ -15,12 +18,45 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-int RussianLetterWeight(char32_t c) {
-    if ((c >= 0x430 && c <= 0x44F) || c == 0x451)
-        return 2;
-    if ((c >= 0x410 && c <= 0x42F) || c == 0x401)
-        return 1;
-    return 0;
+// How often each small letter а..я, then ё, stands in Russian text, per ten thousand letters.
+constexpr double kLetterFrequency[33] = {801, 159, 454, 170,  298, 845, 94,  165, 735, 121, 349,
+                                         440, 321, 670, 1097, 281, 473, 547, 626, 262, 26,  97,
+                                         48,  144, 73,  36,   4,   190, 174, 32,  64,  201, 4};
+
+// The weight of a Cyrillic letter against one drawn at random of the 33, and what its case
+// and a byte that is no letter count.
+struct LetterWeights {
+    double byLetter[33];
+    LetterWeights() {
+        double total = 0;
+        for (double f : kLetterFrequency)
+            total += f;
+        for (int i = 0; i < 33; ++i)
+            byLetter[i] = std::log(33 * kLetterFrequency[i] / total);
+    }
+};
+constexpr double kSmallLetter = 0.2;
+constexpr double kNoLetter = -0.5;
+constexpr double kInLatinWord = -2.0;
+// What the likeliest reading must lead the next by to count as told (a factor of e^3, about
+// 20, in likelihood).
+constexpr double kToldMargin = 3.0;
+
+// The Russian letter of `c` as 0..31 for а..я and 32 for ё, and whether it is small; -1 for
+// any other character.
+int RussianLetter(char32_t c, bool& small) {
+    small = (c >= 0x430 && c <= 0x44F) || c == 0x451;
+    if (c >= 0x430 && c <= 0x44F)
+        return static_cast<int>(c - 0x430);
+    if (c >= 0x410 && c <= 0x42F)
+        return static_cast<int>(c - 0x410);
+    if (c == 0x451 || c == 0x401)
+        return 32;
+    return -1;
+}
+
+bool IsAsciiLetter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Whether `sample` is well-formed UTF-8; a sequence cut off at its end counts as well-formed
@@ -39,19 +75,78 @@ bool IsUtf8(std::string_view sample, bool atEnd) {
 
 PlainTextReader::PlainTextReader(ByteStream& in, TextSink& out) : m_in(in), m_out(out) {}
 
-PlainTextReader::Encoding PlainTextReader::GuessCodePage(std::string_view sample) {
-    const CodePage* cp1251 = CodePage::ByNumber(1251);
-    const CodePage* cp866 = CodePage::ByNumber(866);
-    long score1251 = 0;
-    long score866 = 0;
-    for (char ch : sample) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
+double PlainTextReader::LetterScore(std::u32string_view text, std::size_t& letters) {
+    static const LetterWeights weights;
+    double score = 0;
+    letters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c < 0x80)
             continue;
-        score1251 += RussianLetterWeight(cp1251->ToUnicode(b));
-        score866 += RussianLetterWeight(cp866->ToUnicode(b));
+        bool small = false;
+        const int letter = RussianLetter(c, small);
+        if (letter < 0) {
+            score += kNoLetter;
+            continue;
+        }
+        ++letters;
+        score += weights.byLetter[letter] + (small ? kSmallLetter : 0);
+        if ((i > 0 && IsAsciiLetter(text[i - 1])) ||
+            (i + 1 < text.size() && IsAsciiLetter(text[i + 1])))
+            score += kInLatinWord;
     }
-    return score866 > score1251 ? Encoding::Cp866 : Encoding::Cp1251;
+    return score;
+}
+
+PlainTextReader::Encoding PlainTextReader::GuessCodePage(std::string_view sample, bool& told) {
+    static const std::pair<Encoding, int> kCandidates[] = {
+        {Encoding::Cp1251, 1251}, {Encoding::Cp866, 866}, {Encoding::Koi8R, 20866}};
+    Encoding best = Encoding::Cp1251;
+    double bestScore = 0;
+    double secondScore = 0;
+    std::size_t bestLetters = 0;
+    bool first = true;
+    std::u32string text;
+    for (const auto& [encoding, number] : kCandidates) {
+        const CodePage* page = CodePage::ByNumber(number);
+        text.clear();
+        for (char ch : sample)
+            text.push_back(page->ToUnicode(static_cast<unsigned char>(ch)));
+        std::size_t letters = 0;
+        const double score = LetterScore(text, letters);
+        if (first || score > bestScore) {
+            secondScore = first ? -HUGE_VAL : bestScore;
+            bestScore = score;
+            bestLetters = letters;
+            best = encoding;
+        } else if (score > secondScore) {
+            secondScore = score;
+        }
+        first = false;
+    }
+    // A text that no reading gives a letter loses nothing by the choice.
+    told = bestLetters == 0 || (bestScore > 0 && bestScore - secondScore >= kToldMargin);
+    return best;
+}
+
+const char* PlainTextReader::EncodingName() const {
+    switch (m_encoding) {
+        case Encoding::Undecided:
+            return "ASCII";
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Cp1251:
+            return "code page 1251";
+        case Encoding::Cp866:
+            return "code page 866";
+        case Encoding::Koi8R:
+            return "KOI8-R";
+    }
+    return "?";
 }
 
 void PlainTextReader::Read() {
@@ -94,9 +189,12 @@ void PlainTextReader::Read() {
 }
 
 void PlainTextReader::Decide(std::string_view sample, bool atEnd) {
-    m_encoding = IsUtf8(sample, atEnd) ? Encoding::Utf8 : GuessCodePage(sample);
-    if (m_encoding != Encoding::Utf8)
-        m_codePage = CodePage::ByNumber(m_encoding == Encoding::Cp866 ? 866 : 1251);
+    m_encoding = IsUtf8(sample, atEnd) ? Encoding::Utf8 : GuessCodePage(sample, m_told);
+    if (m_encoding != Encoding::Utf8) {
+        m_codePage = CodePage::ByNumber(m_encoding == Encoding::Cp866   ? 866
+                                        : m_encoding == Encoding::Koi8R ? 20866
+                                                                        : 1251);
+    }
 }
 
 void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
@@ -105,6 +203,7 @@ void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
             break;
         case Encoding::Cp1251:
         case Encoding::Cp866:
+        case Encoding::Koi8R:
             for (char ch : bytes) {
                 const char32_t c = m_codePage->ToUnicode(static_cast<unsigned char>(ch));
                 if (c != CodePage::kNoChar)

@@ -32,6 +32,9 @@ enum class Action {
     DocumentCodePage,
     FontTable,
     TextDestination,
+    Shape,
+    ShapeText,
+    Part,
     Skip,
     FontCharset,
     FontCodePage,
@@ -80,8 +83,25 @@ const WordAction* Lookup(std::string_view word) {
         {"fcharset", {Action::FontCharset}},
         {"cpg", {Action::FontCodePage}},
         {"fonttbl", {Action::FontTable}},
-        // Text of the document even when marked "\*", as some writers mark it.
+        // Text of the document even when marked "\*", as some writers mark it: footnotes, and
+        // the result of a field (a link's text, a cross-reference), whose instruction is
+        // skipped.
         {"footnote", {Action::TextDestination}},
+        {"fldrslt", {Action::TextDestination}},
+        // A shape (drawing object) holds no text but that of its text box; its result is a
+        // picture of it for readers that know no shapes.
+        {"shpinst", {Action::Shape}},
+        {"shptxt", {Action::ShapeText}},
+        {"shprslt", {Action::Skip}},
+        // Headers and footers: text apart from the body, even where no paragraph ends them.
+        {"header", {Action::Part}},
+        {"headerl", {Action::Part}},
+        {"headerr", {Action::Part}},
+        {"headerf", {Action::Part}},
+        {"footer", {Action::Part}},
+        {"footerl", {Action::Part}},
+        {"footerr", {Action::Part}},
+        {"footerf", {Action::Part}},
         // Destinations that hold no text of the document.
         {"annotation", {Action::Skip}},
         {"atnauthor", {Action::Skip}},
@@ -236,9 +256,12 @@ bool RtfReader::CloseGroup() {
     if (m_groups.empty())
         return true;
     const bool closesFontTable = m_groups.back().destination == Destination::FontTable;
+    const bool endsLine = m_groups.back().endsLine;
     m_groups.pop_back();
     if (m_groups.empty())
         return false;
+    if (endsLine)
+        Emit(U'\n');
     if (closesFontTable && m_groups.back().destination != Destination::FontTable)
         ResolveCodePages();
     return true;
@@ -341,7 +364,10 @@ void RtfReader::ReadSymbol(int c) {
 void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32_t parameter) {
     const WordAction* action = Lookup(word);
     // "\*" marks a destination to skip unless the reader knows it as text.
-    if (m_afterStar && !(action && action->action == Action::TextDestination))
+    const bool known =
+        action && (action->action == Action::TextDestination || action->action == Action::Shape ||
+                   action->action == Action::ShapeText);
+    if (m_afterStar && !known)
         SkipAfterStar();
     m_afterStar = false;
     if (action && action->action == Action::Binary) {
@@ -368,6 +394,15 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32
     }
     if (action->action == Action::TextDestination)
         return;
+    if (action->action == Action::Shape) {
+        SetDestination(Destination::Shape);
+        return;
+    }
+    if (action->action == Action::ShapeText) {
+        if (destination == Destination::Shape)
+            SetDestination(Destination::Text);
+        return;
+    }
     if (destination == Destination::FontTable) {
         FontTableWord(word, parameter);
         return;
@@ -378,6 +413,9 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32
             break;
         case Action::Tab:
             Emit(U'\t');
+            break;
+        case Action::Part:
+            group.endsLine = true;
             break;
         case Action::Character:
             Emit(action->value);

@@ -18,10 +18,11 @@ class TextSink;
 // Characters: bytes and "\'xx" in the code page of the current font (its "\cpg" or
 // "\fcharset"; charsets 0 and 1, ANSI and default, take the document's "\ansicpg", else 1251),
 // "\uN" as UTF-16 (negative N counted from 65536, surrogate pairs joined) with the "\ucN"
-// characters after it passed over. Skipped: "\*" destinations (but footnotes, which some
-// writers mark so), the font, colour and style tables, "\info", pictures, objects, field
-// instructions, list numbers and the like, and the data of "\binN" wherever it stands. Paragraphs,
-// lines, rows, sections and pages end in "\n"; tabs and table cells become "\t".
+// characters after it passed over. Skipped: "\*" destinations (but footnotes and field
+// results, which some writers mark so), the font, colour and style tables, "\info", pictures,
+// objects, field instructions, shapes but the text of their text boxes, list numbers and the
+// like, and the data of "\binN" wherever it stands. Paragraphs, lines, rows, sections, pages,
+// headers and footers end in "\n"; tabs and table cells become "\t".
 class RtfReader {
 public:
     RtfReader(ByteStream& in, TextSink& out);
@@ -29,12 +30,14 @@ public:
     void Read();
 
 private:
-    enum class Destination : std::uint8_t { Text, Skip, FontTable };
+    // Shape: a shape's instructions, whose text box ("\shptxt") is text again.
+    enum class Destination : std::uint8_t { Text, Skip, FontTable, Shape };
     struct Group {
         Destination destination = Destination::Text;
         std::uint8_t unicodeSkip = 1;  // \ucN
         int font = -1;                 // \fN; -1: none chosen
         const CodePage* codePage = nullptr;
+        bool endsLine = false;  // a header or footer: a line break after it
     };
     struct Font {
         int charset = -1;

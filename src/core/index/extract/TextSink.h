@@ -23,6 +23,8 @@ public:
     void MarkCutOff() { m_full = true; }
     // The text is cut off: a character did not fit, or the input was not read to its end.
     bool Full() const { return m_full; }
+    // How many more bytes of text fit.
+    std::size_t Room() const { return m_maxBytes - m_text.size(); }
 
     const std::string& Text() const { return m_text; }
     std::string Take() { return std::move(m_text); }

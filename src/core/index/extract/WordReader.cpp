@@ -1,13 +1,21 @@
 #include "index/extract/WordReader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "index/extract/ConverterProcess.h"
 #include "index/extract/ExtractFailure.h"
 #include "index/extract/TextSink.h"
+#include "index/extract/WordHtmlText.h"
 
 namespace nemra {
 namespace {
+
+// wvWare's HTML takes several times the bytes of its text (a tenth of real documents' is
+// text): a floor for its head and styles, and a ceiling, since what is read stays in memory.
+constexpr std::size_t kHtmlBytesPerTextByte = 8;
+constexpr std::size_t kLeastHtmlBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostHtmlBytes = std::size_t{128} << 20;
 
 std::string Duration(std::chrono::milliseconds time) {
     return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
@@ -25,18 +33,23 @@ std::string FirstLine(const std::string& text) {
 
 void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
                   std::size_t maxTextBytes, TextSink& out) {
-    // "-w": paragraphs as single lines; "-d utf-8": what the sink takes; "-s cp1251": the code
-    // page of Word 6 and 95 text. A relative path is given as "./..." and after "--", so that
-    // no name is taken for an option.
+    // HTML in UTF-8, read here: it keeps paragraphs, tables and the headers and footers, and
+    // gives the results of fields without their instructions. Pictures it would write as files
+    // go below /dev/null, where nothing can be made. A relative path is given as "./..." and
+    // after "--", so that no name is taken for an option.
     const std::string file = !path.empty() && path[0] == '/' ? path : "./" + path;
-    const std::vector<std::string> arguments = {kWordConverter, "-w",     "-d", "utf-8",
-                                                "-s",           "cp1251", "--", file};
-    const ConverterRun run = RunConverter(arguments, timeLimit, maxTextBytes);
+    const std::vector<std::string> arguments = {kWordConverter, "--charset=utf-8",
+                                                "--dir=/dev/null/nemra", "--", file};
+    const std::size_t htmlCap =
+        maxTextBytes > kMostHtmlBytes / kHtmlBytesPerTextByte
+            ? kMostHtmlBytes
+            : std::max(kLeastHtmlBytes, maxTextBytes * kHtmlBytesPerTextByte);
+    const ConverterRun run = RunConverter(arguments, timeLimit, htmlCap);
     const std::string name = kWordConverter;
     switch (run.outcome) {
         case ConverterRun::Outcome::NotFound:
             throw ExtractFailure(ExtractStatus::ConverterMissing,
-                                 name + " is not installed (Debian package \"catdoc\")");
+                                 name + " is not installed (Debian package \"wv\")");
         case ConverterRun::Outcome::TimedOut:
             throw ExtractFailure(ExtractStatus::TimedOut,
                                  name + " did not finish in " + Duration(timeLimit));
@@ -44,7 +57,7 @@ void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
             throw ExtractFailure(ExtractStatus::Unreadable,
                                  name + " could not be started: " + run.errors);
         case ConverterRun::Outcome::OutputCapped:
-            out.AppendUtf8(run.output);
+            ReadWordHtmlText(run.output, out);
             out.MarkCutOff();
             return;
         case ConverterRun::Outcome::Finished:
@@ -60,7 +73,7 @@ void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
                                                          std::to_string(run.exitStatus) + ")" +
                                                          (said.empty() ? "" : ": " + said));
     }
-    out.AppendUtf8(run.output);
+    ReadWordHtmlText(run.output, out);
 }
 
 }  // namespace nemra

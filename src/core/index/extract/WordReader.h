@@ -7,15 +7,17 @@ namespace nemra {
 
 class TextSink;
 
-// The text of a Word 97-2003 document through catdoc (Debian's package "catdoc"), run as a
-// separate program: without a shell, with its arguments as a vector, killed after
-// `timeLimit` or when it writes more than the sink can take. Text of Word 6 and 95 documents,
-// which is not Unicode, is taken as code page 1251. Throws ExtractFailure: ConverterMissing
-// without catdoc, TimedOut, Damaged when catdoc fails on the document.
+// The text of a Word document (97-2003, and the earlier versions down to 2) through wvWare
+// (Debian's package "wv"), run as a separate program: without a shell, with its arguments as
+// a vector, killed after `timeLimit` or when its HTML outgrows a bound in proportion to
+// `maxTextBytes` (then the text read so far is kept and counts as cut off). The HTML is read by
+// ReadWordHtmlText: the body, tables, headers, footers, footnotes and text boxes, the results
+// of fields without their instructions, paragraphs apart. Throws ExtractFailure:
+// ConverterMissing without wvWare, TimedOut, Damaged when wvWare fails on the document.
 void ReadWordText(const std::string& path, std::chrono::milliseconds timeLimit,
                   std::size_t maxTextBytes, TextSink& out);
 
 // The program that converts Word documents.
-inline constexpr const char* kWordConverter = "catdoc";
+inline constexpr const char* kWordConverter = "wvWare";
 
 }  // namespace nemra

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,9 @@
 #include "index/CatalogTextSearch.h"
 #include "index/ContentIndex.h"
 #include "index/IndexBuilder.h"
+#include "index/IndexError.h"
 #include "index/IndexSource.h"
+#include "index/TextQuery.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -167,6 +170,58 @@ void BM_Snippets(benchmark::State& state, const char* utf8) {
         ->Unit(benchmark::kMillisecond)                       \
         ->UseRealTime()                                       \
         ->Repetitions(9)
+
+// Queries as large as a text query may be, and pasted pages beyond that: answered within the
+// bounds, refused (IndexError) as soon as a bound is passed.
+std::string Joined(std::size_t n, const std::string& separator, bool numbered) {
+    static const char* const kWords[] = {"кровля",   "бетон",     "арматура",      "нагрузка",
+                                         "снеговая", "фундамент", "огнестойкость", "водоотвод"};
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+        text += i ? separator : "";
+        text += numbered ? "w" + std::to_string(i) : kWords[i % std::size(kWords)];
+    }
+    return text;
+}
+std::string Nested(std::size_t levels) {
+    std::string text = "кровля";
+    for (std::size_t level = 1; level < levels; ++level)
+        text = std::string(level % 2 ? "бетон&(" : "арматура|(") + text + ")";
+    return text;
+}
+std::string Repeated(std::size_t n, const std::string& text) {
+    std::string all;
+    for (std::size_t i = 0; i < n; ++i)
+        all += text;
+    return all;
+}
+
+void BM_LargeQuery(benchmark::State& state, const std::string& utf8) {
+    Corpus& c = TheCorpus();
+    const ContentIndex& index = TheIndex();
+    const std::string text = Utf8ToCp1251(utf8);
+    IndexKeyMap keys(c.catalog);
+    double found = -1;  // refused
+    for (auto _ : state) {
+        try {
+            found = static_cast<double>(SearchCatalogText(keys, index, text)->matches.size());
+        } catch (const IndexError&) {
+            found = -1;
+        }
+    }
+    state.counters["found"] = found;
+}
+
+#define NEMRA_LARGE_QUERY(name, text) \
+    BENCHMARK_CAPTURE(BM_LargeQuery, name, text)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+NEMRA_LARGE_QUERY(or_256_words, Joined(kMaxTextQueryTerms, " | ", false));
+NEMRA_LARGE_QUERY(phrase_256_words, "\"" + Joined(kMaxTextQueryTerms, " ", false) + "\"");
+NEMRA_LARGE_QUERY(nested_32_levels, Nested(kMaxTextQueryDepth));
+NEMRA_LARGE_QUERY(refused_10000_or_words, Joined(10000, "|", true));
+NEMRA_LARGE_QUERY(refused_15000_part_word, Joined(15000, "-", true));
+NEMRA_LARGE_QUERY(refused_15000_word_phrase, "\"" + Joined(15000, " ", true) + "\"");
+NEMRA_LARGE_QUERY(refused_30000_open_groups, Repeated(30000, "a&("));
 
 NEMRA_QUERIES(BM_Query);
 NEMRA_QUERIES(BM_IndexOnly);

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "QueryInput.h"
 #include "catalog/CatalogFolder.h"
 #include "list/CatalogMatcher.h"
 #include "list/EntryMatches.h"
@@ -91,12 +93,11 @@ void CheckPostfix(std::string_view query, const nemra::SearchQuery& parsed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    const std::optional<nemra::QueryInput> input = nemra::SplitQueryInput(data, size);
+    if (!input)
         return 0;
-    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::size_t queryLength = data[0] % (input.size() + 1);
-    const std::string_view rawQuery = input.substr(0, queryLength);
-    const std::string_view text = input.substr(queryLength);
+    const std::string_view rawQuery = input->query;
+    const std::string_view text = input->text;
 
     nemra::SearchQuery query;
     const std::string foldedQuery = nemra::ToSearchFoldedCp1251(rawQuery);
@@ -109,16 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nemra::CatalogFiles& entries = folder.files;
     CheckMatcher(query, entries);
 
-    // The query taken as a postfix of any kinds, as no parser would make it.
-    nemra::SearchQuery arbitrary;
-    for (std::size_t i = 0; i < rawQuery.size(); ++i) {
-        const int kind = static_cast<unsigned char>(rawQuery[i]) % 9 - 1;
-        nemra::Token token{static_cast<nemra::TokenKind>(kind), {}};
-        if (token.kind == nemra::TOKEN_WORD && i + 1 < rawQuery.size()) {
-            token.text = nemra::ToLowerCp1251(rawQuery.substr(i + 1, 3));
-        }
-        arbitrary.postfix.push_back(std::move(token));
-    }
+    const nemra::SearchQuery arbitrary = nemra::ArbitraryPostfix(rawQuery);
     (void)arbitrary.Matches(folded);
     CheckMatcher(arbitrary, entries);
     return 0;

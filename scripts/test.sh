@@ -21,7 +21,8 @@ configure_build_test() {
 
 # The Debian package of a build: built, listed, and checked for the files and dependencies a
 # user's install needs; the metainfo, the desktop entry and the manual pages are validated as
-# they lie in the package, and the packaged nemra-cli runs.
+# they lie in the package, the packaged nemra-cli runs, and it finds the packaged helper
+# nemra-extract where it was installed, which reads a PDF document's text.
 check_package() {
     local dir=$1
     rm -f "$dir"/nemra_*.deb
@@ -38,7 +39,8 @@ check_package() {
 
     local files path
     files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-    for path in usr/bin/nemra usr/bin/nemra-cli usr/share/applications/nemra.desktop \
+    for path in usr/bin/nemra usr/bin/nemra-cli usr/libexec/nemra/nemra-extract \
+        usr/share/applications/nemra.desktop \
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
@@ -47,8 +49,8 @@ check_package() {
     done
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libarchive13 libunarr1 qt6-qpa-plugins qt6-translations-l10n \
-        xdg-utils; do
+    for package in libqt6widgets6 libarchive13 libunarr1 libpoppler-cpp0v5 qt6-qpa-plugins \
+        qt6-translations-l10n xdg-utils; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
             { echo "$deb does not depend on $package" >&2; return 1; }
     done
@@ -68,16 +70,25 @@ check_package() {
     done
     [ "$("$root"/usr/bin/nemra-cli --version)" = "nemra-cli $version" ] ||
         { echo "the packaged nemra-cli does not run" >&2; return 1; }
-    rm -rf "$root"
+    local library
+    library=$(mktemp -d)
+    mkdir "$library/docs"
+    cp tests/core/data/extract/loads.pdf "$library/docs/"
+    "$root"/usr/bin/nemra-cli --library "$library" read "$library/nemra.nm" . --recursive >/dev/null
+    "$root"/usr/bin/nemra-cli --library "$library" index "$library/nemra.nm" >/dev/null
+    "$root"/usr/bin/nemra-cli --library "$library" search "$library/nemra.nm" "огнестойкость" \
+        --text | grep -q "loads.pdf" ||
+        { echo "the packaged nemra-cli does not read PDF documents through its helper" >&2; return 1; }
+    rm -rf "$root" "$library"
 }
 
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt or gio in core and nemra-cli, core's layers in order, one header per path"
+echo "== layers: no Qt or gio in core, nemra-cli and the helper, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
-    -- src/core src/cli; then
-    echo "core and nemra-cli must not include Qt or gio: the lines above do" >&2
+    -- src/core src/cli src/extract; then
+    echo "core, nemra-cli and nemra-extract must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
 # Inside core, text and thread lie at the bottom, side by side, catalog on them, tree, list and

@@ -45,6 +45,10 @@ int IndexCommand::Run(const CliArguments& arguments, CliContext& context) {
     context.out << summary.read << " files read, " << summary.refreshed << " renewed, "
                 << summary.unchanged << " unchanged, " << summary.removed << " removed; "
                 << summary.absent << " catalogued files not on disk\n";
+    if (summary.outside > 0) {
+        context.out << summary.outside
+                    << " files not read: through a link they lie outside the library\n";
+    }
     if (!summary.failures.empty()) {
         context.out << "not read whole:";
         const char* separator = " ";

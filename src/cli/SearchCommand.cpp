@@ -83,7 +83,7 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
     try {
         result = SearchCatalogText(catalog, *index, text);
     } catch (const IndexError& e) {
-        context.err << PrintableText(indexPath) << ": " << PrintableText(e.what()) << '\n';
+        context.err << PrintableText(e.what()) << '\n';
         return kExitFailure;
     }
     for (const TextMatch& match : result->matches) {

@@ -83,9 +83,38 @@ TEST_F(IndexVerb, SearchTextWithoutAnIndexSaysHowToBuildOne) {
 TEST_F(IndexVerb, AnIndexThatCannotBeWrittenFails) {
     TempDir::Write(dir.File("cat.idx"), "a file where the index would go");
     EXPECT_EQ(Run({"index", catalog}), kExitFailure);
-    EXPECT_EQ(err.str().rfind(dir.File("cat.idx") + ": ", 0), 0u) << err.str();
+    EXPECT_EQ(err.str(), "«" + dir.File("cat.idx") + "» — не индекс текстов: это не папка.\n");
     EXPECT_EQ(Run({"index", dir.File("none.nm")}), kExitFailure);
     EXPECT_EQ(Run({"index"}), kExitUsage);
+}
+
+// An index directory whose stub file would have Xapian run a program: neither the search nor
+// the build runs it, and both say why they refuse.
+TEST_F(IndexVerb, AnIndexThatWouldRunAProgramIsRefused) {
+    const std::string mark = dir.File("ran");
+    std::filesystem::create_directory(dir.File("cat.idx"));
+    TempDir::Write(dir.File("cat.idx/XAPIANDB"), "remote :/bin/sh -c echo>" + mark + "\n");
+    const std::string refusal = "«" + dir.File("cat.idx") +
+                                "» — не индекс текстов: в папке лежит файл-указатель XAPIANDB, "
+                                "который может вести к другой базе или к программе. Такой "
+                                "индекс не открывается.\n";
+    EXPECT_EQ(Run({"search", catalog, "кровля", "--text"}), kExitFailure);
+    EXPECT_EQ(err.str(), refusal);
+    EXPECT_EQ(Run({"index", catalog}), kExitFailure);
+    EXPECT_EQ(err.str(), refusal);
+    EXPECT_FALSE(std::filesystem::exists(mark));
+}
+
+TEST_F(IndexVerb, ATextQueryTooLargeIsRefused) {
+    ASSERT_EQ(Run({"index", catalog}), kExitOk);
+    std::string query = "кровля";
+    for (int i = 0; i < 1000; ++i)
+        query += " | w" + std::to_string(i);
+    EXPECT_EQ(Run({"search", catalog, query, "--text"}), kExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "Слишком сложный запрос для поиска в текстах: в нём может быть не больше 256 слов "
+              "и 32 уровней вложенности.\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // nemra-cli run as a program on a system that grants only so many threads (the preloaded
-// RefuseThreads library): a verb does its work on the threads it gets, or fails with a message,
-// and never ends on a refused thread.
+// RefuseThreads library): each verb does its whole work on the threads it gets, with the output
+// and the files it gives with every thread, and never ends on a refused thread.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -154,8 +154,6 @@ struct Verb {
     enum class Needs { Large, Documents, Index } needs;
     std::vector<std::string> written;  // files, removed before each run and compared after it
     std::vector<std::string> removed;  // removed before each run
-    // Whether it may fail rather than do its work on the threads it gets.
-    bool mayFail = false;
 };
 
 const Verb kVerbs[] = {
@@ -166,10 +164,9 @@ const Verb kVerbs[] = {
      {}},
     {"search", {"search", "large.nm", "кровли"}, Verb::Needs::Large, {}, {}},
     {"search --text", {"search", "documents.nm", "кровля", "--text"}, Verb::Needs::Index, {}, {}},
+    // Beside a catalog of its own, so that the text search keeps its index.
+    {"index", {"index", "unindexed.nm"}, Verb::Needs::Documents, {}, {"unindexed.idx"}},
 };
-// Made beside a catalog of its own, so that the text search keeps its index.
-const Verb kIndexVerb = {"index", {"index", "unindexed.nm"}, Verb::Needs::Documents,
-                         {},      {"unindexed.idx"},         true};
 
 void PrintTo(const Verb& verb, std::ostream* out) {
     *out << verb.label;
@@ -235,7 +232,7 @@ protected:
     }
 };
 
-TEST_P(RefusedThreads, DoesItsWorkOnTheThreadsItGetsOrFailsWithAMessage) {
+TEST_P(RefusedThreads, DoesItsWholeWorkOnTheThreadsItGets) {
     const Verb& verb = GetParam();
     const TempDir scratch;
     Clear(verb);
@@ -259,18 +256,10 @@ TEST_P(RefusedThreads, DoesItsWorkOnTheThreadsItGetsOrFailsWithAMessage) {
         ASSERT_TRUE(WIFEXITED(refused.status))
             << "ended by signal " << WTERMSIG(refused.status) << "\n"
             << refused.err;
-        if (WEXITSTATUS(refused.status) == 0) {
-            EXPECT_EQ(refused.out, expected.out);
-            EXPECT_EQ(refused.err, expected.err);
-            EXPECT_TRUE(WroteAsBefore(verb, ".expected")) << "the files written differ";
-        } else {
-            EXPECT_TRUE(verb.mayFail) << refused.err;
-            EXPECT_EQ(WEXITSTATUS(refused.status), 1);
-            EXPECT_NE(refused.err, "");
-            EXPECT_EQ(refused.err.find("terminate"), std::string::npos) << refused.err;
-            for (const std::string& name : verb.written)
-                EXPECT_FALSE(std::filesystem::exists(Library::Get().File(name))) << name;
-        }
+        ASSERT_EQ(WEXITSTATUS(refused.status), 0) << refused.err;
+        EXPECT_EQ(refused.out, expected.out);
+        EXPECT_EQ(refused.err, expected.err);
+        EXPECT_TRUE(WroteAsBefore(verb, ".expected")) << "the files written differ";
     }
 }
 
@@ -283,9 +272,6 @@ std::string VerbName(const ::testing::TestParamInfo<Verb>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Verbs, RefusedThreads, ::testing::ValuesIn(kVerbs), VerbName);
-// The content index's extraction threads do not get by with fewer yet: a refused one still
-// ends nemra-cli. To be enabled once they do.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Index, RefusedThreads, ::testing::Values(kIndexVerb), VerbName);
 
 }  // namespace
 }  // namespace nemra

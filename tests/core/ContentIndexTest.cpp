@@ -3,10 +3,12 @@
 #include <xapian.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/Catalog.h"
@@ -17,8 +19,10 @@
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
 #include "index/NextTextMatch.h"
+#include "index/TextQuery.h"
 #include "support/RarWriter.h"
 #include "support/ScratchDir.h"
+#include "support/TestPdf.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -168,7 +172,7 @@ TEST_F(ContentIndexTest, AnIndexOfAnotherFormatIsRefusedAndBuiltAgain) {
     }
     std::string error;
     EXPECT_EQ(ContentIndex::Open(indexPath, error), nullptr);
-    EXPECT_NE(error.find("another format"), std::string::npos) << error;
+    EXPECT_EQ(error, IndexError(IndexError::Kind::OtherFormat, indexPath).what());
 
     const IndexSummary rebuilt = Build();
     EXPECT_EQ(rebuilt.read, 1u);  // nothing kept from the old index
@@ -359,12 +363,35 @@ TEST_F(ContentIndexTest, ArchivesAreReadEntryByEntryAndLeaveNothingBehind) {
     Add("doc.rar", rar.Build(), "Архив");
     rar.SetStub(RarWriter::SfxStub(0x400));
     Add("doc.exe", rar.Build());
+    // An entry that its reader fails on is removed as well.
+    Add("bad.rar", RarWriter().AddFile("x.docx", "PK\x03\x04" + std::string(26, '\xFF')).Build());
     const IndexSummary summary = Build();
-    EXPECT_EQ(summary.documents, 2u);
-    EXPECT_EQ(summary.archives, 2u);
-    EXPECT_TRUE(summary.failures.empty());
+    EXPECT_EQ(summary.documents, 3u);
+    EXPECT_EQ(summary.archives, 3u);
+    EXPECT_EQ(summary.failures, (std::map<std::string, std::size_t>{{"damaged", 1}}));
     EXPECT_EQ(Found("кровля огнестойкость"), (std::set<std::string>{"doc.rar", "doc.exe"}));
     EXPECT_EQ(ScratchDir::Tree(dir.Temp()), std::set<std::string>{});
+}
+
+// The entries share the archive's time: a reader of one gets no more than what is left of it,
+// and once it has run out the entries after are not read.
+TEST(ArchiveText, TheEntriesShareTheArchivesTime) {
+    ScratchDir dir;
+    const std::string busy = PdfOfPages(ManyLines(100000), 2000);
+    const std::string path = dir.Put("doc.rar", RarWriter()
+                                                    .AddFile("a.txt", "Кровля.")
+                                                    .AddFile("b.pdf", busy)
+                                                    .AddFile("c.pdf", busy)
+                                                    .Build());
+    ExtractLimits limits;
+    limits.archiveTimeLimit = std::chrono::milliseconds(600);
+    TempDirectory temp;
+    const auto started = std::chrono::steady_clock::now();
+    const ExtractedText text = ArchiveText(path, limits, temp);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(text.status, ExtractStatus::TimedOut) << text.reason;
+    EXPECT_EQ(text.reason, "the entries took longer than an archive may; not read from c.pdf on");
+    EXPECT_EQ(text.text, "Кровля.\n\n");
 }
 
 // An entry that claims more than an entry may be is not unpacked at all; what came before it
@@ -409,15 +436,280 @@ TEST_F(ContentIndexTest, ACancelledBuildKeepsTheBatchesWrittenAndDropsTheOneUnde
     }
 }
 
+// A file that takes too long is recorded as timed out and read again only once it changes,
+// not on every build.
+TEST_F(ContentIndexTest, AFileThatTimedOutIsReadAgainOnlyWhenItChanges) {
+    Add("busy.pdf", PdfOfPages(ManyLines(100000), 2000));
+    IndexOptions options;
+    options.limits.childTimeLimit = std::chrono::milliseconds(300);
+    const IndexSummary first = Build(options);
+    EXPECT_EQ(first.failures, (std::map<std::string, std::size_t>{{"timed-out", 1}}));
+    EXPECT_EQ(Build(options).read, 0u);
+
+    Write("busy.pdf", PdfOfPages("BT /F1 12 Tf 10 10 Td (roofing) Tj ET", 1));
+    const IndexSummary changed = Build(options);
+    EXPECT_EQ(changed.read, 1u);
+    EXPECT_TRUE(changed.failures.empty());
+    EXPECT_EQ(Found("roofing"), (std::set<std::string>{"busy.pdf"}));
+}
+
+// Cancelling stops the reader of a file under way, instead of waiting for it to end.
+TEST_F(ContentIndexTest, CancellingStopsTheFileUnderWay) {
+    Add("busy.pdf", PdfOfPages(ManyLines(100000), 2000));
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const IndexSummary summary = Build({}, &cancel);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.documents, 0u);
+}
+
+// However small the memory a build may take, it reads everything, on as many threads as it
+// has, committing as often as it must: no thread waits for memory that only it could free.
+TEST_F(ContentIndexTest, ABuildGoesOnWithoutMemoryToSpare) {
+    for (int i = 0; i < 40; ++i)
+        Add("f" + std::to_string(i) + ".txt", "Кровля номер " + std::to_string(i));
+    IndexOptions options;
+    options.threads = 4;
+    options.memoryBytes = 1;
+    const IndexSummary summary = Build(options);
+    EXPECT_EQ(summary.read, 40u);
+    EXPECT_EQ(summary.documents, 40u);
+    EXPECT_EQ(Search("кровля").size(), 40u);
+}
+
+// A text of more distinct words than a real document has, such as random letters, costs
+// memory per word until it is committed: it is indexed up to a bound, and kept up to there.
+TEST_F(ContentIndexTest, ATextOfTooManyDistinctWordsIsIndexedUpToTheBound) {
+    std::string text;
+    for (int i = 0; i < 320000; ++i) {
+        for (int n = i + 26 * 26 * 26; n > 0; n /= 26)
+            text += static_cast<char>('a' + n % 26);
+        text += ' ';
+    }
+    Add("random.txt", text + "кровля");
+    const IndexSummary summary = Build();
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].status, "truncated");
+    EXPECT_EQ(summary.failed[0].reason, "indexed up to 250000 distinct words");
+    EXPECT_LT(summary.textBytes, text.size());
+    EXPECT_TRUE(Found("кровля").empty());
+}
+
 TEST_F(ContentIndexTest, AnIndexHeldByAnotherBuildIsRefused) {
     Add("a.txt", "Кровля.");
     Build();
+    const auto kind = [this] {
+        try {
+            Build();
+        } catch (const IndexError& e) {
+            return std::optional<IndexError::Kind>(e.GetKind());
+        }
+        return std::optional<IndexError::Kind>();
+    };
     Xapian::WritableDatabase holder(indexPath, Xapian::DB_OPEN);
-    EXPECT_THROW(Build(), IndexError);
+    EXPECT_EQ(kind(), IndexError::Kind::Locked);
     holder.close();
     TempDir::Write(dir.Root() + "/file", "x");
     indexPath = dir.Root() + "/file/nemra.idx";
-    EXPECT_THROW(Build(), IndexError);
+    EXPECT_EQ(kind(), IndexError::Kind::CannotCreate);
+}
+
+// The key table is as large as the documents the index holds: one document at the largest id
+// there is costs what it costs at id 2, at the window's start as in a search.
+TEST_F(ContentIndexTest, ADocumentAtAHugeIdCostsOnlyItself) {
+    Add("a.txt", "Кровля.");
+    Add("b.txt", "Кровля и фундамент.");
+    Build();
+    {
+        Xapian::WritableDatabase db(indexPath, Xapian::DB_OPEN);
+        const Xapian::Document moved =
+            Xapian::Document::unserialise(db.get_document(2).serialise());
+        db.delete_document(2);
+        db.replace_document(4000000000u, moved);
+        db.commit();
+    }
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(Found("фундамент"), (std::set<std::string>{"b.txt"}));
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << error;
+    const TextSearch search = index->Search(SearchQuery::ForSearchText(W("кровля")));
+    ASSERT_EQ(search.Size(), 2u);
+    for (std::size_t i = 0; i < search.Size(); ++i)
+        EXPECT_LT(search.DocumentNumber(i), 2u);  // what IndexKeyMap sizes its memory by
+    EXPECT_EQ(Build().unchanged, 2u);
+}
+
+// However an index is damaged, it costs content search and nothing else: opening it gives an
+// error or an index, a search an answer or an IndexError, a snippet some text or none.
+TEST_F(ContentIndexTest, ADamagedIndexNeverTakesTheProgramDown) {
+    Add("a.txt", "Кровля из рулонных материалов.");
+    Add("b.txt", "Снеговая нагрузка на кровлю.");
+    Build();
+    const std::string good = dir.Root() + "/good.idx";
+    fs::copy(indexPath, good);
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(good))
+        files.push_back(e.path().filename().string());
+    for (const std::string& file : files) {
+        for (const bool truncate : {true, false}) {
+            const std::string label = file + (truncate ? " cut in half" : " overwritten");
+            fs::remove_all(indexPath);
+            fs::copy(good, indexPath);
+            const std::string path = indexPath + "/" + file;
+            const std::uintmax_t size = fs::file_size(path);
+            if (truncate) {
+                fs::resize_file(path, size / 2);
+            } else {
+                TempDir::Write(path, std::string(size, '\xff'));
+            }
+            std::string error;
+            std::unique_ptr<ContentIndex> index;
+            ASSERT_NO_THROW(index = ContentIndex::Open(indexPath, error)) << label;
+            if (!index) {
+                EXPECT_NE(error, "") << label;
+                continue;
+            }
+            try {
+                const std::optional<CatalogTextSearchResult> result =
+                    SearchCatalogText(catalog, *index, W("кровля"));
+                for (const TextMatch& m : result->matches)
+                    ASSERT_NO_THROW(result->search.Snippet(m.hit)) << label;
+            } catch (const IndexError& e) {
+                EXPECT_NE(std::string(e.what()), "") << label;
+            }
+        }
+    }
+}
+
+// A link in the library may lead anywhere on the machine; the index, which ships with the
+// library, carries only what lies inside it.
+TEST_F(ContentIndexTest, LinksAreReadOnlyWhenTheyLeadIntoTheLibrary) {
+    const std::string outside = dir.Root() + "/outside";
+    fs::create_directory(outside);
+    TempDir::Write(outside + "/secret.txt", "Пароль от кровли.");
+    const std::string norms = dir.In() + "/Нормы/";
+    Add("inside.txt", "Кровля внутри.");
+    Add("moved.txt", "Кровля была здесь.");
+    folder->AddFile(W("alias.txt"));
+    fs::create_symlink("inside.txt", norms + "alias.txt");
+    folder->AddFile(W("secret.txt"));
+    fs::create_symlink(outside + "/secret.txt", norms + "secret.txt");
+    CatalogFolder* linked = catalog.FindOrCreateFolder(W("Внешняя"));
+    catalog.RebuildFolders();
+    fs::create_directory_symlink(outside, dir.In() + "/Внешняя");
+    linked->AddFile(W("secret.txt"));
+
+    const IndexSummary first = Build();
+    EXPECT_EQ(first.outside, 2u);
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"inside.txt", "moved.txt", "alias.txt"}));
+    EXPECT_EQ(Found("пароль"), (std::set<std::string>{}));
+
+    // A document made a link that leads out is dropped.
+    fs::remove(norms + "moved.txt");
+    fs::create_symlink(outside + "/secret.txt", norms + "moved.txt");
+    const IndexSummary second = Build();
+    EXPECT_EQ(second.outside, 3u);
+    EXPECT_EQ(second.removed, 1u);
+    EXPECT_EQ(Found("кровля"), (std::set<std::string>{"inside.txt", "alias.txt"}));
+
+    // The library as a catalog made elsewhere spells it, in another letter case.
+    catalog.SetName(W(dir.Root() + "/IN"));
+    const IndexSummary third = Build();
+    EXPECT_EQ(third.outside, 3u);
+    EXPECT_EQ(third.removed, 0u);
+}
+
+// The look at a file's real path when the build starts may be stale when it is read: a link
+// put in its place meanwhile is caught on the open file.
+TEST_F(ContentIndexTest, AFileTurnedIntoALinkOutWhileTheBuildRunsIsNotRead) {
+    const std::string secret = dir.Root() + "/secret.txt";
+    TempDir::Write(secret, "Пароль от кровли.");
+    Add("a.txt", "Кровля первая.");
+    Add("b.txt", "Кровля вторая.");
+    IndexOptions options;
+    options.threads = 1;
+    bool swapped = false;
+    const IndexSummary summary = Build(options, nullptr, [&](const IndexProgress& progress) {
+        if (swapped || progress.done != 1)
+            return;
+        // The file not read yet becomes a link to a file outside the library.
+        const std::string next = progress.current == "Нормы/a.txt" ? "b.txt" : "a.txt";
+        const std::string path = dir.In() + "/Нормы/" + next;
+        fs::remove(path);
+        fs::create_symlink(secret, path);
+        swapped = true;
+    });
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(Found("пароль"), (std::set<std::string>{}));
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].reason, "leads out of the library");
+}
+
+// A query may not ask more than kMaxTextQueryTerms terms or kMaxTextQueryDepth levels:
+// beyond them it is refused at once with a message, and up to them it is answered.
+TEST_F(ContentIndexTest, QueriesBeyondTheBoundsAreRefusedTheRestAnswered) {
+    Add("a.txt", "Кровля из рулонных материалов.");
+    Add("b.txt", "Фундаменты.");
+    Build();
+    const auto join = [](std::size_t n, const std::string& word, const std::string& separator) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += (i ? separator : "") + word + std::to_string(i);
+        return text;
+    };
+    const auto repeat = [](std::size_t n, const std::string& text) {
+        std::string all;
+        for (std::size_t i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
+    // Operators alternating `levels` deep: кровля&(кровля|(кровля&(...))).
+    const auto nested = [](std::size_t levels) {
+        std::string text = "кровля";
+        for (std::size_t level = 1; level < levels; ++level)
+            text = std::string("кровля") + (level % 2 ? "&(" : "|(") + text + ")";
+        return text;
+    };
+    const std::size_t terms = kMaxTextQueryTerms;
+    const struct {
+        std::string query;
+        std::set<std::string> found;  // when answered
+        bool refused;
+    } rows[] = {
+        {"кровля | " + join(terms - 1, "w", " | "), {"a.txt"}, false},
+        {"кровля | " + join(terms, "w", " | "), {}, true},
+        {join(terms + 1, "ч", "-"), {}, true},  // one word the index splits
+        {"\"" + join(terms + 1, "w", " ") + "\"", {}, true},
+        {repeat(30000, "a&("), {}, true},
+        {repeat(terms, "кровля&("), {"a.txt"}, false},               // one AND, however nested
+        {"кровля " + join(terms - 1, "-w", " "), {"a.txt"}, false},  // exclusions add no depth
+        {nested(kMaxTextQueryDepth), {"a.txt"}, false},
+        {nested(kMaxTextQueryDepth + 1), {}, true},
+        {repeat(terms, "\".\" | ") + "кровля", {}, true},  // a word of no term counts as one
+    };
+    for (const auto& row : rows) {
+        const std::string label = row.query.substr(0, 60);
+        if (!row.refused) {
+            EXPECT_EQ(Found(row.query), row.found) << label;
+            continue;
+        }
+        std::string error;
+        const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+        try {
+            SearchCatalogText(catalog, *index, W(row.query));
+            ADD_FAILURE() << label << ": answered";
+        } catch (const IndexError& e) {
+            EXPECT_EQ(e.GetKind(), IndexError::Kind::QueryTooLarge) << label;
+            EXPECT_EQ(std::string(e.what()).rfind("Слишком сложный запрос", 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST(ContentIndexOpen, NoIndexIsNoError) {

@@ -1,14 +1,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -567,6 +574,61 @@ TEST(TempDirectory, KeepLeavesEverything) {
         temp.Keep();
     }
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// A run that is killed leaves its private directory; a later run removes it, and nothing
+// else: not one in use, not one kept for nemra-cli's caller, not what only looks like one,
+// and nothing a link in it leads to.
+TEST(TempDirectory, LaterRunsRemoveWhatKilledRunsLeftAndNothingElse) {
+    ScratchDir scratch;
+    const std::string base = TempDirectory::BaseDirectory();
+    const std::string outside = scratch.Put("outside.doc", "not the run's");
+    TempDirectory live;  // its Make removes leftovers once for this process, before the rest
+    ASSERT_TRUE(live.Make());
+    // The names in TEMP itself.
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Temp()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TempDirectory killed;
+        if (killed.Make()) {
+            std::filesystem::create_directories(killed.Path() + "a/b");
+            std::ofstream(killed.Path() + "a/b/unpacked.doc") << "unpacked";
+            std::filesystem::create_symlink(outside, killed.Path() + "a/link.doc");
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    {
+        TempDirectory kept;
+        ASSERT_TRUE(kept.Make());
+        std::ofstream(kept.Path() + "x.doc") << "x";
+        kept.Keep();
+    }
+    for (const char* name : {"nemra-abcde", "nemra-abcdefg", "nemra-ab.def"})
+        std::filesystem::create_directory(base + name, scratch.Temp());
+    ::mkdir((base + "nemra-Open07").c_str(), 0755);
+    std::filesystem::create_directory_symlink(scratch.In(), base + "nemra-LinkTo");
+    const std::set<std::string> left = names();
+
+    EXPECT_EQ(TempDirectory::RemoveStale(base), 0u) << "changed too recently";
+    EXPECT_EQ(TempDirectory::RemoveStale(base, std::chrono::seconds(0)), 1u);
+    std::set<std::string> gone;
+    const std::set<std::string> now = names();
+    std::set_difference(left.begin(), left.end(), now.begin(), now.end(),
+                        std::inserter(gone, gone.end()));
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(before.count(*gone.begin()), 0u) << "not the killed run's: " << *gone.begin();
+    EXPECT_EQ(ScratchDir::Read(outside), "not the run's");
+    EXPECT_TRUE(live.InPlace());
 }
 
 TEST(ExtractArchive, ReportsAPrivateDirectoryThatCannotBeMade) {

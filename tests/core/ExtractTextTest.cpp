@@ -1,22 +1,28 @@
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "catalog/InputFile.h"
 #include "index/ExtractText.h"
 #include "index/extract/TextSink.h"
 #include "index/extract/WordHtmlText.h"
 #include "support/TempDir.h"
+#include "support/TestPdf.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -193,22 +199,72 @@ TEST(ExtractText, OfficeXmlKeepsTheTextOfItsBodyOnly) {
     EXPECT_EQ(result.text, "Head\na   b\tc\nd\n\n");
 }
 
-TEST(ExtractText, OfficeXmlThatUnpacksToMuchMarkupIsCutOff) {
+// Markup with next to no text in it is read no further than a floor of 32 MiB, well below the
+// read bound, and the reason says so rather than blaming the text bound.
+TEST(ExtractText, OfficeXmlOfMarkupWithoutTextStopsEarly) {
     TempDir dir;
     std::string xml =
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:body><w:p><w:r><w:t>start</w:t></w:r></w:p>";
-    while (xml.size() < 3 << 20)
-        xml += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr></w:p>";
-    TempDir::Write(dir.File("bomb.docx"),
-                   Zip({{"word/document.xml", xml + "</w:body></w:document>"}}));
-    ExtractLimits limits;
-    limits.maxTextBytes = 4096;  // markup read: 1 MiB and 32 bytes per byte of text
-    const ExtractedText result = ExtractText(dir.File("bomb.docx"), limits);
+        "<w:body><w:p><w:r><w:t>start</w:t></w:r></w:p><w:p>";
+    while (xml.size() < 40 << 20)
+        xml += "<w:r><w:rPr><w:b/></w:rPr></w:r>";
+    xml += "<w:r><w:t>end</w:t></w:r></w:p></w:body></w:document>";
+    TempDir::Write(dir.File("bomb.docx"), Zip({{"word/document.xml", xml}}));
+    const ExtractedText result = ExtractText(dir.File("bomb.docx"));
     EXPECT_EQ(result.status, ExtractStatus::Truncated) << result.reason;
-    EXPECT_THAT(result.text, ::testing::StartsWith("start\n"));
-    EXPECT_LE(result.text.size(), limits.maxTextBytes);
+    EXPECT_THAT(result.reason,
+                ::testing::MatchesRegex("read stopped after [0-9]+ bytes of markup"));
+    EXPECT_EQ(result.text, "start\n");
 }
+
+// A part that declares entities gets libxml2's own document to hold them, which must be freed
+// with the parser (the address sanitizer's leak check sees it otherwise).
+TEST(ExtractText, OfficeXmlThatDeclaresEntitiesIsRead) {
+    TempDir dir;
+    const std::string xml =
+        "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY e \"x\">]>" + kWordXml;
+    TempDir::Write(dir.File("a.docx"), Zip({{"word/document.xml", xml}}));
+    const ExtractedText result = ExtractText(dir.File("a.docx"));
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    EXPECT_EQ(result.text, "one\t <b>\ntwo\n\n");
+}
+
+struct ReadBoundCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string text;    // what is kept of the text before the bound
+    const char* reason;  // a regular expression
+};
+
+class ReadBound : public ::testing::TestWithParam<ReadBoundCase> {};
+
+// Bytes that give no text still count: a sparse file of zeros, binary data of an RTF, markup.
+TEST_P(ReadBound, StopsTheReadingAndSaysSo) {
+    TempDir dir;
+    TempDir::Write(dir.File(GetParam().file), GetParam().bytes);
+    ExtractLimits limits;
+    limits.maxReadBytes = 1 << 20;
+    const ExtractedText result = ExtractText(dir.File(GetParam().file), limits);
+    EXPECT_EQ(result.status, ExtractStatus::Truncated) << result.reason;
+    EXPECT_THAT(result.reason, ::testing::MatchesRegex(GetParam().reason));
+    EXPECT_EQ(result.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extract, ReadBound,
+    ::testing::Values(ReadBoundCase{"Zeros", "a.txt", std::string(3 << 20, '\0') + "word", "",
+                                    "read stopped after 1048576 bytes"},
+                      ReadBoundCase{"RtfBinaryData", "a.rtf",
+                                    "{\\rtf1 a\\bin4000000 " + std::string(3 << 20, 'x') + " b}",
+                                    "a", "read stopped after 1048576 bytes"},
+                      ReadBoundCase{
+                          "Markup", "a.docx",
+                          Zip({{"word/document.xml", kWordXml.substr(0, kWordXml.size() - 22) +
+                                                         std::string(3 << 20, ' ') +
+                                                         "</w:body></w:document>"}}),
+                          "one\t <b>\ntwo\n", "read stopped after [0-9]+ bytes of markup"}),
+    [](const ::testing::TestParamInfo<ReadBoundCase>& row) { return std::string(row.param.name); });
 
 TEST(ExtractText, WordStyleRtfSkipsWhatIsNoText) {
     const ExtractedText result = ExtractText(kFixtures + "word97-style.rtf");
@@ -401,6 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "poppler cannot read this PDF document"},
         FailureCase{"BrokenZip", "a.docx", "PK\x03\x04" + std::string(100, '\x01'),
                     ExtractStatus::Damaged, ""},
+        // libarchive fails on it without a message of its own
+        FailureCase{"ZipCutShort", "x.docx", "PK\x03\x04" + std::string(26, '\xFF'),
+                    ExtractStatus::Damaged, ""},
         FailureCase{"ZipOfNoDocument", "a.zip", Zip({{"readme.txt", "hello"}}),
                     ExtractStatus::Unsupported,
                     "a zip archive that is neither a .docx nor an .odt document"},
@@ -429,6 +488,73 @@ TEST_P(ConvertedFixture, IsCutOffAtTheBoundAsAPrefixOfTheWholeText) {
     EXPECT_TRUE(IsCleanText(cut.text));
     EXPECT_GE(cut.text.size(), 40u);
     EXPECT_EQ(cut.text, whole.text.substr(0, cut.text.size()));
+}
+
+// Whatever takes a checked file's name is never read, nor waited for: a FIFO renamed over it
+// would block an open by name for ever.
+TEST_P(ConvertedFixture, IsReadThroughTheFileThatWasChecked) {
+    TempDir dir;
+    const std::string path = dir.File(GetParam());
+    std::filesystem::copy_file(kFixtures + GetParam(), path);
+    InputFile file(path);
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::rename(fifo, path);
+
+    std::future<ExtractedText> reading =
+        std::async(std::launch::async, [&file] { return ExtractText(file); });
+    const bool done = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!done) {
+        // Let a reader that opened the FIFO go, so that the test ends.
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const ExtractedText result = reading.get();
+    EXPECT_TRUE(done);
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.reason;
+    for (const std::string& phrase : kLoadsPhrases)
+        EXPECT_THAT(OneSpace(result.text), HasSubstr(phrase));
+}
+
+// A PDF document that keeps poppler busy for minutes is stopped at the time limit, or at once
+// when the caller cancels; either way the reading ends soon.
+TEST(ExtractText, PdfIsStoppedAtTheTimeLimitOrWhenCancelled) {
+    TempDir dir;
+    TempDir::Write(dir.File("busy.pdf"), PdfOfPages(ManyLines(100000), 2000));
+    for (const bool cancel : {false, true}) {
+        std::atomic<bool> cancelled{false};
+        ExtractLimits limits;
+        limits.childTimeLimit = cancel ? std::chrono::seconds(120) : std::chrono::milliseconds(500);
+        limits.cancel = &cancelled;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (cancel)
+                cancelled = true;
+        });
+        const auto started = std::chrono::steady_clock::now();
+        const ExtractedText result = ExtractText(dir.File("busy.pdf"), limits);
+        const auto took = std::chrono::steady_clock::now() - started;
+        canceller.join();
+        EXPECT_EQ(result.status, cancel ? ExtractStatus::Cancelled : ExtractStatus::TimedOut)
+            << result.reason;
+        EXPECT_LT(took, std::chrono::seconds(5)) << cancel;
+        EXPECT_EQ(result.text, "");
+    }
+}
+
+// Output read from a pipe comes in pieces that may cut a character anywhere.
+TEST(TextSink, JoinsTheCharactersThatPiecesCut) {
+    const std::string text = "aп€😀b\xD0п";  // a lead byte that nothing continues is dropped
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        for (std::size_t j = i; j <= text.size(); ++j) {
+            TextSink sink(100);
+            sink.AppendUtf8Piece(text.substr(0, i));
+            sink.AppendUtf8Piece(text.substr(i, j - i));
+            sink.AppendUtf8Piece(text.substr(j));
+            EXPECT_EQ(sink.Text(), "aп€😀bп") << i << " " << j;
+        }
+    }
 }
 
 TEST(ExtractText, ReadsDocumentsOnManyThreadsAtOnce) {

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "GuiFixture.h"
 #include "catalog/CatalogStorage.h"
 #include "frame/CMainFrame.h"
@@ -92,6 +96,43 @@ private slots:
         QVERIFY(f->Start({m_catalogPath}));
         QVERIFY(TextBox()->isEnabled());
         QVERIFY(!TextBox()->isChecked());
+    }
+
+    // An index that would lead Xapian to run a program, or one it cannot read, costs the
+    // window its content search and nothing more; the greyed box says why.
+    void anIndexNotToOpenLeavesTheWindowWithoutContentSearch() {
+        const std::string index = ContentIndexPath(m_catalogPath.toStdString());
+        const std::string mark = f->Path("ran").toStdString();
+        const struct {
+            const char* name;
+            std::function<void()> make;
+            QString reason;
+        } rows[] = {
+            {"a stub that runs a program",
+             [&] {
+                 std::filesystem::create_directory(index);
+                 std::ofstream(index + "/XAPIANDB") << "remote :/bin/sh -c echo>" + mark + "\n";
+             },
+             "XAPIANDB"},
+            {"a damaged database",
+             [&] {
+                 BuildIndex();
+                 std::ofstream(index + "/iamglass", std::ios::trunc) << "garbage";
+             },
+             "повреждён"},
+        };
+        for (const auto& row : rows) {
+            std::filesystem::remove_all(index);
+            row.make();
+            QVERIFY2(f->Start({m_catalogPath}), row.name);
+            QVERIFY2(!TextBox()->isEnabled(), row.name);
+            QVERIFY2(TextBox()->toolTip().contains(row.reason), qPrintable(TextBox()->toolTip()));
+            QVERIFY2(!std::filesystem::exists(mark), row.name);
+            Search("фундаменты");              // the catalog's own search goes on
+            QVERIFY(f->messages.size() == 1);  // no match in names and descriptions
+            f->Stop();
+            f->messages.clear();
+        }
     }
 
     void theMatchesComeBestFirstWithTheirSnippets() {

@@ -20,15 +20,24 @@ namespace {
 }  // namespace
 
 InputFile::InputFile(std::string path) : m_path(std::move(path)) {
+    Open(AT_FDCWD, 0);
+}
+
+InputFile::InputFile(int directory, std::string path) : m_path(std::move(path)) {
+    Open(directory, O_NOFOLLOW);
+}
+
+void InputFile::Open(int directory, int noFollow) {
     // Looking first means a device is never opened at all (opening some has effects of its
     // own); the descriptor is checked again, since the name may change in between.
     struct stat st {};
-    if (::stat(m_path.c_str(), &st) != 0)
+    if (::fstatat(directory, m_path.c_str(), &st, noFollow ? AT_SYMLINK_NOFOLLOW : 0) != 0)
         throw FileError(m_path, errno);
     if (!S_ISREG(st.st_mode))
         RefuseType(m_path, st.st_mode);
     // O_NONBLOCK: a FIFO put in the file's place cannot make the open wait for a writer.
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::openat(directory, m_path.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
     if (m_fd < 0)
         throw FileError(m_path, errno);
     if (::fstat(m_fd, &st) != 0) {
@@ -60,6 +69,11 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
         if (errno != EINTR)
             throw FileError(m_path, errno);
     }
+}
+
+void InputFile::Rewind() {
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        throw FileError(m_path, errno);
 }
 
 }  // namespace nemra

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "open/EntryPath.h"
@@ -12,20 +14,35 @@
 namespace nemra {
 namespace {
 
-// Removes an unpacked entry and the `created` deepest directories along its path.
-void RemoveEntry(int dir, const std::string& relative, bool directory, std::size_t created) {
-    std::string path = relative;
-    if (!directory) {
-        ::unlinkat(dir, path.c_str(), 0);
-        const std::size_t slash = path.rfind('/');
-        path.resize(slash == std::string::npos ? 0 : slash);
-    }
-    for (std::size_t i = 0; i < created && !path.empty(); ++i) {
-        ::unlinkat(dir, path.c_str(), AT_REMOVEDIR);
-        const std::size_t slash = path.rfind('/');
-        path.resize(slash == std::string::npos ? 0 : slash);
-    }
+using Clock = std::chrono::steady_clock;
+
+std::string Parent(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return path.substr(0, slash == std::string::npos ? 0 : slash);
 }
+
+// An entry unpacked below `dir` for its text: removed, with the `created` deepest directories
+// along its path, however reading it ends.
+class UnpackedEntry {
+public:
+    UnpackedEntry(int dir, const std::string& relative) : m_dir(dir), m_relative(relative) {}
+    ~UnpackedEntry() {
+        ::unlinkat(m_dir, m_relative.c_str(), 0);
+        std::string path = Parent(m_relative);
+        for (std::size_t i = 0; i < created && !path.empty(); ++i) {
+            ::unlinkat(m_dir, path.c_str(), AT_REMOVEDIR);
+            path = Parent(path);
+        }
+    }
+    UnpackedEntry(const UnpackedEntry&) = delete;
+    UnpackedEntry& operator=(const UnpackedEntry&) = delete;
+
+    std::size_t created = 0;
+
+private:
+    int m_dir;
+    const std::string& m_relative;
+};
 
 ExtractedText Failure(ExtractStatus status, std::string reason) {
     ExtractedText result;
@@ -46,6 +63,7 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
                        "rar arc=" + std::to_string(opened));
     }
 
+    const Clock::time_point deadline = Clock::now() + limits.archiveTimeLimit;
     ExtractedText result;
     bool anyKnown = false;
     bool truncated = false;
@@ -55,6 +73,16 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
     RarEntryHeader entry;
     int read = kRarSuccess;
     while (!truncated && (read = archive.ReadHeader(entry)) == kRarSuccess) {
+        if (limits.cancel && limits.cancel->load())
+            return Failure(ExtractStatus::Cancelled, "the reading was cancelled");
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            result.status = ExtractStatus::TimedOut;
+            result.reason = "the entries took longer than an archive may; not read from " +
+                            NormalEntryPath(entry.name) + " on";
+            return result;
+        }
         const std::string relative = NormalEntryPath(entry.name);
         if (entry.directory || entry.link || entry.encrypted || relative.empty() ||
             IsUnsafeEntryPath(entry.name)) {
@@ -74,22 +102,27 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
             archive.Skip();
             continue;
         }
-        std::size_t created = 0;
-        const int extracted = archive.Extract(temp.Descriptor(), created);
-        if (extracted != kRarSuccess) {
-            RemoveEntry(temp.Descriptor(), relative, false, created);
-            if (!failed) {
-                failed = true;
-                firstFailure = Failure(ExtractStatus::Damaged,
-                                       relative + ": rar read=" + std::to_string(extracted));
+        ExtractedText text;
+        {
+            UnpackedEntry unpacked(temp.Descriptor(), relative);
+            const int extracted = archive.Extract(temp.Descriptor(), unpacked.created);
+            if (extracted != kRarSuccess) {
+                if (!failed) {
+                    failed = true;
+                    firstFailure = Failure(ExtractStatus::Damaged,
+                                           relative + ": rar read=" + std::to_string(extracted));
+                }
+                // After a failed entry the decoder's state is not to be trusted for the next.
+                break;
             }
-            // After a failed entry the decoder's state is not to be trusted for the next.
-            break;
+            ExtractLimits entryLimits = limits;
+            entryLimits.maxTextBytes = limits.maxTextBytes - result.text.size();
+            entryLimits.childTimeLimit = std::min(limits.childTimeLimit, left);
+            // Read through the directory that is held open, never through its name.
+            text = ExtractText(temp.Descriptor(), relative, entryLimits);
         }
-        ExtractLimits entryLimits = limits;
-        entryLimits.maxTextBytes = limits.maxTextBytes - result.text.size();
-        ExtractedText text = ExtractText(temp.Path() + relative, entryLimits);
-        RemoveEntry(temp.Descriptor(), relative, false, created);
+        if (text.status == ExtractStatus::Cancelled)
+            return text;
 
         if (text.status == ExtractStatus::Unsupported)
             continue;
@@ -101,7 +134,10 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
         }
         if (text.status == ExtractStatus::Truncated || result.text.size() >= limits.maxTextBytes) {
             truncated = true;
-            truncatedReason = relative + ": the text reached the bound";
+            truncatedReason =
+                relative + ": " +
+                (text.status == ExtractStatus::Truncated ? text.reason
+                                                         : "the text reached the bound");
         } else if (text.status != ExtractStatus::Ok && !failed) {
             failed = true;
             firstFailure = Failure(text.status, relative + ": " + text.reason);

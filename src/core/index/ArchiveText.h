@@ -22,7 +22,9 @@ constexpr std::uint64_t kMaxArchiveEntryBytes = std::uint64_t{256} << 20;
 // unpack), else that of the first entry that could not be read (the reason names the entry;
 // the text of the others is kept), else Unsupported when no entry had a known kind, else Ok.
 // An archive that cannot be opened is Unreadable or Damaged with the archive message's code
-// ("rar arc=13").
+// ("rar arc=13"). The entries share `limits.archiveTimeLimit`, each reader run as a program
+// of its own no more than what is left of it: when it runs out, the archive is TimedOut with
+// the text of the entries read before. When `limits.cancel` becomes true it is Cancelled.
 // `maxEntryBytes` is the largest entry unpacked.
 ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& limits,
                           TempDirectory& temp, std::uint64_t maxEntryBytes = kMaxArchiveEntryBytes);

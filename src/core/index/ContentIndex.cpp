@@ -1,17 +1,17 @@
 #include "index/ContentIndex.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include <xapian.h>
 
 #include "index/DocumentRange.h"
+#include "index/IndexDirectory.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
 #include "index/StemCache.h"
@@ -22,24 +22,48 @@ namespace nemra {
 
 namespace schema = index_schema;
 
+// The key of every document the index holds, by document id, read once in one pass over the
+// values: a search that finds thousands of documents then reads none of them. Sized by the
+// documents there are, never by the largest id: a damaged or crafted index may hold one
+// document at id four billion.
+struct KeyTable {
+    std::vector<Xapian::docid> ids;  // ascending
+    std::vector<std::string> keys;   // of ids[i]
+
+    // The place of `docid` in `ids`, or ids.size() when it has no key.
+    std::size_t Place(Xapian::docid docid) const {
+        const auto it = std::lower_bound(ids.begin(), ids.end(), docid);
+        return it != ids.end() && *it == docid ? static_cast<std::size_t>(it - ids.begin())
+                                               : ids.size();
+    }
+};
+
 struct ContentIndex::Impl {
     std::string path;
     Xapian::Database db;
     Xapian::Stem stem{new StemCache(schema::kStemLanguage)};  // for the snippets made with db
-    // The key of every document by its id, read once in one pass over the values: a search
-    // that finds thousands of documents then reads none of them. A search keeps the keys it
-    // was made with when the index is read anew.
-    std::shared_ptr<const std::vector<std::string>> keys;
+    // A search keeps the keys it was made with when the index is read anew.
+    std::shared_ptr<const KeyTable> keys;
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
     void ReadKeys() {
-        auto read = std::make_shared<std::vector<std::string>>(db.get_lastdocid() + std::size_t{1});
+        auto read = std::make_shared<KeyTable>();
+        // The value stream runs in ascending document order; a damaged one may not.
         for (auto it = db.valuestream_begin(schema::kKey); it != db.valuestream_end(schema::kKey);
              ++it) {
-            if (it.get_docid() < read->size())
-                (*read)[it.get_docid()] = *it;
+            if (!read->ids.empty() && it.get_docid() <= read->ids.back())
+                throw IndexError(IndexError::Kind::Damaged, path, "document ids out of order");
+            read->ids.push_back(it.get_docid());
+            read->keys.push_back(*it);
         }
         keys = std::move(read);
+    }
+
+    // Brings `handle` to the index's latest state. A handle reopened reads the files anew, so
+    // the directory is looked at again first, as when it was opened.
+    void Reopen(Xapian::Database& handle) const {
+        RequireIndexDatabase(path);
+        handle.reopen();
     }
 
     // Runs work(part, database, stemmer, current) for every part in [0, parts) at once: the
@@ -57,7 +81,7 @@ struct ContentIndex::Impl {
             }
             std::unique_ptr<Reader> reader = Borrow();
             if (reader->db.get_revision() != revision)
-                reader->db.reopen();
+                Reopen(reader->db);
             work(part, reader->db, reader->stem, reader->db.get_revision() == revision);
             GiveBack(std::move(reader));
         });
@@ -78,7 +102,7 @@ private:
             }
         }
         auto reader = std::make_unique<Reader>();
-        reader->db = Xapian::Database(path, Xapian::DB_OPEN);
+        reader->db = OpenIndexReader(path);
         return reader;
     }
     void GiveBack(std::unique_ptr<Reader> reader) {
@@ -92,9 +116,10 @@ private:
 
 struct TextSearch::State {
     std::shared_ptr<ContentIndex::Impl> index;
-    std::shared_ptr<const std::vector<std::string>> keys;  // by document id
+    std::shared_ptr<const KeyTable> keys;
     std::vector<Xapian::docid> docids;
-    Xapian::MSet emphasis;  // of a query of the positive terms: for the snippets only
+    std::vector<std::size_t> places;  // of docids[i] in `keys`
+    Xapian::MSet emphasis;            // of a query of the positive terms: for the snippets only
     std::vector<std::string> positiveTerms;
 };
 
@@ -154,6 +179,23 @@ struct Hit {
     Xapian::docid docid;
 };
 
+// The exception being handled, as an IndexError about the index at `path`: a damaged index
+// (Xapian's errors of any kind, a claim that exhausts memory) costs content search, never the
+// program.
+[[noreturn]] void RethrowAsIndexError(const std::string& path) {
+    try {
+        throw;
+    } catch (const IndexError&) {
+        throw;
+    } catch (const Xapian::Error& e) {
+        throw IndexError(IndexError::Kind::Damaged, path, e.get_msg());
+    } catch (const std::bad_alloc&) {
+        throw IndexError(IndexError::Kind::OutOfMemory, path);
+    } catch (const std::exception& e) {
+        throw IndexError(IndexError::Kind::Damaged, path, e.what());
+    }
+}
+
 }  // namespace
 
 TextSnippet PlainSnippet(const std::string& marked, char start, char end) {
@@ -211,22 +253,23 @@ ContentIndex::~ContentIndex() = default;
 
 std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, std::string& error) {
     error.clear();
-    struct stat st {};
-    if (::stat(indexPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return nullptr;
     try {
+        if (InspectIndexPlace(indexPath) == IndexPlace::Missing)
+            return nullptr;
         auto impl = std::make_shared<Impl>();
         impl->path = indexPath;
-        impl->db = Xapian::Database(indexPath, Xapian::DB_OPEN);
+        impl->db = OpenIndexReader(indexPath);
         // Terms made by other rules would find some words and miss others without a sign.
-        if (impl->db.get_metadata(schema::kFormatKey) != schema::kFormat) {
-            error = indexPath + ": the index is of another format; build it again";
-            return nullptr;
-        }
+        if (impl->db.get_metadata(schema::kFormatKey) != schema::kFormat)
+            throw IndexError(IndexError::Kind::OtherFormat, indexPath);
         impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
-    } catch (const Xapian::Error& e) {
-        error = indexPath + ": " + e.get_msg();
+    } catch (...) {
+        try {
+            RethrowAsIndexError(indexPath);
+        } catch (const IndexError& e) {
+            error = e.what();
+        }
         return nullptr;
     }
 }
@@ -241,18 +284,16 @@ void ContentIndex::SetThreads(unsigned threads) {
 
 TextSearch ContentIndex::Search(const SearchQuery& query) const {
     try {
-        return Run(query);
-    } catch (const Xapian::DatabaseModifiedError&) {
-        // Rebuilt under us since it was opened: read the new state.
         try {
-            m_impl->db.reopen();
+            return Run(query);
+        } catch (const Xapian::DatabaseModifiedError&) {
+            // Rebuilt under us since it was opened: read the new state.
+            m_impl->Reopen(m_impl->db);
             m_impl->ReadKeys();
             return Run(query);
-        } catch (const Xapian::Error& e) {
-            throw IndexError(e.get_msg());
         }
-    } catch (const Xapian::Error& e) {
-        throw IndexError(e.get_msg());
+    } catch (...) {
+        RethrowAsIndexError(m_impl->path);
     }
 }
 
@@ -284,7 +325,10 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
         Xapian::Enquire enquire(db);
         enquire.set_query(q);
         enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-        const Xapian::doccount all = db.get_doccount();
+        // Every document that can match, but no more than there are: the count a damaged
+        // index claims is not trusted.
+        const auto all = static_cast<Xapian::doccount>(
+            std::min<std::size_t>(db.get_doccount(), impl.keys->ids.size()));
         const Xapian::MSet matches = enquire.get_mset(0, all, all);
         found[part].reserve(matches.size());
         for (auto it = matches.begin(); it != matches.end(); ++it)
@@ -304,8 +348,11 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     state->index = m_impl;
     state->keys = impl.keys;
     state->docids.reserve(hits.size());
-    for (const Hit& hit : hits)
+    state->places.reserve(hits.size());
+    for (const Hit& hit : hits) {
         state->docids.push_back(hit.docid);
+        state->places.push_back(impl.keys->Place(hit.docid));
+    }
     if (!textQuery.positiveTerms.empty()) {
         state->emphasis = EmphasisOf(impl.db, textQuery.positiveTerms);
         state->positiveTerms = textQuery.positiveTerms;
@@ -324,18 +371,18 @@ std::size_t TextSearch::Size() const {
 
 const std::string& TextSearch::Key(std::size_t i) const {
     static const std::string kNone;
-    const Xapian::docid docid = m_state->docids.at(i);
-    return docid < m_state->keys->size() ? (*m_state->keys)[docid] : kNone;
+    const std::size_t place = m_state->places.at(i);
+    return place < m_state->keys->keys.size() ? m_state->keys->keys[place] : kNone;
 }
 
 std::size_t TextSearch::DocumentNumber(std::size_t i) const {
-    return m_state->docids.at(i);
+    return m_state->places.at(i);
 }
 
 TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
     try {
         return Make(i, length);
-    } catch (const Xapian::Error&) {
+    } catch (const std::exception&) {  // Xapian's errors, or a text too large for memory
         return {};
     }
 }
@@ -372,14 +419,14 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
                         try {
                             snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
                                                       terms.empty() ? nullptr : &emphasis, length);
-                        } catch (const Xapian::Error&) {
+                        } catch (const std::exception&) {
                             // nothing, as Snippet gives
                         }
                     }
                     made[k] = 1;
                 }
             });
-        } catch (const Xapian::Error&) {
+        } catch (const std::exception&) {
             // what is not made is made below
         }
     }

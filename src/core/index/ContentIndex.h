@@ -25,8 +25,10 @@ class TextSearch;
 class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
-    // cannot be read or is of another format than the one built now (`error` says why, in
-    // English).
+    // may not or cannot be read, or is of another format than the one built now (`error` says
+    // why, as IndexError's message does). Only a glass database is opened, never through a
+    // stub file or another backend (InspectIndexPlace); an index that is damaged in any way
+    // costs content search alone.
     static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
     ~ContentIndex();
     ContentIndex(const ContentIndex&) = delete;
@@ -36,7 +38,7 @@ public:
     std::size_t DocumentCount() const;
 
     // The documents that match `query` (parsed as for the catalog search), best first. Throws
-    // IndexError when the index cannot be read.
+    // IndexError when the index cannot be read or the query asks too much (MakeTextQuery).
     TextSearch Search(const SearchQuery& query) const;
 
     // How many threads a search and a batch of snippets may use at once (at least one; by
@@ -71,7 +73,8 @@ public:
     std::vector<TextSnippet> Snippets(const std::vector<std::size_t>& hits,
                                       std::size_t length = 240) const;
     // A number that stays with the i-th match's document while the index is not rebuilt
-    // (for IndexKeyMap's memory of the files it found).
+    // (for IndexKeyMap's memory of the files it found): below the number of documents plus
+    // one, whatever their ids.
     std::size_t DocumentNumber(std::size_t i) const;
 
 private:

@@ -12,7 +12,7 @@
 #include "index/extract/DocumentKind.h"
 #include "index/extract/ExtractFailure.h"
 #include "index/extract/OfficeXmlReader.h"
-#include "index/extract/PdfReader.h"
+#include "index/extract/PdfHelperReader.h"
 #include "index/extract/PlainTextReader.h"
 #include "index/extract/RtfReader.h"
 #include "index/extract/TextSink.h"
@@ -23,11 +23,6 @@ namespace {
 
 // The first bytes, enough to tell every kind and to start reading the text from.
 constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
-// Markup that a .docx or .odt may unpack to: a floor for the styles and declarations before
-// the body, and per byte of text kept far more than real documents have (a tenth of it), so
-// that only a part that unpacks to gigabytes of markup without text is cut off.
-constexpr std::size_t kXmlBytesFloor = std::size_t{1} << 20;
-constexpr std::size_t kXmlBytesPerTextByte = 32;
 
 std::string ExtensionOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -56,15 +51,6 @@ std::string ReadHead(InputFile& file) {
 }
 
 // The system's words without the path in front, which the caller knows.
-std::string ReasonOf(const FileError& error) {
-    if (error.ErrorNumber() != 0)
-        return std::generic_category().message(error.ErrorNumber());
-    const std::string_view message = error.what();
-    const std::string prefix = error.Path() + ": ";
-    if (message.substr(0, prefix.size()) == prefix)
-        return std::string(message.substr(prefix.size()));
-    return std::string(message);
-}
 
 std::string NotA(DocumentKind kind) {
     switch (kind) {
@@ -83,42 +69,42 @@ std::string NotA(DocumentKind kind) {
     return "not a document";
 }
 
+// Past the read bound the stream ended early: the text is cut off there.
+void MarkIfCut(const ByteStream& in, const ExtractLimits& limits, TextSink& sink) {
+    if (in.Cut())
+        sink.MarkCutOff("read stopped after " + std::to_string(limits.maxReadBytes) + " bytes");
+}
+
 // Reads the text into `sink`; returns why the text may be wrong although it was read (a plain
 // text whose encoding could not be told), or nothing.
-std::string ReadText(const std::string& path, const ExtractLimits& limits, TextSink& sink) {
-    InputFile file(path);
+std::string ReadText(InputFile& file, const ExtractLimits& limits, TextSink& sink) {
     std::string head = ReadHead(file);
-    const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(path));
+    const DocumentKindGuess guess = SniffDocumentKind(head, ExtensionOf(file.Path()));
     switch (guess.kind) {
         case DocumentKind::Rtf: {
-            ByteStream in(file, std::move(head));
+            ByteStream in(file, std::move(head), limits.maxReadBytes);
             RtfReader(in, sink).Read();
+            MarkIfCut(in, limits, sink);
             return {};
         }
         case DocumentKind::PlainText: {
-            ByteStream in(file, std::move(head));
+            ByteStream in(file, std::move(head), limits.maxReadBytes);
             PlainTextReader reader(in, sink);
             reader.Read();
+            MarkIfCut(in, limits, sink);
             if (!reader.EncodingTold()) {
                 return std::string("the encoding cannot be told; read as ") + reader.EncodingName();
             }
             return {};
         }
-        case DocumentKind::Word: {
-            const int seconds = limits.converterSeconds > 0 ? limits.converterSeconds : 1;
-            ReadWordText(path, std::chrono::seconds(seconds), limits.maxTextBytes, sink);
+        case DocumentKind::Word:
+            ReadWordText(file, limits, sink);
             return {};
-        }
-        case DocumentKind::OfficeZip: {
-            const std::size_t budget =
-                limits.maxTextBytes > (SIZE_MAX - kXmlBytesFloor) / kXmlBytesPerTextByte
-                    ? SIZE_MAX
-                    : kXmlBytesFloor + limits.maxTextBytes * kXmlBytesPerTextByte;
-            ReadOfficeXmlText(path, budget, sink);
+        case DocumentKind::OfficeZip:
+            ReadOfficeXmlText(file, limits.maxReadBytes, sink);
             return {};
-        }
         case DocumentKind::Pdf:
-            ReadPdfText(path, sink);
+            ReadPdfTextInHelper(file, limits, sink);
             return {};
         case DocumentKind::Unknown:
             break;
@@ -129,25 +115,30 @@ std::string ReadText(const std::string& path, const ExtractLimits& limits, TextS
     throw ExtractFailure(ExtractStatus::Unsupported, "not a kind of document that is read");
 }
 
-}  // namespace
-
-ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
+// Runs `read`, which opens and reads a document into the sink it is given; every failure
+// becomes the result's status.
+template <typename Read>
+ExtractedText Extract(const Read& read, const ExtractLimits& limits) {
     ExtractedText result;
     TextSink sink(limits.maxTextBytes);
     std::string doubt;
     try {
-        doubt = ReadText(nativePath, limits, sink);
+        doubt = read(sink);
     } catch (const ExtractFailure& failure) {
         result.status = failure.status();
         result.reason = failure.what();
         return result;
     } catch (const FileError& error) {
         result.status = ExtractStatus::Unreadable;
-        result.reason = ReasonOf(error);
+        result.reason = FileErrorReason(error);
         return result;
     } catch (const std::bad_alloc&) {
         result.status = ExtractStatus::Unreadable;
         result.reason = "out of memory";
+        return result;
+    } catch (const std::system_error& error) {  // no pipe or no process for a converter
+        result.status = ExtractStatus::Unreadable;
+        result.reason = error.what();
         return result;
     }
     // A text that may be garbage says so before it says it was cut off.
@@ -156,10 +147,46 @@ ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& li
         result.reason = std::move(doubt);
     } else if (sink.Full()) {
         result.status = ExtractStatus::Truncated;
-        result.reason = "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
+        result.reason = !sink.CutReason().empty()
+                            ? sink.CutReason()
+                            : "text cut off at " + std::to_string(limits.maxTextBytes) + " bytes";
     }
     result.text = sink.Take();
     return result;
+}
+
+}  // namespace
+
+std::string FileErrorReason(const FileError& error) {
+    if (error.ErrorNumber() != 0)
+        return std::generic_category().message(error.ErrorNumber());
+    const std::string_view message = error.what();
+    const std::string prefix = error.Path() + ": ";
+    if (message.substr(0, prefix.size()) == prefix)
+        return std::string(message.substr(prefix.size()));
+    return std::string(message);
+}
+
+ExtractedText ExtractText(const std::string& nativePath, const ExtractLimits& limits) {
+    return Extract(
+        [&](TextSink& sink) {
+            InputFile file(nativePath);
+            return ReadText(file, limits, sink);
+        },
+        limits);
+}
+
+ExtractedText ExtractText(int directory, const std::string& path, const ExtractLimits& limits) {
+    return Extract(
+        [&](TextSink& sink) {
+            InputFile file(directory, path);
+            return ReadText(file, limits, sink);
+        },
+        limits);
+}
+
+ExtractedText ExtractText(InputFile& file, const ExtractLimits& limits) {
+    return Extract([&](TextSink& sink) { return ReadText(file, limits, sink); }, limits);
 }
 
 const char* ExtractStatusName(ExtractStatus status) {
@@ -180,6 +207,8 @@ const char* ExtractStatusName(ExtractStatus status) {
             return "timed-out";
         case ExtractStatus::EncodingUnknown:
             return "encoding-unknown";
+        case ExtractStatus::Cancelled:
+            return "cancelled";
     }
     return "unknown";
 }

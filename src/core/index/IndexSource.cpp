@@ -1,5 +1,7 @@
 #include "index/IndexSource.h"
 
+#include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 #include "catalog/NativeFolderPath.h"
@@ -24,7 +26,30 @@ bool FolderKey(const CatalogFolder& folder, std::string& key) {
     return true;
 }
 
+// The real path of `path`, or empty.
+std::string RealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
 }  // namespace
+
+std::string RealLibraryPath(const std::string& library) {
+    // Spelt as the catalog spells it, perhaps in another letter case than the disk, as the
+    // documents' paths are (DocumentPath).
+    return RealPath(library.empty() ? "." : ResolveNativePath(library));
+}
+
+bool LiesInLibrary(const std::string& realLibrary, const std::string& path) {
+    if (realLibrary.empty())
+        return false;
+    const std::string real = RealPath(path);
+    if (realLibrary == "/")
+        return !real.empty();
+    return real.size() > realLibrary.size() + 1 &&
+           real.compare(0, realLibrary.size(), realLibrary) == 0 && real[realLibrary.size()] == '/';
+}
 
 std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file) {
     std::string key;
@@ -37,6 +62,7 @@ std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
     std::vector<IndexSource> sources;
     std::unordered_set<std::string> seen;
     std::string folderKey;
+    const std::string library = NativeFolderPath(catalog).value_or(std::string());
     for (const CatalogFolder* folder : catalog.folders) {
         if (!folder || folder->files.empty() || !FolderKey(*folder, folderKey))
             continue;
@@ -53,6 +79,7 @@ std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
             source.name = Cp1251ToUtf8(file.Name());
             source.description = Cp1251ToUtf8(file.Description());
             source.archive = IsArchiveName(file.Name());
+            source.library = library;
             sources.push_back(std::move(source));
         }
     }

@@ -19,12 +19,25 @@ struct IndexSource {
     std::string name;         // the file's name
     std::string description;  // the file's description
     bool archive = false;     // a name ending in RAR or EXE: its text is that of its entries
+    // The library directory (the root's native path; empty: the current directory). A link in
+    // the library may lead anywhere on the machine, and the index ships with the library: a
+    // file is read only when its real path lies inside the library's (LiesInLibrary).
+    std::string library;
 };
 
 // The key of a catalogued file: the names of the folders below the root, then the file's name,
 // joined by "/" (a file of the root folder by its name alone), in UTF-8. Empty when a name
 // cannot be one path component.
 std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file);
+
+// The real path of the directory `library` (resolved ignoring letter case as ResolveNativePath
+// does, every link followed; "" is the current directory), or empty when it cannot be
+// resolved.
+std::string RealLibraryPath(const std::string& library);
+
+// Whether the file at `path`, every link along it followed, lies inside the directory whose
+// real path is `realLibrary` (RealLibraryPath); false when either cannot be resolved.
+bool LiesInLibrary(const std::string& realLibrary, const std::string& path);
 
 // Every file of the catalog that can stand for a file on disk, in catalog order; of two files
 // with the same key only the first. Whether the file is really there is the build's business.

@@ -1,92 +1,122 @@
 #include "index/TextQuery.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "index/IndexError.h"
 #include "index/IndexSchema.h"
 #include "text/Encoding.h"
 
 namespace nemra {
 namespace {
 
-// One value of the evaluation: the documents of `query`, or with `negated` all others.
-struct Value {
-    Xapian::Query query;
-    bool negated = false;
-    std::vector<std::string> positive;  // terms that count for emphasis
-    std::vector<std::string> negative;  // terms under a NOT
-};
-
-Value Not(Value v) {
-    v.negated = !v.negated;
-    std::swap(v.positive, v.negative);
-    return v;
-}
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
-    to.insert(to.end(), from.begin(), from.end());
-}
-
-Value Combine(Value a, Value b, bool isAnd) {
-    using Q = Xapian::Query;
-    Value v;
-    Append(v.positive, a.positive);
-    Append(v.positive, b.positive);
-    Append(v.negative, a.negative);
-    Append(v.negative, b.negative);
-    if (isAnd) {
-        if (!a.negated && !b.negated) {
-            v.query = Q(Q::OP_AND, a.query, b.query);
-        } else if (!a.negated) {
-            v.query = Q(Q::OP_AND_NOT, a.query, b.query);
-        } else if (!b.negated) {
-            v.query = Q(Q::OP_AND_NOT, b.query, a.query);
-        } else {  // neither a nor b: not (a or b)
-            v.query = Q(Q::OP_OR, a.query, b.query);
-            v.negated = true;
-        }
-    } else {
-        if (!a.negated && !b.negated) {
-            v.query = Q(Q::OP_OR, a.query, b.query);
-        } else if (!a.negated) {  // a or not b: not (b and not a)
-            v.query = Q(Q::OP_AND_NOT, b.query, a.query);
-            v.negated = true;
-        } else if (!b.negated) {
-            v.query = Q(Q::OP_AND_NOT, a.query, b.query);
-            v.negated = true;
-        } else {  // not a or not b: not (a and b)
-            v.query = Q(Q::OP_AND, a.query, b.query);
-            v.negated = true;
-        }
-    }
-    return v;
-}
+using Q = Xapian::Query;
 
 // Xapian's own match-all query made afresh: Xapian keeps that one as a single shared object
 // whose count of references is not atomic, and queries are made on several threads at once.
-Xapian::Query MatchAll() {
-    return Xapian::Query(std::string());
+Q MatchAll() {
+    return Q(std::string());
 }
 
-Value Leaf(const std::string& cp1251) {
-    Value v;
-    std::vector<std::string> terms = TextTerms(Cp1251ToUtf8(cp1251));
-    if (terms.empty()) {
-        v.query = MatchAll();
-    } else if (terms.size() == 1) {
-        v.query = Xapian::Query(terms.front());
+// One value of the evaluation: the documents of a query node, or with `negated` all others.
+// The node is `parts` under `op` (one part alone is the node itself), kept open so that a run
+// of one operator becomes one node with many parts rather than a chain as deep as it is long.
+struct Value {
+    Q::op op = Q::OP_AND;
+    std::vector<Q> parts;
+    bool negated = false;
+    std::size_t depth = 1;      // of the node's tree
+    std::size_t partDepth = 0;  // the deepest of its parts
+    std::size_t firstWord = 0;  // the words of the postfix it was made of: [firstWord, endWord)
+    std::size_t endWord = 0;
+};
+
+bool IsNode(const Value& v, Q::op op) {
+    return v.parts.size() > 1 && v.op == op;
+}
+
+Q Materialise(const Value& v) {
+    if (v.parts.size() == 1)
+        return v.parts.front();
+    return Q(v.op, v.parts.begin(), v.parts.end());
+}
+
+// Appends `v` to `into` as parts of an `op` node: its own parts when it is such a node too
+// (taken whole when `into` has none yet, so that a run of one operator is built in linear
+// time).
+void AddParts(Value& into, Value&& v, Q::op op) {
+    if (IsNode(v, op)) {
+        if (into.parts.empty()) {
+            into.parts = std::move(v.parts);
+        } else {
+            into.parts.insert(into.parts.end(), std::make_move_iterator(v.parts.begin()),
+                              std::make_move_iterator(v.parts.end()));
+        }
+        into.partDepth = std::max(into.partDepth, v.partDepth);
     } else {
-        v.query = Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
-                                static_cast<Xapian::termcount>(terms.size()));
+        into.parts.push_back(Materialise(v));
+        into.partDepth = std::max(into.partDepth, v.depth);
     }
-    v.positive = std::move(terms);
+}
+
+Value Node(Q::op op, Value&& a, Value&& b, bool negated) {
+    Value v;
+    v.op = op;
+    v.negated = negated;
+    // For AND NOT, the first part keeps its own exclusions, and each alternative of the
+    // second excludes: a but none of (b or c) is a but not b, not c.
+    AddParts(v, std::move(a), op);
+    AddParts(v, std::move(b), op == Q::OP_AND_NOT ? Q::OP_OR : op);
+    v.depth = v.partDepth + 1;
     return v;
 }
 
-Xapian::Query Resolve(const Value& v) {
-    if (!v.negated)
-        return v.query;
-    return Xapian::Query(Xapian::Query::OP_AND_NOT, MatchAll(), v.query);
+Value Combine(Value&& a, Value&& b, bool isAnd) {
+    const std::size_t firstWord = a.firstWord;
+    const std::size_t endWord = b.endWord;
+    Value v;
+    if (isAnd) {
+        if (!a.negated && !b.negated) {
+            v = Node(Q::OP_AND, std::move(a), std::move(b), false);
+        } else if (!a.negated) {
+            v = Node(Q::OP_AND_NOT, std::move(a), std::move(b), false);
+        } else if (!b.negated) {
+            v = Node(Q::OP_AND_NOT, std::move(b), std::move(a), false);
+        } else {  // neither a nor b: not (a or b)
+            v = Node(Q::OP_OR, std::move(a), std::move(b), true);
+        }
+    } else {
+        if (!a.negated && !b.negated) {
+            v = Node(Q::OP_OR, std::move(a), std::move(b), false);
+        } else if (!a.negated) {  // a or not b: not (b and not a)
+            v = Node(Q::OP_AND_NOT, std::move(b), std::move(a), true);
+        } else if (!b.negated) {
+            v = Node(Q::OP_AND_NOT, std::move(a), std::move(b), true);
+        } else {  // not a or not b: not (a and b)
+            v = Node(Q::OP_AND, std::move(a), std::move(b), true);
+        }
+    }
+    v.firstWord = firstWord;
+    v.endWord = endWord;
+    if (v.depth > kMaxTextQueryDepth)
+        throw IndexError(IndexError::Kind::QueryTooLarge, {});
+    return v;
+}
+
+Value Leaf(const std::vector<std::string>& terms, std::size_t word) {
+    Value v;
+    if (terms.empty()) {
+        v.parts.push_back(MatchAll());
+    } else if (terms.size() == 1) {
+        v.parts.push_back(Q(terms.front()));
+    } else {
+        v.parts.push_back(Q(Q::OP_PHRASE, terms.begin(), terms.end(),
+                            static_cast<Xapian::termcount>(terms.size())));
+    }
+    v.firstWord = word;
+    v.endWord = word + 1;
+    return v;
 }
 
 }  // namespace
@@ -116,16 +146,32 @@ TextQuery MakeTextQuery(const SearchQuery& parsed) {
         return result;
     }
     // The same evaluation as the catalog search's: an operator short of values is passed
-    // over, and what is left at the end is combined by AND.
+    // over, and what is left at the end is combined by AND. Which words count for emphasis is
+    // settled at the end: a value is a run of consecutive words, and a word is negated when an
+    // odd number of NOTs covered it, so each NOT only marks where its run begins and ends.
+    std::vector<std::vector<std::string>> words;  // the terms of each word, in postfix order
+    std::vector<int> flips(1, 0);                 // +1 where a negated run begins, -1 past it
+    const auto flip = [&flips](const Value& v) {
+        ++flips[v.firstWord];
+        --flips[v.endWord];
+    };
+    std::size_t terms = 0;
     std::vector<Value> stack;
     for (const Token& token : parsed.postfix) {
         switch (token.kind) {
             case TOKEN_WORD:
-                stack.push_back(Leaf(token.text));
+                words.push_back(TextTerms(Cp1251ToUtf8(token.text)));
+                terms += std::max<std::size_t>(words.back().size(), 1);
+                if (terms > kMaxTextQueryTerms)
+                    throw IndexError(IndexError::Kind::QueryTooLarge, {});
+                flips.push_back(0);
+                stack.push_back(Leaf(words.back(), words.size() - 1));
                 break;
             case TOKEN_NOT:
-                if (!stack.empty())
-                    stack.back() = Not(std::move(stack.back()));
+                if (!stack.empty()) {
+                    stack.back().negated = !stack.back().negated;
+                    flip(stack.back());
+                }
                 break;
             case TOKEN_AND:
             case TOKEN_OR:
@@ -141,14 +187,25 @@ TextQuery MakeTextQuery(const SearchQuery& parsed) {
         }
     }
     if (stack.empty()) {
-        result.query = Xapian::Query::MatchNothing;
+        result.query = Q::MatchNothing;
         return result;
     }
     Value all = std::move(stack.front());
     for (std::size_t i = 1; i < stack.size(); ++i)
         all = Combine(std::move(all), std::move(stack[i]), true);
-    result.query = Resolve(all);
-    result.positiveTerms = std::move(all.positive);
+    if (all.negated) {
+        Value everything;
+        everything.parts.push_back(MatchAll());
+        all = Combine(std::move(everything), std::move(all), true);
+    }
+    result.query = Materialise(all);
+    int negations = 0;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        negations += flips[w];
+        if (negations % 2 == 0)
+            result.positiveTerms.insert(result.positiveTerms.end(), words[w].begin(),
+                                        words[w].end());
+    }
     return result;
 }
 

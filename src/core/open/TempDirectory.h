@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,16 @@ namespace nemra {
 // directory itself; failures are ignored (a file still open elsewhere, or one the user put
 // there, simply stays). The window keeps one owner for the whole run; nemra-cli calls Keep()
 // so that what it unpacked stays for its caller.
+//
+// A run that is killed or crashes leaves its directory behind, often with an unpacked
+// document in it. The owner holds a lock on its directory while it lives, and the first Make
+// of a process removes such leftovers (RemoveStale) before it makes its own.
 class TempDirectory {
 public:
+    // A leftover changed more recently than this is passed over: it may be one another run has
+    // only just made, or one of a run that holds no lock.
+    static constexpr std::chrono::seconds kStaleAge{10 * 60};
+
     TempDirectory() = default;
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
@@ -52,8 +61,17 @@ public:
     // The recorded files, below the private directory.
     const std::vector<std::string>& Files() const { return m_files; }
 
-    // Forgets everything: nothing is deleted at destruction.
+    // Forgets everything: nothing is deleted at destruction, and the directory is marked as
+    // given away (a file ".nemra-kept" in it), so that RemoveStale never takes it.
     void Keep();
+
+    // Removes from `base` (as BaseDirectory gives it) the directories killed or crashed runs
+    // left: only what Make names so ("nemra-" and six letters or digits), a real directory of
+    // this user with mode 0700, not kept, unchanged for `minimumAge`, and locked by no owner,
+    // so never one in use. Its contents go with it, nothing in it followed. Returns how many
+    // were removed; a leftover that cannot be removed stays.
+    static std::size_t RemoveStale(const std::string& base,
+                                   std::chrono::seconds minimumAge = kStaleAge);
 
 private:
     struct Created {

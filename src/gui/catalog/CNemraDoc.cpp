@@ -127,7 +127,9 @@ void CNemraDoc::OpenContentIndex() {
     m_indexKeys.reset();
     std::string error;
     m_contentIndex = ContentIndex::Open(ContentIndexPath(GetPathName().toStdString()), error);
-    // An index that cannot be read is as good as none: content search stays off.
+    // An index that cannot or may not be read is as good as none: content search stays off,
+    // and the greyed box says why.
+    m_contentIndexError = QString::fromStdString(error);
     emit ContentIndexChanged();
 }
 

@@ -54,6 +54,9 @@ public:
     // The content index beside the open catalog (nemra.nm: nemra.idx/), opened read-only
     // with the catalog; null when there is none or it cannot be read.
     const ContentIndex* GetContentIndex() const { return m_contentIndex.get(); }
+    // Why the catalog's content index could not be opened; empty when it was, or when there
+    // is none.
+    const QString& ContentIndexError() const { return m_contentIndexError; }
     // The catalog's files by their keys in the index, kept until the folders change.
     IndexKeyMap& IndexKeys();
     // ID_INDEX_TEXTS, editing mode: builds the content index of the catalog as it is now, or
@@ -79,6 +82,7 @@ private:
     void OpenContentIndex();
 
     std::unique_ptr<ContentIndex> m_contentIndex;
+    QString m_contentIndexError;
     std::unique_ptr<IndexKeyMap> m_indexKeys;
     Catalog m_catalog;
     QString m_strFrameTitle;

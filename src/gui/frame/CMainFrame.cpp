@@ -368,7 +368,8 @@ void CMainFrame::ReportNoMatch(const std::string& text) {
 }
 
 void CMainFrame::UpdateTextSearch() {
-    m_wndSearchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr);
+    m_wndSearchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr,
+                                     m_document->ContentIndexError());
 }
 
 void CMainFrame::OnSearch() {

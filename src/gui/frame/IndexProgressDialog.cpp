@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace nemra {
@@ -63,7 +64,7 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
     IndexProgress latest;
     bool finished = false;
 
-    std::thread worker([&] {
+    const auto build = [&] {
         Outcome result;
         try {
             result.summary = BuildContentIndex(
@@ -81,7 +82,16 @@ IndexProgressDialog::Outcome IndexProgressDialog::Build(QWidget* parent,
         const std::lock_guard<std::mutex> lock(mutex);
         outcome = std::move(result);
         finished = true;
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(build);
+    } catch (const std::system_error&) {
+        // The dialog stays responsive only with the build on a thread of its own: without one,
+        // the build is not begun, and the window says so and goes on.
+        outcome.error = QStringLiteral("Индексирование не начато: система не дала нового потока.");
+        return outcome;
+    }
 
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {

@@ -115,8 +115,9 @@ bool SearchBar::IsTextSearchChecked() const {
     return m_textSearch->isEnabled() && m_textSearch->isChecked();
 }
 
-void SearchBar::EnableTextSearch(bool enabled) {
+void SearchBar::EnableTextSearch(bool enabled, const QString& reason) {
     m_textSearch->setEnabled(enabled);
+    m_textSearch->setToolTip(enabled ? QString() : reason);
 }
 
 bool SearchBar::TakeTextEdited() {

@@ -31,8 +31,8 @@ public:
     // Whether searches go to the content index: "В текстах документов" ticked and enabled.
     bool IsTextSearchChecked() const;
     // The box is enabled only while the catalog has a content index; a box greyed keeps its
-    // tick for when the index comes back.
-    void EnableTextSearch(bool enabled);
+    // tick for when the index comes back, and shows `reason` (why there is none) as its tip.
+    void EnableTextSearch(bool enabled, const QString& reason = QString());
 
     // Whether the keyboard focus is on the search box or inside its edit field.
     bool SearchBoxHasFocus() const;

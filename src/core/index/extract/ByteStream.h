@@ -17,9 +17,10 @@ public:
 
     // All the bytes at once; the stream only views them.
     explicit ByteStream(std::string_view bytes);
-    // `head` (the first bytes, already read from `file`), then the rest of `file`. Reading
-    // throws FileError.
-    ByteStream(InputFile& file, std::string head);
+    // `head` (the first bytes, already read from `file`), then the rest of `file`, but no more
+    // than `maxBytes` in all: past them the stream ends as if the file did, and Cut() tells
+    // it did not. Reading throws FileError.
+    ByteStream(InputFile& file, std::string head, std::uint64_t maxBytes);
 
     int Get() {
         if (m_pos == m_bytes.size() && !Refill())
@@ -37,6 +38,9 @@ public:
     // read.
     std::string_view TakeBlock();
 
+    // Whether the stream ended at its bound with more of the file left.
+    bool Cut() const { return m_cut; }
+
 private:
     bool Refill();
 
@@ -44,6 +48,8 @@ private:
     std::string m_buffer;
     std::string_view m_bytes;
     std::size_t m_pos = 0;
+    std::uint64_t m_left = 0;  // of the file's bytes this stream may still read
+    bool m_cut = false;
 };
 
 }  // namespace nemra

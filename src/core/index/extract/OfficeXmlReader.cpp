@@ -3,18 +3,32 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <libxml/parser.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "catalog/InputFile.h"
 #include "index/extract/ExtractFailure.h"
 #include "index/extract/TextSink.h"
 
 namespace nemra {
 namespace {
+
+// Markup a document may unpack to, against the text it gives: a floor for the styles and
+// declarations before the body, then per byte of text kept more than even documents of many
+// small table cells have, so that only markup with next to no text in it (a part that unpacks
+// to gigabytes of tags) stops the reading early. The document's read bound holds above both.
+constexpr std::uint64_t kXmlBytesFloor = std::uint64_t{32} << 20;
+constexpr std::uint64_t kXmlBytesPerTextByte = 128;
+// Bytes of the zip archive read at a time.
+constexpr std::size_t kZipBlockBytes = std::size_t{64} << 10;
 
 constexpr std::string_view kWordMain =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -173,15 +187,88 @@ void OnCharacters(void* context, const xmlChar* text, int length) {
 void OnError(void*, xmlError*) {}
 
 struct ParserFree {
-    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxt* context) const {
+        // A part that declares entities gets a document of libxml2's own to hold them, even
+        // with no tree built; it is the parser's to free, but the parser does not.
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
 };
 
 struct ArchiveFree {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
+// libarchive's message, which some failures do not set.
+std::string ArchiveMessage(archive* zip) {
+    if (const char* message = archive_error_string(zip))
+        return message;
+    if (archive_errno(zip) > 0)
+        return std::generic_category().message(archive_errno(zip));
+    return "no reason given";
+}
+
+// The zip archive read through the descriptor that was checked, by offset, so that libarchive
+// never opens anything by name.
+struct ZipInput {
+    int fd = -1;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    std::vector<char> block = std::vector<char>(kZipBlockBytes);
+};
+
+la_ssize_t ReadZip(archive* zip, void* data, const void** buffer) {
+    auto& input = *static_cast<ZipInput*>(data);
+    while (true) {
+        const ssize_t n = ::pread(input.fd, input.block.data(), input.block.size(),
+                                  static_cast<off_t>(input.offset));
+        if (n >= 0) {
+            input.offset += static_cast<std::uint64_t>(n);
+            *buffer = input.block.data();
+            return n;
+        }
+        if (errno != EINTR) {
+            archive_set_error(zip, errno, "%s", std::strerror(errno));
+            return -1;
+        }
+    }
+}
+
+la_int64_t SeekZip(archive*, void* data, la_int64_t offset, int whence) {
+    auto& input = *static_cast<ZipInput*>(data);
+    const la_int64_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? static_cast<la_int64_t>(input.offset)
+                                                 : static_cast<la_int64_t>(input.size);
+    if (offset < -base)
+        return ARCHIVE_FATAL;
+    input.offset = static_cast<std::uint64_t>(base + offset);
+    return static_cast<la_int64_t>(input.offset);
+}
+
+la_int64_t SkipZip(archive*, void* data, la_int64_t request) {
+    auto& input = *static_cast<ZipInput*>(data);
+    if (request <= 0)
+        return 0;
+    const std::uint64_t left = input.offset < input.size ? input.size - input.offset : 0;
+    const std::uint64_t step = std::min(static_cast<std::uint64_t>(request), left);
+    input.offset += step;
+    return static_cast<la_int64_t>(step);
+}
+
+// Markup read so far, against what may be read.
+struct MarkupBudget {
+    std::uint64_t maxReadBytes = 0;
+    std::uint64_t read = 0;
+
+    bool Allows(std::size_t more, const TextSink& out) const {
+        const std::uint64_t byText = kXmlBytesFloor + kXmlBytesPerTextByte * out.Text().size();
+        return read + more <= std::min(maxReadBytes, byText);
+    }
+};
+
 // Parses the current entry of `zip` as it is unpacked. False for broken XML.
-bool ParsePart(archive* zip, Dialect dialect, std::size_t& xmlBudget, TextSink& out) {
+bool ParsePart(archive* zip, Dialect dialect, MarkupBudget& budget, TextSink& out) {
     // Only the handlers below: no document tree, no entity declarations, nothing loaded from
     // outside.
     xmlSAXHandler handler;
@@ -203,15 +290,14 @@ bool ParsePart(archive* zip, Dialect dialect, std::size_t& xmlBudget, TextSink& 
     std::vector<char> block(std::size_t{64} << 10);
     while (!out.Full()) {
         const la_ssize_t n = archive_read_data(zip, block.data(), block.size());
-        if (n < 0) {
-            throw ExtractFailure(ExtractStatus::Damaged,
-                                 std::string("broken archive: ") + archive_error_string(zip));
-        }
-        if (static_cast<std::size_t>(n) > xmlBudget) {
-            out.MarkCutOff();
+        if (n < 0)
+            throw ExtractFailure(ExtractStatus::Damaged, "broken archive: " + ArchiveMessage(zip));
+        if (!budget.Allows(static_cast<std::size_t>(n), out)) {
+            out.MarkCutOff("read stopped after " + std::to_string(budget.read) +
+                           " bytes of markup");
             return true;
         }
-        xmlBudget -= static_cast<std::size_t>(n);
+        budget.read += static_cast<std::uint64_t>(n);
         xmlParseChunk(parser.get(), block.data(), static_cast<int>(n), n == 0);
         if (!parser->wellFormed)
             return false;
@@ -223,7 +309,7 @@ bool ParsePart(archive* zip, Dialect dialect, std::size_t& xmlBudget, TextSink& 
 
 }  // namespace
 
-void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSink& out) {
+void ReadOfficeXmlText(InputFile& file, std::uint64_t maxReadBytes, TextSink& out) {
     static std::once_flag initialised;
     std::call_once(initialised, xmlInitParser);
 
@@ -231,12 +317,19 @@ void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSin
     if (!zip)
         throw std::bad_alloc();
     archive_read_support_format_zip(zip.get());
-    if (archive_read_open_filename(zip.get(), path.c_str(), std::size_t{64} << 10) != ARCHIVE_OK) {
+    ZipInput input;
+    input.fd = file.Descriptor();
+    input.size = file.Size();
+    archive_read_set_read_callback(zip.get(), ReadZip);
+    archive_read_set_seek_callback(zip.get(), SeekZip);
+    archive_read_set_skip_callback(zip.get(), SkipZip);
+    archive_read_set_callback_data(zip.get(), &input);
+    if (archive_read_open1(zip.get()) != ARCHIVE_OK)
         throw ExtractFailure(ExtractStatus::Damaged,
-                             std::string("broken archive: ") + archive_error_string(zip.get()));
-    }
+                             "broken archive: " + ArchiveMessage(zip.get()));
     bool found = false;
-    std::size_t xmlBudget = maxXmlBytes;
+    MarkupBudget budget;
+    budget.maxReadBytes = maxReadBytes;
     archive_entry* entry = nullptr;
     while (!out.Full()) {
         const int status = archive_read_next_header(zip.get(), &entry);
@@ -244,7 +337,7 @@ void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSin
             break;
         if (status < ARCHIVE_WARN) {
             throw ExtractFailure(ExtractStatus::Damaged,
-                                 std::string("broken archive: ") + archive_error_string(zip.get()));
+                                 "broken archive: " + ArchiveMessage(zip.get()));
         }
         const std::string_view name =
             View(reinterpret_cast<const xmlChar*>(archive_entry_pathname(entry)));
@@ -257,7 +350,7 @@ void ReadOfficeXmlText(const std::string& path, std::size_t maxXmlBytes, TextSin
             continue;
         found = found || name == "word/document.xml" || name == "content.xml";
         const std::string partName(name);
-        if (!ParsePart(zip.get(), dialect, xmlBudget, out))
+        if (!ParsePart(zip.get(), dialect, budget, out))
             throw ExtractFailure(ExtractStatus::Damaged, "broken XML in " + partName);
         out.Append(U'\n');
     }

@@ -12,6 +12,9 @@ class TextSink;
 // Stops after the page where the sink is full. Throws ExtractFailure:
 // Damaged when poppler cannot load the file, Unsupported when it is encrypted with a password
 // needed to open it.
+//
+// poppler cannot be stopped once it is given a document, so this runs in the helper program
+// only (ExtractHelper.h); the build reaches it through ReadPdfTextInHelper.
 void ReadPdfText(const std::string& path, TextSink& out);
 
 }  // namespace nemra

@@ -234,9 +234,7 @@ void RtfReader::OpenGroup() {
     SkipAfterStar();
     m_fallbackLeft = 0;
     if (m_groups.empty()) {
-        Group first;
-        first.codePage = FontCodePage(first.font);
-        m_groups.push_back(first);
+        m_groups.emplace_back();
     } else if (m_groups.size() < kMaxKeptGroups) {
         m_groups.push_back(m_groups.back());
     } else {
@@ -263,7 +261,7 @@ bool RtfReader::CloseGroup() {
     if (endsLine)
         Emit(U'\n');
     if (closesFontTable && m_groups.back().destination != Destination::FontTable)
-        ResolveCodePages();
+        ++m_codePages;
     return true;
 }
 
@@ -432,24 +430,22 @@ void RtfReader::ControlWord(std::string_view word, bool hasParameter, std::int32
                                                                             : parameter);
             break;
         case Action::Font:
-            group.font = parameter;
-            group.codePage = FontCodePage(parameter);
+            SetFont(group, parameter);
             break;
         case Action::Plain:
-            group.font = -1;
-            group.codePage = FontCodePage(-1);
+            SetFont(group, -1);
             break;
         case Action::DefaultFont:
             m_defaultFont = parameter;
-            ResolveCodePages();
+            ++m_codePages;
             break;
         case Action::AnsiCodePage:
             m_documentCodePage = parameter;
-            ResolveCodePages();
+            ++m_codePages;
             break;
         case Action::DocumentCodePage:
             m_documentCodePage = static_cast<int>(action->value);
-            ResolveCodePages();
+            ++m_codePages;
             break;
         default:  // font table words outside the font table
             break;
@@ -473,10 +469,12 @@ void RtfReader::FontTableWord(std::string_view word, std::int32_t parameter) {
 }
 
 void RtfReader::Byte(unsigned char byte) {
-    const Group& group = m_groups.back();
-    if (CurrentDestination() != Destination::Text || !group.codePage)
+    if (CurrentDestination() != Destination::Text)
         return;
-    const char32_t c = group.codePage->ToUnicode(byte);
+    const CodePage* codePage = GroupCodePage(m_groups.back());
+    if (!codePage)
+        return;
+    const char32_t c = codePage->ToUnicode(byte);
     if (c != CodePage::kNoChar)
         Emit(c);
 }
@@ -549,9 +547,16 @@ const CodePage* RtfReader::FontCodePage(int font) const {
     return CodePage::ByNumber(number);
 }
 
-void RtfReader::ResolveCodePages() {
-    for (Group& group : m_groups)
-        group.codePage = FontCodePage(group.font);
+const CodePage* RtfReader::GroupCodePage(Group& group) {
+    if (group.codePageOf != m_codePages)
+        SetFont(group, group.font);
+    return group.codePage;
+}
+
+void RtfReader::SetFont(Group& group, int font) {
+    group.font = font;
+    group.codePage = FontCodePage(font);
+    group.codePageOf = m_codePages;
 }
 
 }  // namespace nemra

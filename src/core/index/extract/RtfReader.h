@@ -37,7 +37,8 @@ private:
         std::uint8_t unicodeSkip = 1;  // \ucN
         int font = -1;                 // \fN; -1: none chosen
         const CodePage* codePage = nullptr;
-        bool endsLine = false;  // a header or footer: a line break after it
+        std::uint32_t codePageOf = 0;  // the m_codePages for which codePage was found
+        bool endsLine = false;         // a header or footer: a line break after it
     };
     struct Font {
         int charset = -1;
@@ -59,7 +60,9 @@ private:
     bool PassOverFallback();  // true when one character of a "\uN" fallback is passed over
 
     const CodePage* FontCodePage(int font) const;
-    void ResolveCodePages();
+    // The code page of the group's bytes, found again when what decides it has changed.
+    const CodePage* GroupCodePage(Group& group);
+    void SetFont(Group& group, int font);
 
     ByteStream& m_in;
     TextSink& m_out;
@@ -70,6 +73,11 @@ private:
     int m_fontBeingDefined = -1;
     int m_documentCodePage = 1251;
     int m_defaultFont = -1;
+    // Counts the changes of what decides the groups' code pages (the document's code page,
+    // its default font, the font table). A group finds its code page again only when it uses
+    // it after such a change, so that a document repeating "\ansicpg" under many groups
+    // costs a step per word, not one per group.
+    std::uint32_t m_codePages = 1;
     bool m_afterStar = false;  // "\*" read, its control word not yet
     std::size_t m_fallbackLeft = 0;
     char16_t m_highSurrogate = 0;

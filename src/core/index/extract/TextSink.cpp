@@ -40,4 +40,28 @@ void TextSink::AppendUtf8(std::string_view s) {
     }
 }
 
+void TextSink::AppendUtf8Piece(std::string_view piece) {
+    if (!m_carry.empty()) {
+        // The character the last piece cut off takes its continuation bytes from this one.
+        std::size_t taken = 0;
+        while (IncompleteUtf8Tail(m_carry) == m_carry.size() && taken < piece.size() &&
+               (static_cast<unsigned char>(piece[taken]) & 0xC0) == 0x80)
+            m_carry += piece[taken++];
+        if (IncompleteUtf8Tail(m_carry) == m_carry.size() && taken == piece.size())
+            return;           // still not whole: the next piece may complete it
+        AppendUtf8(m_carry);  // whole, or broken off by a byte that continues nothing
+        m_carry.clear();
+        piece.remove_prefix(taken);
+    }
+    const std::size_t tail = IncompleteUtf8Tail(piece);
+    AppendUtf8(piece.substr(0, piece.size() - tail));
+    m_carry.assign(piece.substr(piece.size() - tail));
+}
+
+void TextSink::MarkCutOff(std::string reason) {
+    m_full = true;
+    if (m_cutReason.empty())
+        m_cutReason = std::move(reason);
+}
+
 }  // namespace nemra

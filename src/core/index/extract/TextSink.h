@@ -18,11 +18,17 @@ public:
     // UTF-8 from a library or a converter; a byte that does not begin a well-formed sequence
     // is dropped.
     void AppendUtf8(std::string_view text);
+    // A piece of UTF-8 that comes in pieces, as from a pipe: a character cut off at the end of
+    // one piece is completed by the next.
+    void AppendUtf8Piece(std::string_view piece);
 
-    // The extractor stopped before the end of its input (a bound of its own was reached).
-    void MarkCutOff() { m_full = true; }
+    // The extractor stopped before the end of its input because a bound of its own was
+    // reached; `reason` says which ("read stopped after N bytes").
+    void MarkCutOff(std::string reason = {});
     // The text is cut off: a character did not fit, or the input was not read to its end.
     bool Full() const { return m_full; }
+    // Why the text is cut off, when an extractor said so; empty when the text bound did it.
+    const std::string& CutReason() const { return m_cutReason; }
     // How many more bytes of text fit.
     std::size_t Room() const { return m_maxBytes - m_text.size(); }
 
@@ -32,6 +38,8 @@ public:
 private:
     std::size_t m_maxBytes;
     std::string m_text;
+    std::string m_carry;  // the start of a character cut off at the end of a piece
+    std::string m_cutReason;
     bool m_full = false;
 };
 

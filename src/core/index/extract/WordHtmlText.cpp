@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/extract/TextSink.h"
@@ -131,41 +132,80 @@ void OnCharacters(void* context, const xmlChar* text, int length) {
 void OnError(void*, const char*, ...) {}
 
 struct ParserFree {
-    void operator()(htmlParserCtxt* context) const { htmlFreeParserCtxt(context); }
+    void operator()(htmlParserCtxt* context) const {
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        htmlFreeParserCtxt(context);
+    }
 };
 
 }  // namespace
 
-void ReadWordHtmlText(std::string_view html, TextSink& out) {
+struct WordHtmlText::Parser {
+    explicit Parser(TextSink& out) : text(out) {}
+
+    HtmlText text;
+    std::unique_ptr<htmlParserCtxt, ParserFree> context;
+};
+
+WordHtmlText::WordHtmlText(TextSink& out) : m_out(out), m_parser(std::make_unique<Parser>(out)) {
     static std::once_flag initialised;
     std::call_once(initialised, xmlInitParser);
 
     // Only the handlers below: no document tree, nothing loaded from outside.
-    htmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.startElement = OnStart;
-    handler.endElement = OnEnd;
-    handler.characters = OnCharacters;
-    handler.cdataBlock = OnCharacters;
-    handler.error = OnError;
-    handler.warning = OnError;
+    static const htmlSAXHandler handler = [] {
+        htmlSAXHandler h;
+        std::memset(&h, 0, sizeof h);
+        h.startElement = OnStart;
+        h.endElement = OnEnd;
+        h.characters = OnCharacters;
+        h.cdataBlock = OnCharacters;
+        h.error = OnError;
+        h.warning = OnError;
+        return h;
+    }();
+    m_parser->context.reset(htmlCreatePushParserCtxt(const_cast<htmlSAXHandler*>(&handler),
+                                                     &m_parser->text, nullptr, 0, nullptr,
+                                                     XML_CHAR_ENCODING_UTF8));
+    if (!m_parser->context)
+        throw std::bad_alloc();
+    htmlCtxtUseOptions(m_parser->context.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                                    HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER |
+                                                    HTML_PARSE_NOBLANKS);
+}
 
+WordHtmlText::~WordHtmlText() = default;
+
+void WordHtmlText::Read(std::string_view piece) {
+    std::string bytes = std::move(m_carry);
+    bytes.append(piece);
+    const std::size_t tail = IncompleteUtf8Tail(bytes);
+    m_carry.assign(bytes, bytes.size() - tail, tail);
+    bytes.resize(bytes.size() - tail);
+    Parse(bytes, false);
+}
+
+void WordHtmlText::End() {
+    Parse(std::exchange(m_carry, std::string()), true);
+}
+
+void WordHtmlText::Parse(const std::string& utf8, bool last) {
     // wvWare writes some characters (those outside the BMP) as bytes that are no UTF-8, and
     // libxml2 would read everything after the first such byte as Latin-1.
-    const std::string clean = SanitizeUtf8(html);
-    HtmlText text(out);
-    std::unique_ptr<htmlParserCtxt, ParserFree> parser(
-        htmlCreatePushParserCtxt(&handler, &text, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8));
-    if (!parser)
-        throw std::bad_alloc();
-    htmlCtxtUseOptions(parser.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                         HTML_PARSE_RECOVER | HTML_PARSE_NOBLANKS);
+    const std::string clean = SanitizeUtf8(utf8);
     constexpr std::size_t kChunk = std::size_t{1} << 20;
-    for (std::size_t at = 0; at < clean.size() && !out.Full(); at += kChunk) {
+    for (std::size_t at = 0; at < clean.size() && !m_out.Full(); at += kChunk) {
         const std::size_t n = std::min(kChunk, clean.size() - at);
-        htmlParseChunk(parser.get(), clean.data() + at, static_cast<int>(n), 0);
+        htmlParseChunk(m_parser->context.get(), clean.data() + at, static_cast<int>(n), 0);
     }
-    htmlParseChunk(parser.get(), nullptr, 0, 1);
+    if (last)
+        htmlParseChunk(m_parser->context.get(), nullptr, 0, 1);
+}
+
+void ReadWordHtmlText(std::string_view html, TextSink& out) {
+    WordHtmlText text(out);
+    text.Read(html);
+    text.End();
 }
 
 }  // namespace nemra

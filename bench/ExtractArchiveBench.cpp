@@ -70,8 +70,8 @@ void ExtractWithNemra(benchmark::State& state, const std::string& archive) {
     for (auto _ : state) {
         nemra::TempDirectory temp;  // unpacks, and removes everything again when it goes
         const nemra::ExtractResult result = nemra::ExtractArchive(archive, temp);
-        if (!result.message.empty())
-            state.SkipWithError(result.message.c_str());
+        if (result.failure)
+            state.SkipWithError(result.FailureLog().c_str());
     }
 }
 
@@ -116,7 +116,7 @@ void RefuseHostile(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         nemra::TempDirectory temp;
         const nemra::ExtractResult result = nemra::ExtractArchive(path, temp);
-        if (result.message.empty())
+        if (!result.failure)
             state.SkipWithError("taken for an archive");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kHostileSize));

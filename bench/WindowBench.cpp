@@ -10,16 +10,18 @@
 #include <QTreeWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
-#include "catalog/CNemraDoc.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
-#include "framework/CommandTarget.h"
-#include "list/CNemraView.h"
+#include "desktop/BusyCursor.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "list/CatalogSearch.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
+#include "present/Titles.h"
 #include "support/CatalogGenerator.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace {
 
@@ -47,15 +49,22 @@ const QString& CatalogPath(std::size_t files) {
     return it->second;
 }
 
+// The search command's work on the list: every file found and listed.
+void SearchEveryFile(CatalogDocument& doc, FileListView& list) {
+    const BusyCursor busy;
+    std::optional<CatalogSearchResult> result = SearchCatalog(doc.GetCatalog(), kEveryFile);
+    const std::string title = ResultLine(result->matches.size(), result->examined);
+    list.ShowFiles(title, std::move(result->matches));
+}
+
 // The window with the catalog open, shown.
 struct Window {
-    CommandTarget app;
-    CNemraDoc doc;
-    std::unique_ptr<CMainFrame> frame;
+    CatalogDocument doc;
+    std::unique_ptr<MainWindow> frame;
 
     explicit Window(std::size_t files) {
-        frame = std::make_unique<CMainFrame>(&doc, &app);
-        doc.OnOpenDocument(CatalogPath(files));
+        frame = std::make_unique<MainWindow>(&doc);
+        doc.Open(CatalogPath(files));
         frame->resize(1000, 700);
         frame->show();
         QCoreApplication::processEvents();
@@ -82,23 +91,22 @@ void BM_OpenUntilShown(benchmark::State& state) {
     const auto files = static_cast<std::size_t>(state.range(0));
     const QString path = CatalogPath(files);
     for (auto _ : state) {
-        CommandTarget app;
-        CNemraDoc doc;
-        CMainFrame frame(&doc, &app);
-        doc.OnOpenDocument(path);
+        CatalogDocument doc;
+        MainWindow frame(&doc);
+        doc.Open(path);
         frame.resize(1000, 700);
         frame.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(frame.GetLeftPane()->topLevelItemCount());
+        benchmark::DoNotOptimize(frame.FolderTree()->topLevelItemCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_FillTree(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     for (auto _ : state) {
-        tree->OnUpdate(nullptr, 0);
+        tree->ShowFolders(window.doc.GetCatalog());
         QCoreApplication::processEvents();
     }
     state.counters["folders"] = static_cast<double>(window.doc.GetCatalog().folders.size());
@@ -116,9 +124,9 @@ void BM_CoreSearchEveryFile(benchmark::State& state) {
 
 void BM_SearchEveryFileToRows(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CNemraView* list = window.frame->GetRightPane();
+    FileListView* list = window.frame->FileList();
     for (auto _ : state) {
-        list->SearchCatalog(kEveryFile);
+        SearchEveryFile(window.doc, *list);
         QCoreApplication::processEvents();
     }
     if (list->Model()->rowCount() != state.range(0))
@@ -132,7 +140,7 @@ void BM_SelectFolder(benchmark::State& state) {
     std::vector<CatalogFolder*> folders = window.doc.GetCatalog().folders;
     std::partial_sort(folders.begin(), folders.begin() + 2, folders.end(),
                       [](auto* a, auto* b) { return a->files.size() > b->files.size(); });
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     int turn = 0;
     for (auto _ : state) {
         tree->SelectFolder(folders[static_cast<std::size_t>(turn)]);
@@ -146,8 +154,8 @@ void BM_SelectFolder(benchmark::State& state) {
 // next row beginning with it and moves the selection there.
 void BM_TypeLetterInList(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CNemraView* list = window.frame->GetRightPane();
-    list->SearchCatalog(kEveryFile);
+    FileListView* list = window.frame->FileList();
+    SearchEveryFile(window.doc, *list);
     list->setFocus();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -162,7 +170,7 @@ void BM_TypeLetterInList(benchmark::State& state) {
 // The keypad plus in the tree: every folder opened.
 void BM_ExpandEveryFolder(benchmark::State& state) {
     Window window(static_cast<std::size_t>(state.range(0)));
-    CLeftView* tree = window.frame->GetLeftPane();
+    FolderTreeView* tree = window.frame->FolderTree();
     tree->setFocus();
     for (auto _ : state) {
         state.PauseTiming();

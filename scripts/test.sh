@@ -92,15 +92,17 @@ if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q
     exit 1
 fi
 # Inside core, text and thread lie at the bottom, side by side, catalog on them, tree, list and
-# open on catalog, and the content index on top of them all.
+# open on catalog, the content index on them, and what a reader is shown (present) on top of
+# them all.
 core_includes() {
     git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
         -- "src/core/$1" || true
 }
-upward=$(core_includes text 'thread|catalog|tree|list|open|index'
-    core_includes thread 'text|catalog|tree|list|open|index'
-    core_includes catalog 'tree|list|open|index'; core_includes tree 'list|open|index'
-    core_includes list 'tree|open|index'; core_includes open 'tree|list|index')
+upward=$(core_includes text 'thread|catalog|tree|list|open|index|present'
+    core_includes thread 'text|catalog|tree|list|open|index|present'
+    core_includes catalog 'tree|list|open|index|present'; core_includes tree 'list|open|index|present'
+    core_includes list 'tree|open|index|present'; core_includes open 'tree|list|index|present'
+    core_includes index 'present')
 if [ -n "$upward" ]; then
     echo "$upward"
     echo "core includes across its layers: the lines above do" >&2

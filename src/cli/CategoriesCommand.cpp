@@ -3,7 +3,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/CategoryImport.h"
 #include "cli/CliSupport.h"
-#include "text/Encoding.h"
+#include "present/CatalogMessages.h"
 
 namespace nemra::cli {
 
@@ -18,13 +18,11 @@ int CategoriesCommand::Run(const CliArguments& arguments, CliContext& context) {
     try {
         import = LoadCategoryFile(args[1]);
     } catch (const std::exception& e) {
-        context.err << PrintableText(e.what()) << '\n';
+        PrintMessage(FileFailureMessage(FileTask::Read, args[1], e), context);
         return kExitFailure;
     }
     if (!import.accepted) {
-        context.err << "Подозрительный файл\n"
-                    << PrintableText(import.path) << "\n\n"
-                    << Printable1251(import.suspiciousLine) << '\n';
+        PrintMessage(SuspiciousCategoryFileMessage(import), context);
         return kExitFailure;
     }
     catalog.categories = std::move(import.table);

@@ -1,21 +1,32 @@
 #include "cli/CliSupport.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "catalog/CatalogStorage.h"
 #include "catalog/LibraryDirectory.h"
 #include "cli/Printable1251.h"
+#include "present/CatalogMessages.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
 
+void PrintMessage(const Message& message, CliContext& context) {
+    context.err << MessageText(message, PrintableText) << '\n';
+    std::string_view details = message.details;
+    while (!details.empty()) {
+        const std::size_t end = std::min(details.find('\n'), details.size());
+        context.err << PrintableText(details.substr(0, end)) << '\n';
+        details.remove_prefix(std::min(end + 1, details.size()));
+    }
+}
+
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context) {
     try {
         LoadCatalog(path, catalog);
     } catch (const std::exception& e) {
-        // CatalogFormatError and FileError both carry the message to show; it names the file.
-        context.err << PrintableText(e.what()) << '\n';
+        PrintMessage(FileFailureMessage(FileTask::Read, path, e), context);
         return false;
     }
     NameRootAfterLibrary(catalog, path, context.libraryDir);
@@ -26,7 +37,7 @@ bool SaveCatalogOrReport(Catalog& catalog, const std::string& path, CliContext& 
     try {
         SaveCatalog(catalog, path);
     } catch (const std::exception& e) {
-        context.err << PrintableText(e.what()) << '\n';
+        PrintMessage(FileFailureMessage(FileTask::Save, path, e), context);
         return false;
     }
     return true;

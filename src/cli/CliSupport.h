@@ -7,14 +7,18 @@
 
 #include "catalog/Catalog.h"
 #include "cli/CliCommand.h"
+#include "present/Message.h"
 
 // What every verb of nemra-cli shares.
 namespace nemra::cli {
 
+// Prints the message on context.err as the window words it, its outside text escaped for the
+// terminal, and its details (the system's words, an archive's code) on lines of their own.
+void PrintMessage(const Message& message, CliContext& context);
+
 // Loads the catalog file `path` as the window program opens one, then names the root after the
-// library directory (NameRootAfterLibrary with --library DIR). On failure prints the standard
-// message on context.err ("Unexpected file format.", "PATH was not found." or the system's
-// message), leaves `catalog` unchanged and returns false.
+// library directory (NameRootAfterLibrary with --library DIR). On failure prints the message
+// the window gives (FileFailureMessage), leaves `catalog` unchanged and returns false.
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context);
 
 // Saves as the window program does (files sorted, safe write, both listings). On failure prints

@@ -8,6 +8,7 @@
 #include "cli/CliSupport.h"
 #include "open/DocumentTarget.h"
 #include "open/TempDirectory.h"
+#include "present/DocumentMessages.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
 
@@ -45,23 +46,6 @@ int Launch(const std::string& target) {
     return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
 }
 
-// The unpacking message with its lines printable. Its first line is the archive's path, which
-// may hold a line break of its own; the others are the private directory and the code.
-std::string PrintableMessage(const std::string& message, const std::string& archivePath) {
-    std::string out;
-    std::string_view rest = message;
-    if (!archivePath.empty() && rest.substr(0, archivePath.size()) == archivePath &&
-        rest.substr(archivePath.size(), 1) == "\n") {
-        out = PrintableText(archivePath) + '\n';
-        rest.remove_prefix(archivePath.size() + 1);
-    }
-    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-        out += PrintableText(rest.substr(0, end)) + '\n';
-        rest.remove_prefix(end + 1);
-    }
-    return out + PrintableText(rest);
-}
-
 }  // namespace
 
 int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
@@ -81,8 +65,8 @@ int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
     }
     TempDirectory temp;
     const ExtractResult target = DocumentTarget(*folder, *file, temp);
-    if (!target.message.empty()) {
-        context.err << PrintableMessage(target.message, DocumentPath(*folder, *file)) << '\n';
+    if (target.failure) {
+        PrintMessage(ArchiveFailureMessage(*target.failure), context);
         return kExitFailure;
     }
     if (target.document.empty())
@@ -93,7 +77,9 @@ int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
     context.out << PrintableText(target.document) << '\n';
     if (launch) {
         if (const int error = Launch(target.document); error != 0) {
-            context.err << "cannot run xdg-open: " << std::strerror(error) << '\n';
+            PrintMessage(DocumentFailureMessage(target.document, DocumentProblem::ViewerNotStarted,
+                                                std::string("xdg-open: ") + std::strerror(error)),
+                         context);
             return kExitFailure;
         }
     }

@@ -14,8 +14,9 @@
 #include "index/ContentIndexPath.h"
 #include "index/IndexError.h"
 #include "list/CatalogSearch.h"
-#include "list/NoMatchMessage.h"
 #include "list/SearchText.h"
+#include "present/SearchMessages.h"
+#include "present/Titles.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
@@ -90,9 +91,9 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
         context.out << LibraryPath(*match.ref.folder, match.ref.File()->Name()) << '\t'
                     << PrintableText(result->search.Snippet(match.hit).text) << '\n';
     }
-    context.out << Cp1251ToUtf8(result->title) << '\n';
+    context.out << ResultLine(result->matches.size(), result->documents) << '\n';
     if (result->matches.empty())
-        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';
+        PrintMessage(NoMatchMessage(text), context);
     return kExitOk;
 }
 
@@ -104,7 +105,7 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
         return UsageError(*this, context);
     std::string text = Utf8ToCp1251(args[1]);
     if (!CheckSearchText(text)) {
-        context.err << Cp1251ToUtf8(SearchTextTooShortMessage()) << '\n';
+        PrintMessage(SearchTextTooShortMessage(), context);
         return kExitFailure;
     }
     Catalog catalog;
@@ -115,9 +116,9 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     PrintPaths(*result, context.out);
-    context.out << Cp1251ToUtf8(result->title) << '\n';
+    context.out << ResultLine(result->matches.size(), result->examined) << '\n';
     if (result->matches.empty())
-        context.err << Cp1251ToUtf8(NoMatchMessage(text)) << '\n';  // its hint is digits and "-"
+        PrintMessage(NoMatchMessage(text), context);
     return kExitOk;
 }
 

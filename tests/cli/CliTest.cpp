@@ -105,14 +105,22 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
         int code;
         std::string err;
     };
+    const std::string notACatalog = "Это не файл каталога, или он повреждён.";
+    const std::string noFile = "Этого файла нет на диске.";
+    const auto cannotOpen = [&](const char* name, const std::string& reason) {
+        return "Не удаётся открыть файл\n" + dir.File(name) + "\n\n" + reason + "\n";
+    };
     const std::vector<Case> cases = {
-        {"bad catalog, show", {"show", dir.File("bad.nm")}, 1, "Unexpected file format.\n"},
-        {"bad catalog, save", {"save", dir.File("bad.nm"), out1}, 1, "Unexpected file format.\n"},
-        {"missing catalog",
-         {"save", dir.File("none.nm"), out1},
+        {"bad catalog, show", {"show", dir.File("bad.nm")}, 1, cannotOpen("bad.nm", notACatalog)},
+        {"bad catalog, save",
+         {"save", dir.File("bad.nm"), out1},
          1,
-         dir.File("none.nm") + " was not found.\n"},
-        {"catalog is a directory", {"show", dir.Path()}, 1, dir.Path() + ": Is a directory\n"},
+         cannotOpen("bad.nm", notACatalog)},
+        {"missing catalog", {"save", dir.File("none.nm"), out1}, 1, cannotOpen("none.nm", noFile)},
+        {"catalog is a directory",
+         {"show", dir.Path()},
+         1,
+         "Не удаётся открыть файл\n" + dir.Path() + "\n\nЭто каталог, а не файл.\n"},
         {"suspicious category line",
          {"categories", catalog, dir.File("bad.txt"), out1},
          1,
@@ -120,16 +128,20 @@ TEST_F(Cli, RefusedInputPrintsTheMessageAndWritesNothing) {
         {"missing category file",
          {"categories", catalog, dir.File("none.txt")},
          1,
-         dir.File("none.txt") + " was not found.\n"},
+         cannotOpen("none.txt", noFile)},
         {"save into a missing directory",
          {"save", catalog, dir.File("no/x.nm")},
          1,
-         dir.File("no/x.nm") + " was not found.\n"},
-        {"catalog is a device", {"show", "/dev/zero"}, 1, "/dev/zero: not a regular file\n"},
+         "Не удаётся сохранить файл\n" + dir.File("no/x.nm") +
+             "\n\nКаталога, в котором должен лежать этот файл, нет на диске.\n"},
+        {"catalog is a device",
+         {"show", "/dev/zero"},
+         1,
+         "Не удаётся открыть файл\n/dev/zero\n\nЭто не обычный файл.\n"},
         {"category file is a device",
          {"categories", catalog, "/dev/zero", out1},
          1,
-         "/dev/zero: not a regular file\n"},
+         "Не удаётся открыть файл\n/dev/zero\n\nЭто не обычный файл.\n"},
     };
     const size_t files = FileCount();
     for (const auto& c : cases) {
@@ -172,7 +184,8 @@ TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
     EXPECT_EQ(err.str(),
               "Подозрительный файл\n" + dir.File("odd.txt") + "\n\nx\\x1b]0;PWNED\\x07\n");
     EXPECT_EQ(Run({"show", dir.File("no\033[2J.nm")}), kExitFailure);
-    EXPECT_EQ(err.str(), dir.File("no\\x1b[2J.nm") + " was not found.\n");
+    EXPECT_EQ(err.str(), "Не удаётся открыть файл\n" + dir.File("no\\x1b[2J.nm") +
+                             "\n\nЭтого файла нет на диске.\n");
 }
 
 // The message about a suspicious line names the category file by its full path, however it

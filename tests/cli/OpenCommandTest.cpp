@@ -68,8 +68,10 @@ TEST_F(OpenCommandTest, PrintsTheTargetOrTheMessage) {
 
     EXPECT_EQ(Run({"Нормы/bad.exe"}), kExitFailure);
     EXPECT_EQ(out.str(), "");
-    // No archive, so no private directory: the message names where it would go.
-    EXPECT_EQ(err.str(), library + "/НОРМЫ/bad.exe\n" + scratch.Temp() + "/\nrar arc=13\n");
+    // No archive, so no private directory: the details name where it would go.
+    EXPECT_EQ(err.str(), "Не удаётся распаковать архив\n" + library +
+                             "/НОРМЫ/bad.exe\n\nЭто не архив, или он повреждён.\nrar arc=13\n" +
+                             scratch.Temp() + "/\n");
 
     EXPECT_EQ(Run({"Нормы/none.doc"}), kExitFailure);
     EXPECT_EQ(err.str(), "Нормы/none.doc: no such file in the catalog\n");
@@ -104,10 +106,10 @@ TEST_F(OpenCommandTest, ControlCharactersInNamesPrintEscaped) {
     EXPECT_EQ(Run({"Нормы/x\033]0;T\007.doc"}), kExitOk);
     EXPECT_EQ(out.str(), library + "/НОРМЫ/x\\x1b]0;T\\x07.doc\n");
     EXPECT_EQ(Run({"Нормы/bad\nrar arc=0.exe"}), kExitFailure);
-    const std::string message = err.str();
-    EXPECT_EQ(message.rfind(library + "/НОРМЫ/bad\\nrar arc=0.exe\n" + scratch.Temp(), 0), 0u)
-        << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 3) << message;
+    EXPECT_EQ(err.str(), "Не удаётся распаковать архив\n" + library +
+                             "/НОРМЫ/bad\\nrar arc=0.exe\n\nЭто не архив, или он повреждён.\n"
+                             "rar arc=13\n" +
+                             scratch.Temp() + "/\n");
     EXPECT_EQ(Run({"Нормы/\033[2J"}), kExitFailure);
     EXPECT_EQ(err.str(), "Нормы/\\x1b[2J: no such file in the catalog\n");
 }

@@ -67,7 +67,8 @@ TEST_F(SearchVerb, NoMatchAndRefusedQueries) {
     }
 
     EXPECT_EQ(Run({"search", dir.File("none.nm"), "кровля"}), kExitFailure);
-    EXPECT_EQ(err.str(), dir.File("none.nm") + " was not found.\n");
+    EXPECT_EQ(err.str(), "Не удаётся открыть файл\n" + dir.File("none.nm") +
+                             "\n\nЭтого файла нет на диске.\n");
     EXPECT_EQ(out.str(), "");
 
     EXPECT_EQ(Run({"search", catalog}), kExitUsage);

@@ -571,7 +571,7 @@ TEST_F(CatalogStorage, LoadReportsMissingUnreadableAndBadFiles) {
         LoadCatalog(dir.Path(), c);  // a directory
         ADD_FAILURE();
     } catch (const FileError& e) {
-        EXPECT_EQ(e.GetKind(), FileError::Kind::Other);
+        EXPECT_EQ(e.GetKind(), FileError::Kind::System);
         EXPECT_EQ(e.what(), dir.Path() + ": Is a directory");
     }
     TempDir::Write(dir.File("bad.nm"), kExample + "x");

@@ -102,38 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Quantity::CategoryText, "", "", kOver}),
     [](const ::testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
-// The messages nemra-cli prints for a refused save, word for word.
-TEST(CatalogLimits, MessagesNameTheEntryByItsNativePath) {
-    const struct {
-        std::function<void(Catalog&)> build;
-        const char* message;
-    } cases[] = {
-        {[](Catalog& c) { DescribeFileA(c, kOver); },
-         "Cannot save: the description length of the file \"/lib/A/a.doc\" is 32768; a catalog "
-         "file holds at most 32767."},
-        {[](Catalog& c) { c.SetComplexes(std::vector<ComplexId>(40000, 1)); },
-         "Cannot save: the number of complexes of the root folder is 40000; a catalog file "
-         "holds at most 32767."},
-        {[](Catalog& c) { c.FindOrCreateFolder("A")->files.resize(kOver); },
-         "Cannot save: the number of files of the folder \"/lib/A\" is 32768; a catalog file "
-         "holds at most 32767."},
-        {[](Catalog& c) {
-             c.categories = {{-12, std::string(kOver, 'x')}};
-         },
-         "Cannot save: the text length of the category -12 is 32768; a catalog file holds at "
-         "most 32767."},
-    };
-    for (const auto& c : cases) {
-        Catalog catalog;
-        catalog.SetName("/lib");
-        Sample(catalog);
-        c.build(catalog);
-        const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog);
-        ASSERT_TRUE(breach) << c.message;
-        EXPECT_EQ(LimitBreachMessage(*breach), c.message);
-    }
-}
-
 TEST(CatalogLimits, CatalogThatFitsHasNoBreach) {
     Catalog catalog;
     Sample(catalog);

@@ -11,7 +11,6 @@
 #include "list/FileRef.h"
 #include "list/MatchText.h"
 #include "list/NextMatch.h"
-#include "list/NoMatchMessage.h"
 #include "list/SearchHistory.h"
 #include "list/SearchText.h"
 #include "support/CatalogGenerator.h"
@@ -193,7 +192,6 @@ TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
     EXPECT_EQ(Names(*result), (std::vector<std::string>{"R1.DOC", "A1.DOC", "B1.DOC", "C1.DOC"}));
     EXPECT_EQ(result->matches[2].folder, b);
     EXPECT_EQ(result->examined, 6u);
-    EXPECT_EQ(result->title, W("Найдено 4 из 6"));
     // Cut at every folder and spread over threads, the root's files still come first.
     EXPECT_EQ(Names(SearchCatalog(catalog, Query("Кровля"), {1, 4})), Names(*result));
 
@@ -201,7 +199,7 @@ TEST_F(SmallCatalog, SearchWalksEveryFileInOrderRootIncluded) {
     const auto none = SearchCatalog(catalog, W("\"a \""));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->matches.empty());
-    EXPECT_EQ(none->title, W("Найдено 0 из 6"));
+    EXPECT_EQ(none->examined, 6u);
 
     EXPECT_FALSE(SearchCatalog(catalog, std::string_view()));
 }
@@ -320,7 +318,6 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
                 got.emplace_back(ref.folder, ref.index);
             EXPECT_EQ(got, expected) << q << " in parts of " << split.partFiles;
             EXPECT_EQ(result.examined, 6000u);
-            EXPECT_EQ(result.title, FoundTitle(expected.size(), 6000));
         }
 
         // Repeated next-name steps visit exactly the matching folders and files after the root.
@@ -361,7 +358,6 @@ TEST(SearchText, TrimsAndNeedsThreeCharacters) {
         EXPECT_EQ(CheckSearchText(text), c.accepted) << c.text;
         EXPECT_EQ(text, W(c.trimmed)) << c.text;
     }
-    EXPECT_EQ(SearchTextTooShortMessage(), W("Попробуйте поискать что-нибудь более разумное"));
 }
 
 TEST(SearchHistory, NewestFirstNoTwoEqualIgnoringCase) {
@@ -371,24 +367,6 @@ TEST(SearchHistory, NewestFirstNoTwoEqualIgnoringCase) {
     EXPECT_FALSE(history.Remember(W("КРОВЛЯ")));
     EXPECT_TRUE(history.Remember(W("кровли")));
     EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровли"), W("стены"), W("кровля")}));
-}
-
-TEST(NoMatchMessage, HintsAtTheTextBeforeTheLastMinus) {
-    const struct {
-        const char* text;
-        const char* hint;
-    } cases[] = {
-        {"01-85", "01"}, {"1-2-3", "1-2"}, {"-85", ""}, {"2.01-85", ""}, {"123", ""},
-        {"12-", "12"},   {"--5", "-"},     {"1-a", ""}, {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NoMatchHint(c.text), c.hint) << c.text;
-    // Bytes above 127 are not digits.
-    EXPECT_EQ(NoMatchHint("1-\xB9"), "");
-
-    EXPECT_EQ(NoMatchMessage("01-85"),
-              W("Нет документов, соответствующих запросу.\nПопробуйте поискать\n01"));
-    EXPECT_EQ(NoMatchMessage("-85"), W("Нет документов, соответствующих запросу."));
 }
 
 TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {

@@ -191,8 +191,9 @@ TEST_F(ContentIndexTest, BestMatchFirstAndTheCountOfTheIndex) {
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
     ASSERT_TRUE(index) << error;
     EXPECT_EQ(index->DocumentCount(), 3u);
-    EXPECT_EQ(Cp1251ToUtf8(SearchCatalogText(catalog, *index, W("кровля"))->title),
-              "Найдено 2 из 3");
+    const auto result = SearchCatalogText(catalog, *index, W("кровля"));
+    EXPECT_EQ(result->matches.size(), 2u);
+    EXPECT_EQ(result->documents, 3u);
 }
 
 TEST_F(ContentIndexTest, SnippetsArePlainTextWithTheMatchesMarked) {

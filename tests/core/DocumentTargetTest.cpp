@@ -77,7 +77,7 @@ TEST_F(DocumentRoad, NamesThatAreNoPathComponentGiveNothing) {
     TempDirectory temp;
     const ExtractResult target = DocumentTarget(*part1, part1->AddFile("../up.rar"), temp);
     EXPECT_EQ(target.document, "");
-    EXPECT_EQ(target.message, "");
+    EXPECT_EQ(target.FailureLog(), "");
 }
 
 TEST_F(DocumentRoad, ArchivesAreUnpackedOtherFilesOpenedAsTheyAre) {
@@ -99,12 +99,12 @@ TEST_F(DocumentRoad, ArchivesAreUnpackedOtherFilesOpenedAsTheyAre) {
     for (const char* name : {"ab", "x.doc", "x.exe.txt"}) {
         const ExtractResult plain = DocumentTarget(*part1, part1->AddFile(name), temp);
         EXPECT_EQ(plain.document, library + "/PART1/" + name);
-        EXPECT_EQ(plain.message, "");
+        EXPECT_EQ(plain.FailureLog(), "");
     }
 
     const ExtractResult missing = DocumentTarget(*part1, part1->AddFile("gone.rar"), temp);
     EXPECT_EQ(missing.document, "");
-    EXPECT_EQ(missing.message, library + "/PART1/gone.rar\n" + temp.Path() + "\nrar arc=15");
+    EXPECT_EQ(missing.FailureLog(), library + "/PART1/gone.rar\n" + temp.Path() + "\nrar arc=15");
 }
 
 }  // namespace

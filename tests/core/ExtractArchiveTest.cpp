@@ -154,7 +154,7 @@ TEST(ExtractArchive, UnpacksEveryLayoutAndChoosesTheDocument) {
             testing::internal::CaptureStderr();
             const ExtractResult result = ExtractArchive(archive, temp);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "library noise";
-            EXPECT_EQ(result.message, "");
+            EXPECT_EQ(result.FailureLog(), "");
             const std::string dir = temp.Path();
             EXPECT_EQ(result.document, layout.document.empty() ? "" : dir + layout.document);
             EXPECT_EQ(FilesBelow(dir), layout.files);
@@ -177,7 +177,7 @@ TEST(ExtractArchive, UnpackingAgainReplacesTheFilesAndRecordsThemAgain) {
     const std::string archive = scratch.Put("a.rar", RarWriter().AddFile("a.doc", "1").Build());
     const ExtractResult first = ExtractArchive(archive, temp);
     const ExtractResult second = ExtractArchive(archive, temp);
-    EXPECT_EQ(second.message, "");
+    EXPECT_EQ(second.FailureLog(), "");
     EXPECT_EQ(first.document, second.document);
     EXPECT_EQ(temp.Files(), (std::vector<std::string>{"a.doc", "a.doc"}));
 }
@@ -206,7 +206,7 @@ TEST(ExtractArchive, UnpacksOnSeveralThreadsAtOnce) {
             for (int round = 0; round < 4; ++round) {
                 TempDirectory temp;
                 const ExtractResult result = ExtractArchive(archives[a], temp);
-                got[a].push_back(result.message.empty() ? FilesBelow(temp.Path()) : Files{});
+                got[a].push_back(!result.failure ? FilesBelow(temp.Path()) : Files{});
             }
         });
     }
@@ -235,7 +235,7 @@ TEST(ExtractArchive, ChoosesTheFirstFileEndingInDoc) {
         for (const std::string& name : choice.names)
             rar.AddFile(name, name);
         const ExtractResult result = ExtractArchive(scratch.Put("x.rar", rar.Build()), temp);
-        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.FailureLog(), "");
         EXPECT_EQ(result.document, choice.document.empty() ? "" : temp.Path() + choice.document)
             << choice.names.front();
         EXPECT_EQ(temp.Files().size(), choice.names.size()) << "every entry is unpacked";
@@ -354,7 +354,7 @@ TEST(ExtractArchive, RefusesDamagedAndUnsafeArchives) {
         const bool none = refused || (failure.code.empty() && failure.left.empty());
         EXPECT_EQ(dir.empty(), none);
         const std::string shown = dir.empty() ? scratch.Temp() + "/" : dir;
-        EXPECT_EQ(result.message,
+        EXPECT_EQ(result.FailureLog(),
                   failure.code.empty() ? "" : archive + "\n" + shown + "\n" + failure.code);
         if (none) {
             EXPECT_TRUE(std::filesystem::is_empty(scratch.Temp()));
@@ -387,11 +387,11 @@ TEST(ExtractArchive, NeverWritesThroughALinkInThePrivateDirectory) {
 
     const ExtractResult viaDir = ExtractArchive(
         scratch.Put("a.rar", RarWriter().AddFile("linkdir/x.doc", "x").Build()), temp);
-    EXPECT_EQ(viaDir.message.substr(viaDir.message.rfind('\n') + 1), "rar read=16");
+    EXPECT_EQ(viaDir.FailureLog().substr(viaDir.FailureLog().rfind('\n') + 1), "rar read=16");
 
     const ExtractResult overLink =
         ExtractArchive(scratch.Put("b.rar", RarWriter().AddFile("link.doc", "y").Build()), temp);
-    EXPECT_EQ(overLink.message, "");
+    EXPECT_EQ(overLink.FailureLog(), "");
     EXPECT_EQ(overLink.document, dir + "link.doc");
     EXPECT_FALSE(std::filesystem::is_symlink(dir + "link.doc"));
     EXPECT_TRUE(ScratchDir::Tree(outside).empty());
@@ -418,7 +418,7 @@ TEST(ExtractArchive, APrivateDirectorySwappedForALinkRedirectsNothing) {
         EXPECT_TRUE(ScratchDir::Tree(outside).empty());
         EXPECT_EQ(FilesBelow(moved), (Files{{"sub/a.doc", "a"}}));
         // Its path would now open what the link leads to.
-        EXPECT_EQ(result.message, archive + "\n" + temp.Path() + "\nrar read=16");
+        EXPECT_EQ(result.FailureLog(), archive + "\n" + temp.Path() + "\nrar read=16");
         EXPECT_EQ(result.document, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(moved)) << "deleted through the directory held";
@@ -460,14 +460,15 @@ TEST(ExtractArchive, RefusesPathsTooLongToUseAndLeavesNothingBehind) {
             const std::string archive =
                 scratch.Put("d.rar", RarWriter().AddFile(row.name, "deep").Add(damaged).Build());
             const ExtractResult result = ExtractArchive(archive, temp);
-            const std::string last = result.message.substr(result.message.rfind('\n') + 1);
+            const std::string last =
+                result.FailureLog().substr(result.FailureLog().rfind('\n') + 1);
             if (row.code.empty()) {
                 EXPECT_EQ(last, "rar read=12") << "stopped by the damaged entry only";
                 EXPECT_EQ(temp.Files().size(), 1u);
                 EXPECT_EQ(ScratchDir::Read(temp.Path() + row.name), "deep");
                 EXPECT_EQ((temp.Path() + row.name).size(), PATH_MAX - 1u);
             } else {
-                EXPECT_EQ(result.message, archive + "\n" + temp.Path() + "\n" + row.code);
+                EXPECT_EQ(result.FailureLog(), archive + "\n" + temp.Path() + "\n" + row.code);
                 EXPECT_EQ(ScratchDir::Tree(temp.Path()), std::set<std::string>{});
             }
         }
@@ -486,7 +487,7 @@ TEST(ExtractArchive, RefusesAFifoWithoutWaitingForAWriter) {
         ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
     const ExtractResult result = extracting.get();
     EXPECT_FALSE(waited);
-    EXPECT_EQ(result.message, fifo + "\n" + scratch.Temp() + "/\nrar arc=15");
+    EXPECT_EQ(result.FailureLog(), fifo + "\n" + scratch.Temp() + "/\nrar arc=15");
 }
 
 TEST(ExtractArchive, ReadsOnlyWhatTheArchiveNeeds) {
@@ -503,7 +504,7 @@ TEST(ExtractArchive, ReadsOnlyWhatTheArchiveNeeds) {
             GTEST_SKIP() << "no file of a terabyte here";
         TempDirectory temp;
         const ExtractResult result = ExtractArchive(archive, temp);
-        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.FailureLog(), "");
         EXPECT_EQ(FilesBelow(temp.Path()), (Files{{"a.doc", "a"}, {"b.txt", "b"}}));
     }
 }
@@ -637,7 +638,7 @@ TEST(ExtractArchive, ReportsAPrivateDirectoryThatCannotBeMade) {
     TempDirectory temp;
     const std::string archive = scratch.Put("a.rar", RarWriter().AddFile("a.doc", "a").Build());
     const ExtractResult result = ExtractArchive(archive, temp);
-    EXPECT_EQ(result.message, archive + "\n" + scratch.Root() + "/missing/\nrar arc=16");
+    EXPECT_EQ(result.FailureLog(), archive + "\n" + scratch.Root() + "/missing/\nrar arc=16");
     EXPECT_EQ(result.document, "");
 }
 

@@ -101,7 +101,7 @@ TEST(RarSamples, EachUnpacksAsItsManifestSays) {
             // A damaged entry is reported and leaves no file. What the manifest says comes out
             // intact may be there (our decoder gives up earlier on that archive), but only
             // with the right content.
-            EXPECT_EQ(result.message, prefix + "rar read=12");
+            EXPECT_EQ(result.FailureLog(), prefix + "rar read=12");
             std::smatch m;
             std::string intact;
             if (std::regex_search(
@@ -118,13 +118,13 @@ TEST(RarSamples, EachUnpacksAsItsManifestSays) {
         const std::map<std::string, std::string> expected = ExpectedFiles(sample.expected);
         if (std::regex_search(sample.method, std::regex("UNP_VER 15 m[1-5]"))) {
             // RAR 1.5 compression: no decoder. What came before it must still be right.
-            EXPECT_EQ(result.message, prefix + "rar read=14");
+            EXPECT_EQ(result.FailureLog(), prefix + "rar read=14");
             for (const auto& [name, content] : unpacked) {
                 EXPECT_EQ(content, expected.count(name) ? expected.at(name) : "") << name;
             }
             continue;
         }
-        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.FailureLog(), "");
         EXPECT_EQ(unpacked, expected);
         EXPECT_EQ(temp.Files().size(), expected.size());
     }
@@ -145,7 +145,7 @@ TEST(RarSamples, ATerabyteOfNothingAfterARar5ArchiveIsNeverRead) {
         GTEST_SKIP() << "no file of a terabyte here";
     TempDirectory temp;
     const ExtractResult result = ExtractArchive(archive, temp);
-    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(result.FailureLog(), "");
     EXPECT_EQ(Unpacked(temp.Path()), ExpectedFiles(expected));
 }
 

@@ -15,17 +15,16 @@
 
 #include "GuiFixture.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/CommandIds.h"
 #include "index/ContentIndexPath.h"
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
-#include "list/CNemraView.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "list/SnippetDelegate.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 
@@ -62,14 +61,14 @@ private:
         BuildContentIndex(ContentIndexPath(m_catalogPath.toStdString()),
                           CollectIndexSources(catalog));
     }
-    QCheckBox* TextBox() { return f->Frame()->GetSearchBar()->TextSearchBox(); }
-    QLineEdit* SearchEdit() { return f->Frame()->GetSearchBar()->SearchBox()->lineEdit(); }
+    QCheckBox* TextBox() { return f->Window()->GetSearchBar()->TextSearchBox(); }
+    QLineEdit* SearchEdit() { return f->Window()->GetSearchBar()->SearchBox()->lineEdit(); }
     void Search(const QString& text) {
         SearchEdit()->setFocus();
         SearchEdit()->clear();
         TypeText(SearchEdit(), text);
         // Keys go to the box, for its edit field, as the keyboard sends them.
-        QTest::keyClick(f->Frame()->GetSearchBar()->SearchBox(), Qt::Key_Return);
+        QTest::keyClick(f->Window()->GetSearchBar()->SearchBox(), Qt::Key_Return);
     }
     void ShiftF7() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier); }
     QString SelectedRowName() {
@@ -147,13 +146,14 @@ private slots:
         QVERIFY(f->messages.empty());
 
         // The document's "<b>" is text of the snippet, not markup; the match is a range.
-        const QModelIndex wall = Cell("wall.txt", 2);
+        const QModelIndex wall = Cell("wall.txt", ColumnIndex(FileColumn::Snippet));
         const QString snippet = wall.data().toString();
         QCOMPARE(snippet, QString("Стены здания и <b>кровля</b> & <i>парапет</i>."));
         const QList<int> emphasis = wall.data(SnippetDelegate::kEmphasisRole).value<QList<int>>();
         QCOMPARE(emphasis.size(), 2);
         QCOMPARE(snippet.mid(emphasis[0], emphasis[1] - emphasis[0]), QString("кровля"));
-        QVERIFY(qobject_cast<SnippetDelegate*>(f->List()->itemDelegateForColumn(2)));
+        QVERIFY(qobject_cast<SnippetDelegate*>(
+            f->List()->itemDelegateForColumn(ColumnIndex(FileColumn::Snippet))));
         std::vector<SnippetDelegate::Run> runs = SnippetDelegate::Runs(snippet, emphasis);
         QCOMPARE(int(runs.size()), 3);
         QCOMPARE(runs[0].text, QString("Стены здания и <b>"));
@@ -206,14 +206,14 @@ private slots:
     void theEditMenuBuildsTheIndex() {
         QVERIFY(f->Start({m_catalogPath, "-edit"}));
         QVERIFY(!TextBox()->isEnabled());
-        QAction* action = f->Frame()->MenuAction(ID_INDEX_TEXTS);
+        QAction* action = f->MenuItem("actionIndexTexts");
         QVERIFY(action);
         QCOMPARE(action->text(), QString("Индексировать тексты"));
-        f->Frame()->UpdateMenuItems();
+        f->Window()->UpdateActions();
         QVERIFY(action->isEnabled());
         action->trigger();
         QTRY_COMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].icon, MessageIcon::Information);
+        QCOMPARE(f->messages[0].tone, MessageTone::Information);
         QVERIFY2(f->messages[0].text.startsWith("Документов в индексе: 4, из них архивов: 0"),
                  qPrintable(f->messages[0].text));
         QVERIFY(TextBox()->isEnabled());
@@ -242,7 +242,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);  // the same as its button "Отмена"
             pressed = true;
         });
-        f->Frame()->MenuAction(ID_INDEX_TEXTS)->trigger();
+        f->MenuItem("actionIndexTexts")->trigger();
         QVERIFY(pressed);
         QCOMPARE(int(f->messages.size()), 1);
         QVERIFY2(f->messages[0].text.startsWith("Индексирование прервано"),

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,22 +18,21 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "app/CNemraApp.h"
-#include "catalog/CNemraDoc.h"
+#include "app/NemraApplication.h"
 #include "catalog/Catalog.h"
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/ShellOpen.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/CommandIds.h"
-#include "framework/ShellOpen.h"
-#include "list/CNemraView.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "res/Artwork.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
 #include "tree/DescriptionDialog.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 namespace fs = std::filesystem;
@@ -91,6 +91,7 @@ private slots:
     void viewingModeChangesNothing();
     void readFolderFollowsTheDisc();
     void readReportsSkippedNames();
+    void readPassesOverTheCatalogsOwnFiles();
     void deleteBranch();
     void describeFolder();
     void insertWhileSearchResultShown();
@@ -114,41 +115,41 @@ private:
     std::string P(const char* relative) const {
         return m_gui->Path(QString::fromUtf8(relative)).toStdString();
     }
-    CMainFrame* Frame() const { return m_gui->Frame(); }
-    CNemraDoc* Doc() const { return m_gui->App()->Document(); }
+    MainWindow* Window() const { return m_gui->Window(); }
+    CatalogDocument* Doc() const { return m_gui->App()->Document(); }
     Catalog& Cat() const { return Doc()->GetCatalog(); }
-    CLeftView* Tree() const { return Frame()->GetLeftPane(); }
-    CNemraView* List() const { return Frame()->GetRightPane(); }
+    FolderTreeView* Tree() const { return Window()->FolderTree(); }
+    FileListView* List() const { return Window()->FileList(); }
     CatalogFolder* Folder(const char* utf8Path) {
         return Cat().FindOrCreateFolder(std::string(Cat().Name()) + "\\" + W(utf8Path));
     }
 
     // A modal dialog that closed may leave no window active; focus moves only in an active one.
     void Activate() {
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
     }
     void FocusTree() {
         Activate();
         Tree()->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(Frame()->GetActiveView() == Tree());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Tree()));
     }
     void FocusList() {
         Activate();
         List()->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(Frame()->GetActiveView() == List());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
     }
     void SelectFolder(CatalogFolder* folder) {
-        QTreeWidgetItem* item = CLeftView::FolderItem(folder);
+        QTreeWidgetItem* item = FolderTreeView::FolderItem(folder);
         QVERIFY(item);
         Tree()->setCurrentItem(item);
     }
-    // Chooses a menu item as the user would; the Edit menu's item where both menus have it.
-    void Menu(int id) {
-        Frame()->UpdateMenuItems();
-        for (QAction* action : Frame()->findChildren<QAction*>()) {
-            if (action->data().toInt() == id && action->parent() &&
-                action->parent()->objectName() == QLatin1String("menuEdit")) {
+    // Chooses an item of the Edit menu as the user would.
+    void Menu(const char* name) {
+        Window()->UpdateActions();
+        QMenu* edit = Window()->findChild<QMenu*>(QStringLiteral("menuEdit"));
+        for (QAction* action : edit->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
                 QVERIFY2(action->isEnabled(), qPrintable(action->text()));
                 action->trigger();
                 return;
@@ -192,14 +193,14 @@ private:
     QStringList RowNames() const {
         QStringList names;
         for (int r = 0; r < List()->Model()->rowCount(); ++r)
-            names << List()->Model()->index(r, 0).data().toString();
+            names << List()->Model()->index(r, ColumnIndex(FileColumn::Name)).data().toString();
         return names;
     }
     void TickComplexes(bool on) {
-        QCheckBox* box = Frame()->GetSearchBar()->ComplexesBox();
+        QCheckBox* box = Window()->GetSearchBar()->ComplexesBox();
         if (box->isChecked() != on)
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        QCOMPARE(Frame()->IsComplexes(), on);
+        QCOMPARE(Window()->IsComplexes(), on);
     }
 
     std::unique_ptr<GuiFixture> m_gui;
@@ -223,8 +224,8 @@ void EditingTest::init() {
 }
 
 void EditingTest::cleanup() {
-    if (m_gui->Frame())
-        Doc()->SetModifiedFlag(false);  // no question at the end
+    if (m_gui->Window())
+        Doc()->SetModified(false);  // no question at the end
     m_gui.reset();
 }
 
@@ -236,7 +237,7 @@ void EditingTest::Start(const Catalog& catalog, bool edit) {
 
 void EditingTest::StartOnFile(const QString& path, bool edit) {
     QVERIFY(m_gui->Start(edit ? QStringList{QStringLiteral("-edit"), path} : QStringList{path}));
-    QCOMPARE(Frame()->IsEditMode(), edit);
+    QCOMPARE(Window()->IsEditMode(), edit);
 }
 
 void EditingTest::viewingModeChangesNothing() {
@@ -256,10 +257,10 @@ void EditingTest::viewingModeChangesNothing() {
     SelectFolder(Folder("NORM"));
     const bool treeDialog = WithDialog(
         [&] {
-            Frame()->SendCommand(ID_READ_CATALOG);
-            Frame()->SendCommand(ID_READ_CATEGORIES);
+            m_gui->Action("actionReadFolder")->trigger();
+            m_gui->Action("actionReadCategories")->trigger();
             Key(Tree(), Qt::Key_Delete);
-            Frame()->SendCommand(ID_OPEN_SELECTED);  // opens or closes the item only
+            m_gui->Action("actionView")->trigger();  // opens or closes the item only
         },
         PressOk);
     FocusList();
@@ -268,7 +269,7 @@ void EditingTest::viewingModeChangesNothing() {
         [&] {
             Key(List(), Qt::Key_Insert);
             Key(List(), Qt::Key_Delete);
-            Frame()->SendCommand(ID_INSERT);
+            m_gui->Action("actionInsert")->trigger();
         },
         PressOk);
     QVERIFY(!treeDialog);
@@ -288,7 +289,7 @@ void EditingTest::readFolderFollowsTheDisc() {
 
     // The root first: its subdirectories only.
     FocusTree();
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QVERIFY(Doc()->IsModified());
     QCOMPARE(Cat().children.size(), size_t(2));
     QVERIFY(Cat().files.empty());
@@ -296,29 +297,29 @@ void EditingTest::readFolderFollowsTheDisc() {
     QCOMPARE(norm->Name(), std::string("NORM"));
 
     SelectFolder(norm);
-    Menu(ID_READ_CATALOG);
-    QCOMPARE(Tree()->currentItem(), CLeftView::FolderItem(norm));
+    Menu("actionReadFolder");
+    QCOMPARE(Tree()->currentItem(), FolderTreeView::FolderItem(norm));
     QCOMPARE(RowNames(), QStringList({"a.doc", "c.doc"}));
     QCOMPARE(norm->children.size(), size_t(1));
     QVERIFY(norm->children[0]->files.empty());  // one level only
     const std::vector<QIcon> images = ImageStripIcons();
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[7]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[7]));
 
     // Twice in a row: nothing new, nothing marked.
     for (CatalogFile& f : norm->files)
         norm->SetDescription(f, "described");
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(norm->files.size(), size_t(2));
     for (const CatalogFile& f : norm->files)
         QVERIFY(!f.IsMissing());
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[2]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[2]));
 
     // Renamed in letter case, deleted, a subdirectory gone, a new file.
     fs::rename(P("NORM/a.doc"), P("NORM/A.DOC"));
     fs::remove(P("NORM/c.doc"));
     fs::remove_all(P("NORM/Sub"));
     MakeFile("NORM/b.doc");
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(RowNames(), QStringList({"a.doc", "b.doc", "c.doc"}));
     QCOMPARE(norm->files[0].Description(), std::string("described"));
     QVERIFY(!norm->files[0].IsMissing());
@@ -326,20 +327,20 @@ void EditingTest::readFolderFollowsTheDisc() {
     QVERIFY(norm->files[2].IsMissing());
     QCOMPARE(norm->files[2].Description(), std::string("described"));
     QVERIFY(norm->children[0]->IsMissing());
-    QCOMPARE(IconImage(CLeftView::FolderItem(norm)->icon(0)), IconImage(images[7]));
+    QCOMPARE(IconImage(FolderTreeView::FolderItem(norm)->icon(0)), IconImage(images[7]));
     QVERIFY(m_gui->messages.empty());
 
     // With the list active the command is not there to give.
     FocusList();
-    Frame()->UpdateMenuItems();
-    QVERIFY(!Frame()->IsCommandEnabled(ID_READ_CATALOG));
+    Window()->UpdateActions();
+    QVERIFY(!m_gui->Action("actionReadFolder")->isEnabled());
     FocusTree();
 
     // The directory of a folder missing on disk: nothing changes.
-    Doc()->SetModifiedFlag(false);
+    Doc()->SetModified(false);
     const std::string before = Dump(Cat());
     SelectFolder(norm->children[0].get());
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(Dump(Cat()), before);
     QVERIFY(!Doc()->IsModified());
 }
@@ -353,12 +354,30 @@ void EditingTest::readReportsSkippedNames() {
     Start(c, true);
     FocusTree();
     SelectFolder(Folder("D"));
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     QCOMPARE(RowNames(), QStringList({"ok.doc"}));
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text,
              QStringLiteral("Имена, которые нельзя записать в каталог, пропущены:\n\n") +
                  m_gui->Dir() + QStringLiteral("/D/文.doc"));
+}
+
+// The catalog file, its listings and its content index lie among the documents; they are
+// none of them.
+void EditingTest::readPassesOverTheCatalogsOwnFiles() {
+    MakeFile("NORM/a.doc");
+    Catalog c;
+    c.FindOrCreateFolder("NORM");
+    c.RebuildFolders();
+    const std::string path = P("NORM/cat.nm");
+    SaveCatalog(c, path);
+    fs::create_directories(P("NORM/cat.idx"));
+    StartOnFile(QString::fromStdString(path), true);
+    FocusTree();
+    SelectFolder(Folder("NORM"));
+    Menu("actionReadFolder");
+    QCOMPARE(RowNames(), QStringList({"a.doc"}));
+    QVERIFY(Folder("NORM")->children.empty());
 }
 
 void EditingTest::deleteBranch() {
@@ -376,13 +395,13 @@ void EditingTest::deleteBranch() {
 
     CatalogFolder* b = Folder("А\\Б");
     SelectFolder(b);
-    m_gui->answers = {IDCANCEL};
+    m_gui->answers = {MessageAnswer::Cancel};
     Key(Tree(), Qt::Key_Delete);
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text,
              QStringLiteral("Действительно удалить каталог\n") + m_gui->Dir() + "/А/Б/");
-    QCOMPARE(m_gui->messages[0].icon, MessageIcon::Question);
-    QCOMPARE(m_gui->messages[0].buttons, MessageButtons::OkCancel);
+    QCOMPARE(m_gui->messages[0].tone, MessageTone::Question);
+    QCOMPARE(m_gui->messages[0].answers, MessageAnswers::OkCancel);
     QCOMPARE(Cat().folders.size(), size_t(5));
     QVERIFY(!Doc()->IsModified());
 
@@ -390,8 +409,8 @@ void EditingTest::deleteBranch() {
     QCOMPARE(Cat().folders.size(), size_t(3));
     CatalogFolder* a = Folder("А");
     QVERIFY(a->children.empty());
-    QCOMPARE(CLeftView::FolderItem(a)->childCount(), 0);
-    QCOMPARE(Tree()->currentItem(), CLeftView::FolderItem(a));
+    QCOMPARE(FolderTreeView::FolderItem(a)->childCount(), 0);
+    QCOMPARE(Tree()->currentItem(), FolderTreeView::FolderItem(a));
     QCOMPARE(RowNames(), QStringList({"a.doc"}));
     QVERIFY(Doc()->IsModified());
 
@@ -412,10 +431,10 @@ void EditingTest::describeFolder() {
     FocusTree();
     CatalogFolder* norm = Folder("NORM");
     SelectFolder(norm);
-    QTreeWidgetItem* item = CLeftView::FolderItem(norm);
+    QTreeWidgetItem* item = FolderTreeView::FolderItem(norm);
     const QImage image = IconImage(item->icon(0));
 
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
                            PressCancel(d);
@@ -423,7 +442,7 @@ void EditingTest::describeFolder() {
     QVERIFY(!Doc()->IsModified());
     QVERIFY(norm->Description().empty());
 
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            QVERIFY(!Child<QLineEdit>(d, "fileNameEdit")->isVisible());
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
@@ -433,7 +452,7 @@ void EditingTest::describeFolder() {
     QCOMPARE(norm->Description(), W("Нормы"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->Model()->Title(), QStringLiteral("Нормы"));
-    QCOMPARE(item, CLeftView::FolderItem(norm));  // the tree was not refilled
+    QCOMPARE(item, FolderTreeView::FolderItem(norm));  // the tree was not refilled
     QCOMPARE(item->text(0), QStringLiteral("NORM"));
     QCOMPARE(IconImage(item->icon(0)), image);
 }
@@ -453,8 +472,8 @@ void EditingTest::insertWhileSearchResultShown() {
     FocusTree();
     SelectFolder(Folder("NORM"));
 
-    Frame()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
-    Frame()->SendCommand(ID_SEARCH);
+    Window()->GetSearchBar()->SearchBox()->setEditText(QStringLiteral("кровля"));
+    m_gui->Action("actionSearch")->trigger();
     QTRY_COMPARE(RowNames(), QStringList({"m1.doc", "m2.doc"}));
     FocusList();
     List()->SelectRow(1);
@@ -504,11 +523,11 @@ void EditingTest::deleteFiles() {
     FocusList();
     List()->SelectRow(0);
 
-    m_gui->answers = {IDCANCEL};
+    m_gui->answers = {MessageAnswer::Cancel};
     Key(List(), Qt::Key_Delete);
     QCOMPARE(m_gui->messages.size(), size_t(1));
     QCOMPARE(m_gui->messages[0].text, QStringLiteral("Действительно удалить файл\nonly.doc"));
-    QCOMPARE(m_gui->messages[0].buttons, MessageButtons::OkCancel);
+    QCOMPARE(m_gui->messages[0].answers, MessageAnswers::OkCancel);
     QCOMPARE(Folder("ONE")->files.size(), size_t(1));
     QVERIFY(!Doc()->IsModified());
 
@@ -564,7 +583,8 @@ void EditingTest::keysWaitingWhileAsked() {
     AppMessageBox::SetAnswerer([](const MessageRequest& request) {
         ++asked;
         QCoreApplication::processEvents();
-        return request.buttons == MessageButtons::YesNoCancel ? IDNO : IDOK;
+        return request.answers == MessageAnswers::YesNoCancel ? MessageAnswer::No
+                                                              : MessageAnswer::Ok;
     });
     QTest::keyClick(view, Qt::Key_Delete);
     QTest::keyClick(view, Qt::Key_Delete);
@@ -633,7 +653,7 @@ void EditingTest::categoryImport() {
     m_gui->WriteFile(QStringLiteral("category.txt"), file.toStdString());
 
     // Cancelled: nothing at all.
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QCOMPARE(m_fileRequests.size(), size_t(1));
     QCOMPARE(m_fileRequests[0].initialPath, QStringLiteral("category.txt"));
     QCOMPARE(m_fileRequests[0].filter, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"));
@@ -641,7 +661,7 @@ void EditingTest::categoryImport() {
     QVERIFY(!Doc()->IsModified());
 
     m_nextPath = QString::fromStdString(path);
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QCOMPARE(Doc()->IsModified(), accepted);
     QStringList shown;
     for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
@@ -654,8 +674,8 @@ void EditingTest::categoryImport() {
         QCOMPARE(m_gui->messages.size(), size_t(1));
         QCOMPARE(m_gui->messages[0].text, QStringLiteral("Подозрительный файл\n") + m_nextPath +
                                               QStringLiteral("\n\n  ; not a comment"));
-        QCOMPARE(m_gui->messages[0].icon, MessageIcon::None);
-        QCOMPARE(m_gui->messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(m_gui->messages[0].tone, MessageTone::Plain);
+        QCOMPARE(m_gui->messages[0].answers, MessageAnswers::Ok);
         QCOMPARE(Cat().categories.size(), size_t(1));
     }
 }
@@ -670,7 +690,8 @@ void EditingTest::editFileFromList() {
     FocusTree();
     SelectFolder(Folder("MANY"));
     FocusList();
-    List()->scrollTo(List()->Model()->index(120, 0), QAbstractItemView::PositionAtCenter);
+    List()->scrollTo(List()->Model()->index(120, ColumnIndex(FileColumn::Name)),
+                     QAbstractItemView::PositionAtCenter);
     const int scroll = List()->verticalScrollBar()->value();
     QVERIFY(scroll > 0);
     const int row = List()->indexAt(QPoint(5, List()->viewport()->height() / 2)).row();
@@ -683,14 +704,15 @@ void EditingTest::editFileFromList() {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Описан");
                            PressOk(d);
                        }));
-    QCOMPARE(m_dialogParent, static_cast<QWidget*>(Frame()));
+    QCOMPARE(m_dialogParent, static_cast<QWidget*>(Window()));
     QCOMPARE(Folder("MANY")->files[static_cast<size_t>(row)].Description(), W("Описан"));
     QVERIFY(Doc()->IsModified());
     QCOMPARE(List()->SelectedRow(), row);
     QCOMPARE(List()->verticalScrollBar()->value(), scroll);
-    QCOMPARE(List()->Model()->index(row, 1).data().toString(), QStringLiteral("Описан"));
+    QCOMPARE(List()->Model()->index(row, ColumnIndex(FileColumn::Description)).data().toString(),
+             QStringLiteral("Описан"));
 
-    Doc()->SetModifiedFlag(false);
+    Doc()->SetModified(false);
     QVERIFY(WithDialog([&] { Key(List(), Qt::Key_Return); }, PressCancel));
     QVERIFY(!Doc()->IsModified());
 }
@@ -703,11 +725,11 @@ void EditingTest::editSaveReopenRoundTrip() {
 
     // Catalogue from nothing, describe, import categories.
     FocusTree();
-    Menu(ID_READ_CATALOG);
+    Menu("actionReadFolder");
     CatalogFolder* norm = Folder("Нормы");
     SelectFolder(norm);
-    Menu(ID_READ_CATALOG);
-    QVERIFY(WithDialog([&] { Menu(ID_OPEN_SELECTED); },
+    Menu("actionReadFolder");
+    QVERIFY(WithDialog([&] { Menu("actionEdit"); },
                        [](DescriptionDialog& d) {
                            TypeText(Child<QPlainTextEdit>(d, "descriptionEdit"), "Нормы");
                            PressOk(d);
@@ -732,13 +754,13 @@ void EditingTest::editSaveReopenRoundTrip() {
     m_gui->WriteFile(QStringLiteral("category.txt"),
                      Cp1251ToCp866(Utf8ToCp1251("3 Стены\r\n12 Кровли\r\n")));
     m_nextPath = QString::fromStdString(P("category.txt"));
-    Menu(ID_READ_CATEGORIES);
+    Menu("actionReadCategories");
     QVERIFY(m_gui->messages.empty());
 
     // Save as, then reopen.
     const QString saved = QString::fromStdString(P("out.nm"));
     m_nextPath = saved;
-    Menu(ID_FILE_SAVE_AS);
+    Menu("actionSaveAs");
     QVERIFY(!Doc()->IsModified());
     const std::string inMemory = Dump(Cat());
     QVERIFY(inMemory.find(W("Первая\r\nвторая")) != std::string::npos);

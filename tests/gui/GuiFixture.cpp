@@ -5,19 +5,20 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "catalog/CatalogStorage.h"
-#include "frame/CMainFrame.h"
-#include "framework/AppFileDialog.h"
-#include "framework/CatalogText.h"
-#include "framework/CommandIds.h"
-#include "framework/ShellOpen.h"
-#include "list/CNemraView.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/CatalogText.h"
+#include "desktop/ShellOpen.h"
+#include "frame/MainWindow.h"
 #include "list/FileListModel.h"
+#include "list/FileListView.h"
 #include "text/Encoding.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace nemra {
 
@@ -43,8 +44,8 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
         messages.push_back(request);
         if (answers.empty())
-            return IDOK;
-        const int answer = answers.front();
+            return MessageAnswer::Ok;
+        const MessageAnswer answer = answers.front();
         answers.pop_front();
         return answer;
     });
@@ -84,9 +85,9 @@ bool GuiFixture::Start(const QStringList& arguments) {
 }
 
 bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
-    m_app = std::make_unique<CNemraApp>(50);
-    const bool started = m_app->InitInstance(arguments);
-    if (CMainFrame* frame = Frame()) {
+    m_app = std::make_unique<NemraApplication>(50);
+    const bool started = m_app->Start(arguments);
+    if (MainWindow* frame = Window()) {
         if (sizeWindow) {
             frame->showNormal();
             frame->resize(900, 600);
@@ -100,23 +101,41 @@ bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
 }
 
 void GuiFixture::Stop() {
-    if (CMainFrame* frame = Frame()) {
+    if (MainWindow* frame = Window()) {
         frame->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     m_app.reset();
 }
 
-CMainFrame* GuiFixture::Frame() const {
-    return m_app ? m_app->MainFrame() : nullptr;
+MainWindow* GuiFixture::Window() const {
+    return m_app ? m_app->Window() : nullptr;
 }
 
-CLeftView* GuiFixture::Tree() const {
-    return Frame()->GetLeftPane();
+FolderTreeView* GuiFixture::Tree() const {
+    return Window()->FolderTree();
 }
 
-CNemraView* GuiFixture::List() const {
-    return Frame()->GetRightPane();
+FileListView* GuiFixture::List() const {
+    return Window()->FileList();
+}
+
+QAction* GuiFixture::Action(const char* name) const {
+    QAction* action = Window()->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+        qFatal("no command %s", name);
+    return action;
+}
+
+QAction* GuiFixture::MenuItem(const char* name) const {
+    for (QAction* menu : Window()->menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->objectName() == QLatin1String(name))
+                return item;
+    }
+    return nullptr;
 }
 
 QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
@@ -126,9 +145,9 @@ QTreeWidgetItem* GuiFixture::FolderItem(const QString& path) const {
     for (const QString& name : path.split(QLatin1Char('/'))) {
         QTreeWidgetItem* next = nullptr;
         // The tree makes a folder's subfolder items when one of them is first asked for.
-        const CatalogFolder* folder = CLeftView::ItemFolder(item);
+        const CatalogFolder* folder = FolderTreeView::ItemFolder(item);
         if (folder && !folder->children.empty())
-            CLeftView::FolderItem(folder->children.front().get());
+            FolderTreeView::FolderItem(folder->children.front().get());
         for (int i = 0; item && i < item->childCount(); ++i)
             if (item->child(i)->text(0) == name)
                 next = item->child(i);
@@ -150,7 +169,7 @@ QStringList GuiFixture::RowNames() const {
     QStringList names;
     const FileListModel* model = List()->Model();
     for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, 0).data().toString());
+        names.append(model->index(row, ColumnIndex(FileColumn::Name)).data().toString());
     return names;
 }
 
@@ -163,7 +182,10 @@ int GuiFixture::RowOf(const QString& shownName, int occurrence) const {
 }
 
 QString GuiFixture::ListTitle() const {
-    return List()->Model()->headerData(1, Qt::Horizontal).toString();
+    return List()
+        ->Model()
+        ->headerData(ColumnIndex(FileColumn::Description), Qt::Horizontal)
+        .toString();
 }
 
 namespace {

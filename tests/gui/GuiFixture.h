@@ -7,23 +7,25 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/CNemraApp.h"
+#include "app/NemraApplication.h"
 #include "catalog/Catalog.h"
-#include "framework/AppFileDialog.h"
-#include "framework/AppMessageBox.h"
-#include "framework/ShellOpen.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/ShellOpen.h"
 
+class QAction;
 class QTreeWidgetItem;
 
 namespace nemra {
 
-class CLeftView;
-class CMainFrame;
-class CNemraView;
+class FolderTreeView;
+class MainWindow;
+class FileListView;
 
 // Code page 1251 from UTF-8 source text.
 std::string W(const char* utf8);
@@ -61,10 +63,14 @@ public:
     bool Start(const QStringList& arguments);
     // Starts it with `arguments` alone.
     bool StartWithoutLibrary(const QStringList& arguments);
-    CNemraApp* App() const { return m_app.get(); }
-    CMainFrame* Frame() const;
-    CLeftView* Tree() const;
-    CNemraView* List() const;
+    NemraApplication* App() const { return m_app.get(); }
+    MainWindow* Window() const;
+    FolderTreeView* Tree() const;
+    FileListView* List() const;
+    // The window's command of that object name; a test without it cannot go on.
+    QAction* Action(const char* name) const;
+    // The same where a menu of the menu bar shows it; null when none does.
+    QAction* MenuItem(const char* name) const;
     // Closes the main window (as Alt+X does) and ends the program object.
     void Stop();
 
@@ -77,9 +83,9 @@ public:
     QString ListTitle() const;
 
     std::vector<MessageRequest> messages;
-    std::deque<int> answers;  // answers to the next message boxes; IDOK when empty
-    QStringList opened;       // what the shell was asked to open
-    ShellOpenResult openResult = ShellOpenResult::Opened;  // the desktop's answer
+    std::deque<MessageAnswer> answers;          // answers to the next message boxes; Ok when empty
+    QStringList opened;                         // what the shell was asked to open
+    std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
     bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
@@ -87,7 +93,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_dirPath;
-    std::unique_ptr<CNemraApp> m_app;
+    std::unique_ptr<NemraApplication> m_app;
 };
 
 // Appends files with these names (code page 1251 bytes) and no description to `folder`.

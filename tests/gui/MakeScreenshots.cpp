@@ -5,23 +5,24 @@
 // The library is given as LIBRARY-DIR, which need not exist (a neutral path such as
 // /media/cdrom). Run under a real X server (Xvfb) for the README's pictures:
 //   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT TEXT-SEARCH
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "app/CNemraApp.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
+#include "app/NemraApplication.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
+#include "list/FileListView.h"
 #include "open/DocumentTarget.h"
-#include "tree/CLeftView.h"
+#include "tree/FolderTreeView.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char* argv[]) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString catalog = QString::fromLocal8Bit(argv[3]);
-    const QString search = QString::fromLocal8Bit(argv[4]);
+    const QString searchText = QString::fromLocal8Bit(argv[4]);
     const QString textSearch = QString::fromLocal8Bit(argv[5]);
 
     const QString library = QStringLiteral("-library=") + QString::fromLocal8Bit(argv[2]);
@@ -60,36 +61,37 @@ int main(int argc, char* argv[]) {
             dialog->reject();
         });
         answer.start(1000);
-        nemra::CNemraApp first(100);
-        if (first.InitInstance({library}))
+        nemra::NemraApplication first(100);
+        if (first.Start({library}))
             return 1;
     }
     // Then as if the catalog had been chosen there.
-    nemra::CNemraApp app(100);
-    if (!app.InitInstance({library, catalog}))
+    nemra::NemraApplication app(100);
+    if (!app.Start({library, catalog}))
         return 1;
-    nemra::CMainFrame* frame = app.MainFrame();
+    nemra::MainWindow* frame = app.Window();
+    QAction* search = frame->findChild<QAction*>(QStringLiteral("actionSearch"));
     frame->showNormal();
     frame->resize(1000, 520);
 
     QTimer::singleShot(500, frame, [&] {
         // A folder two levels down, with its files.
-        nemra::CLeftView* tree = frame->GetLeftPane();
+        nemra::FolderTreeView* tree = frame->FolderTree();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         if (root && root->childCount() > 0) {
             QTreeWidgetItem* folder = root->child(root->childCount() - 1);
             folder->setExpanded(true);  // as a click on its sign: its subfolders show
             if (folder->childCount() > 0)
                 folder = folder->child(0);
-            tree->SelectFolder(nemra::CLeftView::ItemFolder(folder));
+            tree->SelectFolder(nemra::FolderTreeView::ItemFolder(folder));
         }
         frame->activateWindow();
         tree->setFocus();
     });
     QTimer::singleShot(1500, frame, [&] {
         Save(frame, out + QStringLiteral("/main-window.png"));
-        frame->GetSearchBar()->SearchBox()->setEditText(search);
-        frame->SendCommand(nemra::ID_SEARCH);
+        frame->GetSearchBar()->SearchBox()->setEditText(searchText);
+        search->trigger();
     });
     QTimer::singleShot(2500, frame, [&] {
         Save(frame, out + QStringLiteral("/search-result.png"));
@@ -100,19 +102,19 @@ int main(int argc, char* argv[]) {
         }
         box->setChecked(true);
         frame->GetSearchBar()->SearchBox()->setEditText(textSearch);
-        frame->SendCommand(nemra::ID_SEARCH);
+        search->trigger();
     });
     QTimer::singleShot(3500, frame, [&] {
         Save(frame, out + QStringLiteral("/content-search.png"));
         frame->GetSearchBar()->TextSearchBox()->setChecked(false);
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.
-        nemra::CNemraView* list = frame->GetRightPane();
+        nemra::FileListView* list = frame->FileList();
         for (nemra::CatalogFolder* folder : frame->GetDocument()->GetCatalog().folders) {
             for (std::size_t i = 0; i < folder->files.size(); ++i) {
                 if (nemra::IsArchiveName(folder->files[i].Name()))
                     continue;
-                frame->GetLeftPane()->SelectFolder(folder);
+                frame->FolderTree()->SelectFolder(folder);
                 list->SelectFile(folder, i);
                 break;
             }
@@ -120,7 +122,6 @@ int main(int argc, char* argv[]) {
                 break;
         }
         list->setFocus();
-        frame->SetActiveView(list);
         QTimer::singleShot(1000, frame, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             Save(box, out + QStringLiteral("/failed-open.png"));
@@ -128,7 +129,9 @@ int main(int argc, char* argv[]) {
                 box->accept();
             QApplication::exit(status);
         });
-        frame->SendCommand(nemra::ID_OPEN_SELECTED);
+        // Enter on the selected row, as the reader opens a document.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
     });
     return QApplication::exec();
 }

@@ -6,9 +6,8 @@
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
-#include "frame/CMainFrame.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
+#include "frame/MainWindow.h"
+#include "list/FileListView.h"
 #include "support/RarWriter.h"
 
 using namespace nemra;
@@ -91,33 +90,35 @@ private slots:
         QVERIFY(QDir(m_temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
+    // The reader is told why in words; the archive library's code and the private directory
+    // are details.
     void damagedArchive() {
         StartSample();
         OpenRow("B", "NORMA.RAR");
         QTRY_COMPARE(int(f->messages.size()), 1);
         const MessageRequest& message = f->messages.front();
-        QCOMPARE(int(message.icon), int(MessageIcon::Error));
-        const QStringList lines = message.text.split('\n');
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines.at(0), f->Path("B/NORMA.RAR"));
-        QVERIFY(lines.at(1).startsWith(m_temp.path() + "/"));
-        QCOMPARE(lines.at(2), QString("rar arc=13"));
+        QCOMPARE(int(message.tone), int(MessageTone::Error));
+        QCOMPARE(message.text, "Не удаётся распаковать архив\n" + f->Path("B/NORMA.RAR") +
+                                   "\n\nЭто не архив, или он повреждён.");
+        const QStringList details = message.details.split('\n');
+        QCOMPARE(details.size(), 2);
+        QCOMPARE(details.at(0), QString("rar arc=13"));
+        QVERIFY(details.at(1).startsWith(m_temp.path() + "/"));
         QVERIFY(f->opened.isEmpty());
     }
 
     // What nothing can show is said in a message naming the file and the reason.
     void failedOpen_data() {
         QTest::addColumn<QString>("row");  // in folder B
-        QTest::addColumn<int>("desktop");  // the desktop's answer
+        QTest::addColumn<int>("desktop");  // the desktop's answer: a DocumentProblem, -1 opened
         QTest::addColumn<bool>("handedOver");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not on the disc")
-            << "m.doc" << int(ShellOpenResult::Opened) << false << "Этого файла нет на диске.";
+        QTest::newRow("not on the disc") << "m.doc" << -1 << false << "Этого файла нет на диске.";
         QTest::newRow("no application for the type")
-            << "x.doc" << int(ShellOpenResult::NoApplication) << true
+            << "x.doc" << int(DocumentProblem::NoApplication) << true
             << "Для файлов этого типа не назначено приложение.";
         QTest::newRow("launcher cannot start")
-            << "x.doc" << int(ShellOpenResult::NotStarted) << true
+            << "x.doc" << int(DocumentProblem::ViewerNotStarted) << true
             << "Не удалось запустить программу просмотра документов.";
     }
     void failedOpen() {
@@ -126,12 +127,13 @@ private slots:
         QFETCH(bool, handedOver);
         QFETCH(QString, reason);
         StartSample();
-        f->openResult = ShellOpenResult(desktop);
+        if (desktop >= 0)
+            f->openResult = DocumentProblem(desktop);
         OpenRow("B", row);
         QTRY_COMPARE(int(f->messages.size()), 1);
         const QString path = f->Path("B/" + row);
         QCOMPARE(f->opened, handedOver ? QStringList{path} : QStringList{});
-        QCOMPARE(int(f->messages[0].icon), int(MessageIcon::Error));
+        QCOMPARE(int(f->messages[0].tone), int(MessageTone::Error));
         QCOMPARE(f->messages[0].text, "Не удаётся открыть файл\n" + path + "\n\n" + reason);
     }
 

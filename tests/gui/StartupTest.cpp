@@ -1,5 +1,5 @@
-// Start-up: the command line, catalogs that cannot be opened, the default catalog, the
-// automation switches, the splash screen, closing and the settings store.
+// Start-up: the command line, catalogs that cannot be opened, the default catalog, the splash
+// screen, closing and the settings store.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,13 +16,12 @@
 #include <QTreeWidget>
 
 #include "GuiFixture.h"
-#include "app/CommandLineInfo.h"
-#include "catalog/CNemraDoc.h"
-#include "frame/CMainFrame.h"
+#include "app/CommandLine.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
-#include "framework/CommandIds.h"
-#include "list/CNemraView.h"
-#include "tree/CLeftView.h"
+#include "list/FileListView.h"
+#include "tree/FolderTreeView.h"
 
 using namespace nemra;
 
@@ -51,49 +50,57 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("automation");
         QTest::addColumn<QString>("library");
-        QTest::newRow("nothing") << QStringList{} << false << "" << false << "";
-        QTest::newRow("-edit") << QStringList{"-edit"} << true << "" << false << "";
-        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << "" << false << "";
-        QTest::newRow("--Edit") << QStringList{"--Edit"} << true << "" << false << "";
-        QTest::newRow("bare edit is a file")
-            << QStringList{"edit"} << false << "edit" << false << "";
+        QTest::newRow("nothing") << QStringList{} << false << ""
+                                 << "";
+        QTest::newRow("-edit") << QStringList{"-edit"} << true << ""
+                               << "";
+        QTest::newRow("/EDIT") << QStringList{"/EDIT"} << true << ""
+                               << "";
+        QTest::newRow("--Edit") << QStringList{"--Edit"} << true << ""
+                                << "";
+        QTest::newRow("bare edit is a file") << QStringList{"edit"} << false << "edit"
+                                             << "";
         QTest::newRow("absolute path")
-            << QStringList{"/home/me/lib.nm", "-edit"} << true << "/home/me/lib.nm" << false << "";
-        QTest::newRow("first file wins")
-            << QStringList{"a.nm", "-x", "b.nm"} << false << "a.nm" << false << "";
-        QTest::newRow("/Embedding") << QStringList{"/Embedding"} << false << "" << true << "";
-        QTest::newRow("-automation") << QStringList{"-automation"} << false << "" << true << "";
-        QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << "" << false
+            << QStringList{"/home/me/lib.nm", "-edit"} << true << "/home/me/lib.nm"
+            << "";
+        QTest::newRow("first file wins") << QStringList{"a.nm", "-x", "b.nm"} << false << "a.nm"
+                                         << "";
+        // An object server's switches mean nothing here: an unknown switch is ignored, and a
+        // word after "/" that names no switch is a file.
+        QTest::newRow("-Embedding ignored") << QStringList{"-Embedding"} << false << ""
+                                            << "";
+        QTest::newRow("/Automation is a file")
+            << QStringList{"/Automation"} << false << "/Automation"
+            << "";
+        QTest::newRow("library") << QStringList{"-library=/media/cdrom/"} << false << ""
                                  << "/media/cdrom/";
-        QTest::newRow("relative library")
-            << QStringList{"--LIBRARY=lib/x"} << false << "" << false << "lib/x";
-        QTest::newRow("/library is a file")
-            << QStringList{"/library=x"} << false << "/library=x" << false << "";
+        QTest::newRow("relative library") << QStringList{"--LIBRARY=lib/x"} << false << ""
+                                          << "lib/x";
+        QTest::newRow("/library is a file") << QStringList{"/library=x"} << false << "/library=x"
+                                            << "";
     }
     void commandLine() {
         QFETCH(QStringList, words);
         QFETCH(bool, edit);
         QFETCH(QString, file);
-        QFETCH(bool, automation);
         QFETCH(QString, library);
-        CommandLineInfo info;
-        info.ParseCommandLine(words);
-        QCOMPARE(info.m_bEdit, edit);
-        QCOMPARE(info.m_strFileName, file);
-        QCOMPARE(info.m_bRunEmbedded || info.m_bRunAutomated, automation);
-        QCOMPARE(info.m_strLibraryDir, library);
+        const CommandLine line = CommandLine::Parse(words);
+        QCOMPARE(line.editMode, edit);
+        QCOMPARE(line.catalogPath, file);
+        QCOMPARE(line.libraryDir, library);
     }
 
     void catalogThatCannotOpen_data() {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QByteArray>("bytes");  // written to the argument's file, when not empty
         QTest::addColumn<QString>("message");
-        QTest::newRow("damaged") << "bad.nm" << QByteArray("\x05\x00garbage", 9)
-                                 << "Unexpected file format.";
-        QTest::newRow("missing") << "none.nm" << QByteArray() << "%1 was not found.";
-        QTest::newRow("bare word edit") << "edit" << QByteArray() << "%1 was not found.";
+        const QString notACatalog =
+            "Не удаётся открыть файл\n%1\n\nЭто не файл каталога, или он повреждён.";
+        const QString missing = "Не удаётся открыть файл\n%1\n\nЭтого файла нет на диске.";
+        QTest::newRow("damaged") << "bad.nm" << QByteArray("\x05\x00garbage", 9) << notACatalog;
+        QTest::newRow("missing") << "none.nm" << QByteArray() << missing;
+        QTest::newRow("bare word edit") << "edit" << QByteArray() << missing;
     }
     void catalogThatCannotOpen() {
         QFETCH(QString, argument);
@@ -103,7 +110,7 @@ private slots:
         if (!bytes.isEmpty())
             f->WriteFile(argument, bytes.toStdString());
         QVERIFY(!f->Start({path}));
-        QVERIFY(!f->Frame());
+        QVERIFY(!f->Window());
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, message.arg(path));
     }
@@ -141,7 +148,7 @@ private slots:
         QDir::setCurrent(before);
         QVERIFY(started);
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(library));
-        QCOMPARE(f->Frame()->GetDocument()->LibraryDir(), f->Path(library));
+        QCOMPARE(f->Window()->GetDocument()->LibraryDir(), f->Path(library));
     }
 
     // Another catalog opened later brings its own library, unless -library= fixed one.
@@ -160,8 +167,8 @@ private slots:
         QVERIFY(f->StartWithoutLibrary(arguments));
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "one"));
         f->fileAnswers = {second};
-        f->Frame()->MenuAction(ID_FILE_OPEN)->trigger();
-        QCOMPARE(f->Frame()->GetDocument()->GetPathName(), second);
+        f->MenuItem("actionOpenCatalog")->trigger();
+        QCOMPARE(f->Window()->GetDocument()->Path(), second);
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path(fixed ? "lib" : "two"));
     }
 
@@ -177,7 +184,8 @@ private slots:
                                 << QStringList{};
         QTest::newRow("editing mode, damaged file first")
             << QStringList{"-edit"} << QStringList{"bad.nm", "disc/a.nm"} << true
-            << QStringList{"Unexpected file format."};
+            << QStringList{
+                   "Не удаётся открыть файл\n@/bad.nm\n\nЭто не файл каталога, или он повреждён."};
     }
     void missingDefaultCatalogOffersFileDialog() {
         QFETCH(QStringList, arguments);
@@ -199,31 +207,15 @@ private slots:
         QStringList shown;
         for (const MessageRequest& message : f->messages)
             shown.append(message.text);
+        for (QString& message : messages)
+            message.replace('@', f->Dir());
         QCOMPARE(shown, messages);
         if (!started) {
-            QVERIFY(!f->Frame());
+            QVERIFY(!f->Window());
             return;
         }
         QCOMPARE(f->Tree()->topLevelItem(0)->text(0), f->Path("disc"));
-        QCOMPARE(f->Frame()->IsEditMode(), arguments.contains("-edit"));
-    }
-
-    void automationStartsWithoutWindow_data() {
-        QTest::addColumn<QString>("word");
-        QTest::newRow("Embedding") << "-Embedding";
-        QTest::newRow("Automation") << "/Automation";
-    }
-    void automationStartsWithoutWindow() {
-        QFETCH(QString, word);
-        QVERIFY(f->Start({word}));
-        QVERIFY(!f->Frame());
-        SplashWindow& splash = f->App()->Splash();
-        QVERIFY(splash.isVisible());
-        // No main window ever comes: the ticks leave the picture up.
-        QTest::qWait(150);
-        QVERIFY(splash.isVisible());
-        QTest::mouseClick(&splash, Qt::LeftButton);
-        QVERIFY(!splash.isVisible());
+        QCOMPARE(f->Window()->IsEditMode(), arguments.contains("-edit"));
     }
 
     void splashPicture_data() {
@@ -287,38 +279,38 @@ private slots:
     void closingAsksToSaveModified() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
-        f->Frame()->GetDocument()->SetModifiedFlag(true);
-        f->answers = {IDCANCEL};
-        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
+        f->Window()->GetDocument()->SetModified(true);
+        f->answers = {MessageAnswer::Cancel};
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].text, QString("Save changes to test.nm?"));
-        QCOMPARE(int(f->messages[0].buttons), int(MessageButtons::YesNoCancel));
-        QVERIFY(f->Frame() && f->Frame()->isVisible());
-        f->answers = {IDNO};
-        QTest::keyClick(f->Frame(), Qt::Key_X, Qt::AltModifier);
-        QTRY_VERIFY(!f->Frame());
+        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в test.nm?"));
+        QCOMPARE(int(f->messages[0].answers), int(MessageAnswers::YesNoCancel));
+        QVERIFY(f->Window() && f->Window()->isVisible());
+        f->answers = {MessageAnswer::No};
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!f->Window());
     }
 
     void saveAsWritesCatalogAndListings() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
         f->fileAnswers = {f->Path("copy")};
-        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        f->MenuItem("actionSaveAs")->trigger();
         QVERIFY(f->messages.empty());
         for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
             QVERIFY2(QFile::exists(f->Path(name)), name);
-        QVERIFY(!f->Frame()->GetDocument()->IsModified());
+        QVERIFY(!f->Window()->GetDocument()->IsModified());
     }
 
     // A catalog the file cannot hold is refused before anything is written, in Russian.
     void saveRefusedOverTheLimit() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path, "-edit"}));
-        Catalog& catalog = f->Frame()->GetDocument()->GetCatalog();
+        Catalog& catalog = f->Window()->GetDocument()->GetCatalog();
         CatalogFolder* b = catalog.FindOrCreateFolder("B");
         b->SetDescription(b->files[0], std::string(40000, 'x'));
         f->fileAnswers = {f->Path("copy.nm")};
-        f->Frame()->MenuAction(ID_FILE_SAVE_AS)->trigger();
+        f->MenuItem("actionSaveAs")->trigger();
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, "Нельзя сохранить: длина описания файла «" +
                                           f->Path("B/NORMA.EXE") +
@@ -342,7 +334,7 @@ private slots:
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
-        CMainFrame* frame = f->Frame();
+        MainWindow* frame = f->Window();
         QVERIFY(frame->isMaximized());
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         QCOMPARE(frame->normalGeometry().size(), QSize(1024, 720).boundedTo(screen * 9 / 10));
@@ -353,7 +345,7 @@ private slots:
         f->Stop();
 
         QVERIFY(f->Start({path}));
-        frame = f->Frame();
+        frame = f->Window();
         QVERIFY(!frame->isMaximized());
         QCOMPARE(frame->size(), QSize(700, 500));
         QCOMPARE(Child<QSplitter>(*frame, "splitter")->sizes().value(0), 300);
@@ -386,7 +378,7 @@ private slots:
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
-        f->Frame()->MenuAction(ID_APP_ABOUT)->trigger();
+        f->MenuItem("actionAbout")->trigger();
         QCOMPARE(title, QString("О программе"));
         // Centred by the label, without the resource's padding blanks.
         QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));

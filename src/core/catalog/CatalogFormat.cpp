@@ -35,13 +35,13 @@ char* PutString(char* p, std::string_view text) {
 }
 
 // Throws what FindLimitBreach finds: the first part of the catalog that the file cannot hold,
-// which the writer met on the way or which comes before it. `otherwise`, when given, is the
-// message of a refusal that is no breach of a limit (depths no reader could link).
-[[noreturn]] void RefuseSave(const Catalog& catalog, const std::string& otherwise = {}) {
+// which the writer met on the way or which comes before it. `misplaced`, when given, is the
+// refusal to throw when there is no breach of a limit: a folder no reader could link.
+[[noreturn]] void RefuseSave(const Catalog& catalog, const CatalogFolder* misplaced = nullptr) {
     if (const std::optional<CatalogLimitBreach> breach = FindLimitBreach(catalog))
         throw CatalogLimitError(*breach);
-    if (!otherwise.empty())
-        throw CatalogLimitError(otherwise);
+    if (misplaced)
+        throw CatalogLimitError(*misplaced);
     throw std::logic_error("the catalog's limits disagree with FindLimitBreach");
 }
 
@@ -91,8 +91,7 @@ void WriteCatalog(const Catalog& catalog, BlockOutput& out) {
         // before it: writing any other depth would leave a file that never opens. A part the
         // file cannot hold at all is named first, wherever it lies.
         if (i > 0 && (level < 1 || level > previousLevel + 1)) {
-            RefuseSave(catalog, "Cannot save: the depth of " + FolderLabel(folder) +
-                                    " does not follow from the folders before it.");
+            RefuseSave(catalog, &folder);
         }
         previousLevel = level;
         PutEntry(out, catalog, folder);

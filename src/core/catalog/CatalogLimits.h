@@ -32,8 +32,9 @@ struct CatalogLimitBreach {
 // The one rule of what a catalog file holds; the writer refuses exactly what this finds.
 std::optional<CatalogLimitBreach> FindLimitBreach(const Catalog& catalog);
 
-// The breach in English, naming the entry by its native path: "Cannot save: the description
-// length of the file "/media/cdrom/A/a.doc" is 40000; a catalog file holds at most 32767."
+// The technical account of a breach, in English, for a log (CatalogLimitError::what()):
+// "Cannot save: the description length of the file "/media/cdrom/A/a.doc" is 40000; a catalog
+// file holds at most 32767." A front end words it through present/CatalogMessages.h.
 std::string LimitBreachMessage(const CatalogLimitBreach& breach);
 
 // How a refused save names a folder: "the root folder", or "the folder "PATH"" with its native

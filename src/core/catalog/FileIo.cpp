@@ -25,9 +25,7 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string ReadFileBytes(const std::string& path, std::size_t limit) {
     InputFile file(path);
-    const auto tooLarge = [&] {
-        return FileError(path, "too large (more than " + std::to_string(limit) + " bytes)");
-    };
+    const auto tooLarge = [&] { return FileError(path, FileError::Kind::TooLarge, limit); };
     if (file.Size() > limit)
         throw tooLarge();
     try {

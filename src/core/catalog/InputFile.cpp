@@ -14,7 +14,7 @@ namespace {
 [[noreturn]] void RefuseType(const std::string& path, mode_t mode) {
     if (S_ISDIR(mode))
         throw FileError(path, EISDIR);
-    throw FileError(path, std::string("not a regular file"));
+    throw FileError(path, FileError::Kind::NotRegularFile);
 }
 
 }  // namespace

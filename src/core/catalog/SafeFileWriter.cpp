@@ -52,7 +52,7 @@ SaveTarget ResolveTarget(const std::string& path) {
                 throw FileError(path, EISDIR);
             // Renaming over a FIFO or a device would replace it, not write to it.
             if (!S_ISREG(st.st_mode))
-                throw FileError(path, std::string("not a regular file"));
+                throw FileError(path, FileError::Kind::NotRegularFile);
             target.exists = true;
             target.mode = st.st_mode;
             return target;

@@ -1,7 +1,7 @@
 #include "index/CatalogTextSearch.h"
 
 #include "index/IndexSource.h"
-#include "list/CatalogSearch.h"
+#include "list/SearchQuery.h"
 
 namespace nemra {
 
@@ -27,9 +27,7 @@ std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
             matches.push_back({ref, i});
     }
     const std::size_t documents = index.DocumentCount();
-    std::string title = FoundTitle(matches.size(), documents);
-    return CatalogTextSearchResult{std::move(search), std::move(matches), documents,
-                                   std::move(title)};
+    return CatalogTextSearchResult{std::move(search), std::move(matches), documents};
 }
 
 }  // namespace nemra

@@ -24,8 +24,7 @@ struct CatalogTextSearchResult {
     // The matches that are files of the catalog, best first; a document of a file the catalog
     // no longer has (an index older than the catalog) is left out.
     std::vector<TextMatch> matches;
-    std::size_t documents = 0;  // in the index
-    std::string title;          // "Найдено N из M" (code page 1251), M the documents
+    std::size_t documents = 0;  // in the index; a result line counts the matches among them
 };
 
 // The search command over the content index for a trimmed search text as the user gave it

@@ -6,7 +6,6 @@
 
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
-#include "text/Encoding.h"
 #include "thread/WorkInParts.h"
 
 namespace nemra {
@@ -101,12 +100,6 @@ void SearchParts(const Catalog& catalog, const SearchQuery& query, std::vector<S
 
 }  // namespace
 
-std::string FoundTitle(std::size_t found, std::size_t examined) {
-    static const std::string found1251 = Utf8ToCp1251("Найдено ");
-    static const std::string of1251 = Utf8ToCp1251(" из ");
-    return found1251 + std::to_string(found) + of1251 + std::to_string(examined);
-}
-
 CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query,
                                   const SearchSplit& split) {
     std::vector<SearchPart> parts =
@@ -131,7 +124,6 @@ CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& que
             result.examined += part.examined;
         }
     }
-    result.title = FoundTitle(result.matches.size(), result.examined);
     return result;
 }
 

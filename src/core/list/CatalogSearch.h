@@ -16,7 +16,6 @@ namespace nemra {
 struct CatalogSearchResult {
     std::vector<FileRef> matches;  // in walk order; the list sorts them (SortByName)
     std::size_t examined = 0;      // every file of the catalog
-    std::string title;             // "Найдено %d из %d" (code page 1251), for column 1
 };
 
 // How a search spreads over threads. The folders are cut into runs of about `partFiles` files
@@ -28,9 +27,6 @@ struct SearchSplit {
     unsigned threads = 0;  // 0: one per processor core
 };
 
-// "Найдено <found> из <examined>", in code page 1251.
-std::string FoundTitle(std::size_t found, std::size_t examined);
-
 // The search command's walk: every folder of `catalog.folders` in order (the root first),
 // inside each every file in stored order; folders themselves are not tested. Answers are
 // those of EntryMatches for each file, computed from the catalog as it is now, and the
@@ -41,7 +37,7 @@ CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& que
 
 // The same for a trimmed search text as the user gave it: lower-cases and parses it first.
 // An empty text searches nothing (std::nullopt). When the result has no match, the caller
-// still shows the (empty) list under its title and then NoMatchMessage(text).
+// still shows the (empty) list under its result line and then NoMatchMessage(text).
 std::optional<CatalogSearchResult> SearchCatalog(const Catalog& catalog, std::string_view text);
 
 }  // namespace nemra

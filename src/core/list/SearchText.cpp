@@ -1,7 +1,5 @@
 #include "list/SearchText.h"
 
-#include "text/Encoding.h"
-
 namespace nemra {
 
 namespace {
@@ -20,12 +18,6 @@ std::string_view TrimSearchText(std::string_view text) {
 bool CheckSearchText(std::string& text) {
     text = std::string(TrimSearchText(text));
     return text.size() >= kMinimumLength;
-}
-
-const std::string& SearchTextTooShortMessage() {
-    static const std::string message =
-        Utf8ToCp1251("Попробуйте поискать что-нибудь более разумное");
-    return message;
 }
 
 }  // namespace nemra

@@ -12,11 +12,8 @@ namespace nemra {
 std::string_view TrimSearchText(std::string_view text);
 
 // Trims `text` in place and tells whether it is worth searching for: at least 3 characters
-// must remain. On false the caller shows SearchTextTooShortMessage() (error icon, OK) and
-// neither searches nor remembers the text; on true it remembers the text (SearchHistory).
+// must remain. On false the caller says so (SearchTextTooShortMessage) and neither searches
+// nor remembers the text; on true it remembers the text (SearchHistory).
 bool CheckSearchText(std::string& text);
-
-// "Попробуйте поискать что-нибудь более разумное", in code page 1251.
-const std::string& SearchTextTooShortMessage();
 
 }  // namespace nemra

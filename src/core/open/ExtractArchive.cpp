@@ -12,12 +12,14 @@
 namespace nemra {
 namespace {
 
-std::string Message(const std::string& archivePath, const std::string& dir, const char* kind,
-                    int code) {
-    return archivePath + "\n" + dir + "\n" + kind + std::to_string(code);
+using Stage = UnpackFailure::Stage;
+
+UnpackFailure Failure(const std::string& archivePath, const std::string& dir, Stage stage,
+                      int code) {
+    return UnpackFailure{stage, code, archivePath, dir};
 }
 
-// The directory a message names: the private one once it is made, else where it goes.
+// The directory a failure names: the private one once it is made, else where it goes.
 std::string ShownDirectory(const TempDirectory& temp) {
     return temp.Path().empty() ? TempDirectory::BaseDirectory() : temp.Path();
 }
@@ -30,17 +32,25 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
+std::string UnpackFailure::Code() const {
+    return (stage == Stage::Opening ? "rar arc=" : "rar read=") + std::to_string(code);
+}
+
+std::string UnpackFailure::Log() const {
+    return archivePath + "\n" + directory + "\n" + Code();
+}
+
 ExtractResult ExtractArchive(const std::string& archivePath, TempDirectory& temp) {
     ExtractResult result;
-    const char* kind = "rar arc=";
+    Stage stage = Stage::Opening;
     try {
         RarArchive archive;
         const int opened = archive.Open(archivePath);
         if (opened != kRarSuccess) {
-            result.message = Message(archivePath, ShownDirectory(temp), kind, opened);
+            result.failure = Failure(archivePath, ShownDirectory(temp), stage, opened);
             return result;
         }
-        kind = "rar read=";
+        stage = Stage::Unpacking;
 
         std::string chosen;
         int last = kRarSuccess;
@@ -54,15 +64,15 @@ ExtractResult ExtractArchive(const std::string& archivePath, TempDirectory& temp
             }
             // Made only now, so that input without anything to unpack leaves nothing behind.
             if (!temp.Make()) {
-                result.message = Message(archivePath, TempDirectory::BaseDirectory(),
-                                         "rar arc=", kRarCreateFailed);
+                result.failure = Failure(archivePath, TempDirectory::BaseDirectory(),
+                                         Stage::Opening, kRarCreateFailed);
                 return result;
             }
             const std::string path = temp.Path() + relative;
             // A path the system cannot use in one piece can neither be opened nor removed.
             if (path.size() >= PATH_MAX) {
                 last = kRarCreateFailed;
-                result.message = Message(archivePath, temp.Path(), kind, last);
+                result.failure = Failure(archivePath, temp.Path(), stage, last);
                 break;
             }
             std::size_t created = 0;
@@ -70,7 +80,7 @@ ExtractResult ExtractArchive(const std::string& archivePath, TempDirectory& temp
             unpacked = true;
             temp.AddDirectories(entry.directory ? relative : ParentOf(relative), created);
             if (last != kRarSuccess) {
-                result.message = Message(archivePath, temp.Path(), kind, last);
+                result.failure = Failure(archivePath, temp.Path(), stage, last);
                 break;
             }
             if (entry.directory)
@@ -84,13 +94,13 @@ ExtractResult ExtractArchive(const std::string& archivePath, TempDirectory& temp
         // the path of the document would open something else.
         if (last == kRarSuccess && unpacked && !temp.InPlace()) {
             last = kRarCreateFailed;
-            result.message = Message(archivePath, temp.Path(), kind, last);
+            result.failure = Failure(archivePath, temp.Path(), stage, last);
         }
         if (last == kRarSuccess)
             result.document = chosen;
     } catch (const std::bad_alloc&) {
         result = ExtractResult{};
-        result.message = Message(archivePath, ShownDirectory(temp), kind, kRarNoMemory);
+        result.failure = Failure(archivePath, ShownDirectory(temp), stage, kRarNoMemory);
     }
     return result;
 }

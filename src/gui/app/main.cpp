@@ -1,11 +1,11 @@
 #include <QApplication>
 
-#include "app/CNemraApp.h"
+#include "app/NemraApplication.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    nemra::CNemraApp app;
-    if (!app.InitInstance(QApplication::arguments().mid(1)))
+    nemra::NemraApplication app;
+    if (!app.Start(QApplication::arguments().mid(1)))
         return 1;
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
+#include "present/Message.h"
 
 class QLabel;
 class QProgressBar;
@@ -23,7 +24,7 @@ class IndexProgressDialog : public QDialog {
 public:
     struct Outcome {
         std::optional<IndexSummary> summary;  // none when the build failed
-        QString error;                        // why it failed
+        Message failure;                      // what to say when it failed
     };
 
     // Builds the index at `indexPath` for `sources` and returns when the build has ended.
@@ -43,8 +44,5 @@ private:
     std::atomic<bool> m_cancelRequested{false};
     bool m_finished = false;
 };
-
-// The summary of a build for a message box, in Russian.
-QString IndexSummaryText(const IndexSummary& summary);
 
 }  // namespace nemra

@@ -1,5 +1,6 @@
 #include "frame/SearchBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,9 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "framework/CommandIds.h"
 #include "res/Artwork.h"
-#include "res/StringTable.h"
 
 namespace nemra {
 
@@ -26,8 +25,8 @@ constexpr int DluY(int units) {
 
 }  // namespace
 
-SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
-    : QWidget(parent), m_sendCommand(std::move(sendCommand)) {
+SearchBar::SearchBar(QAction* search, QAction* findNext, QAction* combine, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("searchBar"));
 
     m_searchBox = new QComboBox(this);
@@ -40,21 +39,19 @@ SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
     m_searchBox->setFixedWidth(DluX(162));
     m_searchBox->lineEdit()->setObjectName(QStringLiteral("searchEdit"));
     m_searchBox->setCompleter(nullptr);
-    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { m_bTextEdited = true; });
+    connect(m_searchBox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_textEdited = true; });
     // Enter in the search box presses the default button, search.
-    connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { m_sendCommand(ID_SEARCH); });
+    connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, search, &QAction::trigger);
 
-    m_next = MakeButton(ID_FIND_NEXT, IDB_FIND_NEXT, QSize(14, 14));
-    m_search = MakeButton(ID_SEARCH, IDB_SEARCH, QSize(17, 16));
-    m_combine = MakeButton(ID_COMBINE, IDB_COMBINE, QSize(14, 14));
+    m_next = MakeButton(findNext, "nextButton", LoadPicture(Picture::FindNext), QSize(14, 14));
+    m_search = MakeButton(search, "searchButton", LoadPicture(Picture::Search), QSize(17, 16));
+    m_combine = MakeButton(combine, "combineButton", LoadPicture(Picture::Combine), QSize(14, 14));
     m_next->hide();
 
-    m_complexes = new QCheckBox(QStringLiteral("Комплексы документов"), this);
+    m_complexes = new QCheckBox(tr("Комплексы документов"), this);
     m_complexes->setObjectName(QStringLiteral("complexesBox"));
-    connect(m_complexes, &QCheckBox::clicked, this, [this] { m_sendCommand(IDC_COMPLEXES); });
-    m_textSearch = new QCheckBox(QStringLiteral("В текстах документов"), this);
+    connect(m_complexes, &QCheckBox::clicked, this, &SearchBar::ComplexesClicked);
+    m_textSearch = new QCheckBox(tr("В текстах документов"), this);
     m_textSearch->setObjectName(QStringLiteral("textSearchBox"));
     m_textSearch->setEnabled(false);
 
@@ -76,39 +73,23 @@ SearchBar::SearchBar(std::function<void(int)> sendCommand, QWidget* parent)
     setMinimumWidth(1);
 }
 
-QPushButton* SearchBar::MakeButton(int id, int bitmap, const QSize& picture) {
+QPushButton* SearchBar::MakeButton(QAction* action, const char* objectName, const QPixmap& picture,
+                                   const QSize& size) {
     auto* button = new QPushButton(this);
-    button->setObjectName(QStringLiteral("button%1").arg(id));
-    button->setIcon(QIcon(LoadBitmap(bitmap)));
-    button->setIconSize(picture);
+    button->setObjectName(QLatin1String(objectName));
+    button->setIcon(QIcon(picture));
+    button->setIconSize(size);
     button->setFixedSize(DluX(14) + 4, DluY(12) + 4);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setToolTip(ResStringField(id, 1));
-    connect(button, &QPushButton::clicked, this, [this, id] { m_sendCommand(id); });
+    button->setToolTip(action->toolTip());
+    button->setEnabled(action->isEnabled());
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
     return button;
 }
 
-QPushButton* SearchBar::Button(int id) const {
-    switch (id) {
-        case ID_FIND_NEXT:
-            return m_next;
-        case ID_SEARCH:
-            return m_search;
-        case ID_COMBINE:
-            return m_combine;
-        default:
-            return nullptr;
-    }
-}
-
-int SearchBar::IsComplexesChecked() const {
-    return m_complexes->isChecked() ? 1 : 0;
-}
-
-void SearchBar::EnableSearchButtons(bool enabled) {
-    m_next->setEnabled(enabled);
-    m_search->setEnabled(enabled);
-    m_combine->setEnabled(enabled);
+bool SearchBar::IsComplexesChecked() const {
+    return m_complexes->isChecked();
 }
 
 bool SearchBar::IsTextSearchChecked() const {
@@ -121,8 +102,8 @@ void SearchBar::EnableTextSearch(bool enabled, const QString& reason) {
 }
 
 bool SearchBar::TakeTextEdited() {
-    const bool edited = m_bTextEdited;
-    m_bTextEdited = false;
+    const bool edited = m_textEdited;
+    m_textEdited = false;
     return edited;
 }
 

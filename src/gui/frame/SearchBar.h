@@ -1,32 +1,32 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 
 namespace nemra {
 
-// The bar along the top of the main window: the search box, the search, next and combine
-// buttons, the check box "Комплексы документов" and the check box "В текстах документов"
-// (search the content index instead of the catalog). Clicks become commands with the
-// control's number, handed to `sendCommand`.
+// The bar along the top of the main window: the search box, the buttons of the search, next
+// and combine commands, the check box "Комплексы документов" and the check box "В текстах
+// документов" (search the content index instead of the catalog). A button triggers its
+// command and is enabled while the command is; Enter in the box triggers the search.
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
-    explicit SearchBar(std::function<void(int)> sendCommand, QWidget* parent = nullptr);
+    SearchBar(QAction* search, QAction* findNext, QAction* combine, QWidget* parent = nullptr);
 
     QComboBox* SearchBox() const { return m_searchBox; }
-    QPushButton* Button(int id) const;
+    QPushButton* SearchButton() const { return m_search; }
+    QPushButton* NextButton() const { return m_next; }
+    QPushButton* CombineButton() const { return m_combine; }
     QCheckBox* ComplexesBox() const { return m_complexes; }
     QCheckBox* TextSearchBox() const { return m_textSearch; }
 
-    // The check state of "Комплексы документов": 1 checked, 0 not.
-    int IsComplexesChecked() const;
-    // Greys or enables the three buttons.
-    void EnableSearchButtons(bool enabled);
+    // Whether "Комплексы документов" is ticked: the tree is to show the category table.
+    bool IsComplexesChecked() const;
 
     // Whether searches go to the content index: "В текстах документов" ticked and enabled.
     bool IsTextSearchChecked() const;
@@ -41,17 +41,21 @@ public:
     // Choosing an entry of the box's list does not count.
     bool TakeTextEdited();
 
-private:
-    QPushButton* MakeButton(int id, int bitmap, const QSize& picture);
+signals:
+    // The user clicked "Комплексы документов".
+    void ComplexesClicked();
 
-    std::function<void(int)> m_sendCommand;
+private:
+    QPushButton* MakeButton(QAction* action, const char* objectName, const QPixmap& picture,
+                            const QSize& size);
+
     QComboBox* m_searchBox = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_search = nullptr;
     QPushButton* m_combine = nullptr;
     QCheckBox* m_complexes = nullptr;
     QCheckBox* m_textSearch = nullptr;
-    bool m_bTextEdited = false;
+    bool m_textEdited = false;
 };
 
 }  // namespace nemra

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "framework/CommandIds.h"
 #include "res/Artwork.h"
 
 namespace nemra {
@@ -42,7 +41,7 @@ bool SplashWindow::ShowSplash() {
 bool SplashWindow::ShowSplash(const QString& executablePath) {
     // A file that is not a readable bitmap counts as absent.
     if (!m_bitmap.load(PicturePath(executablePath), "BMP"))
-        m_bitmap = LoadBitmap(IDB_SPLASH);
+        m_bitmap = LoadPicture(Picture::Splash);
     if (m_bitmap.isNull())
         return false;
 

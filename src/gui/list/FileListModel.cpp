@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "catalog/CatalogListing.h"
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 #include "list/FileImage.h"
 #include "list/SnippetDelegate.h"
+#include "present/Titles.h"
 #include "res/Artwork.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -15,7 +16,7 @@ namespace nemra {
 FileListModel::FileListModel(std::vector<QIcon> images, QObject* parent)
     : QAbstractTableModel(parent),
       m_images(std::move(images)),
-      m_title(QStringLiteral("Описание")) {}
+      m_title(QString::fromStdString(EmptyListTitle())) {}
 
 QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
     return !parent.isValid() && HasCell(row, column) ? createIndex(row, column) : QModelIndex();
@@ -38,8 +39,8 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!HasCell(index.row(), index.column()))
         return QVariant();
-    const FileRef* ref = Row(index.row());
-    if (index.column() == 2) {
+    const FileColumnTraits& column = TraitsOf(static_cast<FileColumn>(index.column()));
+    if (column.snippet) {
         const Snippet& snippet = SnippetOf(static_cast<std::size_t>(index.row()));
         if (role == Qt::DisplayRole)
             return snippet.text;
@@ -47,16 +48,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(snippet.emphasis);
         return QVariant();
     }
-    const CatalogFile* file = ref->File();
+    const CatalogFile* file = Row(index.row())->File();
     if (!file)
         return QVariant();
     switch (role) {
         case Qt::DisplayRole:
-            if (index.column() == 0)
-                return ShownName(StripExeView(file->Name()));
-            return ShownDescription(file->Description());
+            return column.shown ? column.shown(CellText(column.column, *file)) : QVariant();
         case Qt::DecorationRole:
-            if (index.column() == 0) {
+            if (column.image) {
                 const QIcon& icon = StripIcon(m_images, FileImage(*file));
                 if (!icon.isNull())
                     return icon;
@@ -68,22 +67,27 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kFileColumnCount)
         return QVariant();
-    if (section == 0)
-        return QString();
-    if (section == 2)
-        return QStringLiteral("Текст документа");
-    if (section == 1)
-        return PlainLine(QString(m_title)
-                             .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                             .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    const FileColumnTraits& column = TraitsOf(static_cast<FileColumn>(section));
+    switch (column.header) {
+        case FileColumnTraits::Header::Empty:
+            return QString();
+        case FileColumnTraits::Header::Fixed:
+            return tr(column.fixedHeader);
+        case FileColumnTraits::Header::ListTitle:
+            return PlainLine(QString(m_title)
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                 .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
     return QVariant();
 }
 
 void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
     beginResetModel();
     m_search.reset();
+    m_columns = ColumnCount(false);
     m_hits.clear();
     m_snippets.clear();
     m_rows = std::move(refs);
@@ -106,6 +110,7 @@ void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const
         m_order[i] = static_cast<std::uint32_t>(i);
     m_inNameOrder = false;
     m_search = std::move(search);
+    m_columns = ColumnCount(true);
     m_hits = std::move(hits);
     m_hits.resize(m_rows.size());
     m_snippets.assign(m_rows.size(), std::nullopt);
@@ -169,7 +174,8 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
                                      int hits, Qt::MatchFlags flags) const {
     if (!m_inNameOrder || role != Qt::DisplayRole || hits != 1 ||
         flags != (Qt::MatchStartsWith | Qt::MatchWrap) || start.model() != this ||
-        start.column() != 0 || value.metaType() != QMetaType::fromType<QString>())
+        start.column() != ColumnIndex(FileColumn::Name) ||
+        value.metaType() != QMetaType::fromType<QString>())
         return QAbstractTableModel::match(start, role, value, hits, flags);
     bool exact = false;
     const std::string prefix = Utf8ToCp1251(value.toString().toStdString(), &exact);
@@ -204,7 +210,7 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
         for (std::size_t row = begins[pass]; row < ends[pass] && startsWith(nameOf(row)); ++row) {
             const CatalogFile* file = m_rows[m_order[row]].File();
             if (file && startsWith(StripExeView(file->Name())))
-                return {index(static_cast<int>(row), 0)};
+                return {index(static_cast<int>(row), ColumnIndex(FileColumn::Name))};
         }
     }
     return {};
@@ -212,7 +218,10 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
 
 void FileListModel::SetTitle(const QString& title) {
     m_title = title;
-    emit headerDataChanged(Qt::Horizontal, 1, 1);
+    for (int column = 0; column < kFileColumnCount; ++column) {
+        if (TraitsOf(static_cast<FileColumn>(column)).header == FileColumnTraits::Header::ListTitle)
+            emit headerDataChanged(Qt::Horizontal, column, column);
+    }
 }
 
 }  // namespace nemra

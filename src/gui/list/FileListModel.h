@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "index/ContentIndex.h"
+#include "list/FileColumn.h"
 #include "list/FileRef.h"
 
 namespace nemra {
@@ -59,14 +60,16 @@ public:
     const QString& Title() const { return m_title; }
 
 private:
-    // The snippets of a content search take a column of their own.
-    int Columns() const { return HasSnippets() ? 3 : 2; }
+    // The snippets of a content search take a column of their own. Kept as a number: every
+    // row's index and flags ask it whenever the view lays the list out.
+    int Columns() const { return m_columns; }
     bool HasCell(int row, int column) const {
         return row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && column >= 0 &&
                column < Columns();
     }
 
     std::vector<QIcon> m_images;
+    int m_columns = ColumnCount(false);
     std::vector<FileRef> m_rows;
     std::vector<std::uint32_t> m_order;
     bool m_inNameOrder = false;

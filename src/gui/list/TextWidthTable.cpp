@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 
 namespace nemra {
 

@@ -2,17 +2,34 @@
 
 #include <QBitmap>
 
-#include "framework/CommandIds.h"
-
 namespace nemra {
 
-QPixmap LoadBitmap(int id) {
-    return QPixmap(QStringLiteral(":/res/bitmap%1.png").arg(id));
+QPixmap LoadPicture(Picture picture) {
+    // The files keep the numbers the pictures have always had.
+    int number = 0;
+    switch (picture) {
+        case Picture::ImageStrip:
+            number = 130;
+            break;
+        case Picture::FindNext:
+            number = 132;
+            break;
+        case Picture::Splash:
+            number = 135;
+            break;
+        case Picture::Search:
+            number = 137;
+            break;
+        case Picture::Combine:
+            number = 140;
+            break;
+    }
+    return QPixmap(QStringLiteral(":/res/bitmap%1.png").arg(number));
 }
 
 std::vector<QIcon> ImageStripIcons() {
     std::vector<QIcon> icons;
-    const QPixmap strip = LoadBitmap(IDB_IMAGE_STRIP);
+    const QPixmap strip = LoadPicture(Picture::ImageStrip);
     if (strip.isNull())
         return icons;
     for (int x = 0; x + 16 <= strip.width(); x += 16) {

@@ -8,9 +8,17 @@
 
 namespace nemra {
 
-// A bitmap resource by number (130 image strip, 132, 137, 140 button pictures, 135 splash);
-// a null pixmap when there is none.
-QPixmap LoadBitmap(int id);
+// The program's pictures, drawn at build time (tools/artwork).
+enum class Picture {
+    ImageStrip,  // the nine cells of the tree's and the list's images
+    FindNext,    // the search bar's buttons
+    Search,
+    Combine,
+    Splash,  // the picture while the program starts
+};
+
+// The picture; a null pixmap when there is none.
+QPixmap LoadPicture(Picture picture);
 
 // The nine 16 × 16 cells of the image strip, white transparent; empty when it cannot load.
 std::vector<QIcon> ImageStripIcons();

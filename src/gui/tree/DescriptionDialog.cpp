@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 #include "catalog/CatalogFormat.h"
-#include "framework/CatalogText.h"
+#include "desktop/CatalogText.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -23,7 +23,7 @@ constexpr int kDialogHeight = 182;
 DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, CatalogEntry& item)
     : QDialog(parent), m_form(folder, item) {
     setObjectName(QStringLiteral("DescriptionDialog"));
-    setWindowTitle(QStringLiteral("Описание"));
+    setWindowTitle(tr("Описание"));
     setModal(true);
 
     // Dialog units as the template's font defines them: a quarter of the average width of
@@ -41,7 +41,7 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     m_description->setGeometry(FromDialogUnits(55, 65, 231, 60));
     m_description->setTabChangesFocus(true);
     m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    AddLabel(QStringLiteral("Описание:"), 6, 68, 48, "descriptionLabel");
+    AddLabel(tr("Описание:"), 6, 68, 48, "descriptionLabel");
 
     // How much of what a catalog file holds the description takes, below its field.
     m_descriptionLimit = AddLabel(QString(), 55, 126, 231, "descriptionLimit");
@@ -53,23 +53,23 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
             &DescriptionDialog::UpdateDescriptionLimit);
 
     m_complexes = AddLineEdit(55, 45, "complexesEdit");
-    m_complexesLabel = AddLabel(QStringLiteral("Комплексы:"), 6, 48, 48, "complexesLabel");
+    m_complexesLabel = AddLabel(tr("Комплексы:"), 6, 48, 48, "complexesLabel");
 
     m_fileName = AddLineEdit(55, 25, "fileNameEdit");
-    m_fileNameLabel = AddLabel(QStringLiteral("Имя файла:"), 6, 28, 48, "fileNameLabel");
+    m_fileNameLabel = AddLabel(tr("Имя файла:"), 6, 28, 48, "fileNameLabel");
 
-    m_missing = new QCheckBox(QStringLiteral("Нет такого !"), this);
+    m_missing = new QCheckBox(tr("Нет такого !"), this);
     m_missing->setObjectName(QStringLiteral("missingCheck"));
     m_missing->setGeometry(FromDialogUnits(6, 137, 57, 10));
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setGeometry(FromDialogUnits(79, 161, 50, 14));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &DescriptionDialog::accept);
 
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(FromDialogUnits(170, 161, 50, 14));
     m_cancel->setAutoDefault(false);
@@ -77,7 +77,7 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
 
     m_catalog = AddLineEdit(55, 5, "catalogEdit");
     m_catalog->setReadOnly(true);
-    AddLabel(QStringLiteral("Каталог:"), 6, 8, 48, "catalogLabel");
+    AddLabel(tr("Каталог:"), 6, 8, 48, "catalogLabel");
 
     setTabOrder(m_description, m_complexes);
     setTabOrder(m_complexes, m_fileName);
@@ -133,8 +133,7 @@ void DescriptionDialog::OnInitDialog() {
 
 void DescriptionDialog::UpdateDescriptionLimit() {
     const std::size_t length = StoredDescriptionLength(ToCatalogText(m_description->toPlainText()));
-    m_descriptionLimit->setText(
-        QStringLiteral("%1 из %2 байт").arg(length).arg(kCatalogFieldLimit));
+    m_descriptionLimit->setText(tr("%1 из %2 байт").arg(length).arg(kCatalogFieldLimit));
     QPalette palette = m_descriptionLimit->palette();
     palette.setColor(QPalette::WindowText, length > kCatalogFieldLimit
                                                ? QColor(Qt::red)

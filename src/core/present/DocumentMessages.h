@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "open/ExtractArchive.h"
+#include "present/Message.h"
+
+// What the program says when a document cannot be shown.
+namespace nemra {
+
+// The archive could not be unpacked: its path and why, in the reader's words; the archive
+// libraries' code and the private directory go into the details.
+Message ArchiveFailureMessage(const UnpackFailure& failure);
+
+// Why the desktop could not show a document.
+enum class DocumentProblem {
+    NotOnDisc,         // there is no such file
+    NoApplication,     // no program is registered for its type
+    ViewerNotStarted,  // the program that opens documents could not be started
+};
+// The document at `path` (native, UTF-8) could not be opened; `details` the system's words,
+// if any.
+Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
+                               std::string details = {});
+
+}  // namespace nemra

@@ -1,0 +1,219 @@
+#include "present/Message.h"
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+namespace nemra {
+namespace {
+
+using Tone = MessageTone;
+using Answers = MessageAnswers;
+
+struct MessageRow {
+    MessageId id;
+    Tone tone;
+    Answers answers;
+    const char* wording;
+};
+
+// The messages, in the order of MessageId.
+constexpr MessageRow kMessages[] = {
+    {MessageId::SearchTextTooShort, Tone::Error, Answers::Ok,
+     "Попробуйте поискать что-нибудь более разумное"},
+    {MessageId::NoMatch, Tone::Plain, Answers::Ok, "Нет документов, соответствующих запросу."},
+    {MessageId::NoMatchTryPrefix, Tone::Plain, Answers::Ok,
+     "Нет документов, соответствующих запросу.\nПопробуйте поискать\n%1"},
+    {MessageId::CannotOpenFile, Tone::Warning, Answers::Ok, "Не удаётся открыть файл\n%1\n\n%2"},
+    {MessageId::CannotSaveFile, Tone::Warning, Answers::Ok, "Не удаётся сохранить файл\n%1\n\n%2"},
+    {MessageId::SaveTooManyFolders, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число каталогов — %1, а файл каталога вмещает не больше %2."},
+    {MessageId::SaveTooManyCategories, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число категорий — %1, а файл каталога вмещает не больше %2."},
+    {MessageId::SaveFolderTooDeep, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: глубина вложенности каталога «%1» — %2, а файл каталога вмещает не "
+     "больше %3."},
+    {MessageId::SaveRootNameTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина имени корневого каталога — %1, а файл каталога вмещает не больше "
+     "%2."},
+    {MessageId::SaveFolderNameTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина имени каталога «%1» — %2, а файл каталога вмещает не больше %3."},
+    {MessageId::SaveFileNameTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина имени файла «%1» — %2, а файл каталога вмещает не больше %3."},
+    {MessageId::SaveRootDescriptionTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина описания корневого каталога — %1, а файл каталога вмещает не "
+     "больше %2."},
+    {MessageId::SaveFolderDescriptionTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина описания каталога «%1» — %2, а файл каталога вмещает не больше "
+     "%3."},
+    {MessageId::SaveFileDescriptionTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина описания файла «%1» — %2, а файл каталога вмещает не больше %3."},
+    {MessageId::SaveRootComplexesTooMany, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число комплексов корневого каталога — %1, а файл каталога вмещает не "
+     "больше %2."},
+    {MessageId::SaveFolderComplexesTooMany, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число комплексов каталога «%1» — %2, а файл каталога вмещает не больше "
+     "%3."},
+    {MessageId::SaveFileComplexesTooMany, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число комплексов файла «%1» — %2, а файл каталога вмещает не больше "
+     "%3."},
+    {MessageId::SaveRootFilesTooMany, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число файлов корневого каталога — %1, а файл каталога вмещает не больше "
+     "%2."},
+    {MessageId::SaveFolderFilesTooMany, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: число файлов каталога «%1» — %2, а файл каталога вмещает не больше %3."},
+    {MessageId::SaveCategoryTextTooLong, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: длина текста категории %1 — %2, а файл каталога вмещает не больше %3."},
+    {MessageId::SaveFolderOutOfPlace, Tone::Warning, Answers::Ok,
+     "Нельзя сохранить: глубина вложенности каталога «%1» не следует из каталогов перед ним."},
+    {MessageId::SaveChanges, Tone::Warning, Answers::YesNoCancel, "Сохранить изменения в %1?"},
+    {MessageId::DeleteFolder, Tone::Question, Answers::OkCancel,
+     "Действительно удалить каталог\n%1"},
+    {MessageId::DeleteFile, Tone::Question, Answers::OkCancel, "Действительно удалить файл\n%1"},
+    {MessageId::SuspiciousCategoryFile, Tone::Plain, Answers::Ok, "Подозрительный файл\n%1\n\n%2"},
+    {MessageId::SkippedNames, Tone::Warning, Answers::Ok,
+     "Имена, которые нельзя записать в каталог, пропущены:\n\n%L"},
+    {MessageId::CannotUnpackArchive, Tone::Error, Answers::Ok,
+     "Не удаётся распаковать архив\n%1\n\n%2"},
+    {MessageId::CannotOpenDocument, Tone::Error, Answers::Ok, "Не удаётся открыть файл\n%1\n\n%2"},
+    {MessageId::CannotStartIndexing, Tone::Error, Answers::Ok,
+     "Не удаётся начать индексирование: система не даёт программе запустить ещё один поток."},
+    {MessageId::IndexBuilt, Tone::Information, Answers::Ok, "%L"},
+    {MessageId::CannotBuildIndex, Tone::Error, Answers::Ok,
+     "Не удаётся построить индекс текстов\n%1"},
+    {MessageId::CannotSearchIndex, Tone::Error, Answers::Ok,
+     "Не удаётся прочитать индекс текстов\n%1"},
+    {MessageId::IndexProblem, Tone::Error, Answers::Ok, "%1"},
+};
+
+struct PhraseRow {
+    Phrase phrase;
+    const char* wording;
+};
+
+// The phrases, in the order of Phrase.
+constexpr PhraseRow kPhrases[] = {
+    {Phrase::NotACatalog, "Это не файл каталога, или он повреждён."},
+    {Phrase::NoSuchFile, "Этого файла нет на диске."},
+    {Phrase::NoSuchDirectory, "Каталога, в котором должен лежать этот файл, нет на диске."},
+    {Phrase::NotARegularFile, "Это не обычный файл."},
+    {Phrase::FileTooLarge, "Файл больше %1 байт."},
+    {Phrase::NoAccess, "Нет прав доступа к этому файлу."},
+    {Phrase::DiskFull, "На диске не хватает места."},
+    {Phrase::ReadOnlyDisk, "Диск доступен только для чтения."},
+    {Phrase::IsADirectory, "Это каталог, а не файл."},
+    {Phrase::NameTooLong, "Слишком длинное имя файла."},
+    {Phrase::ThroughLink, "Это символическая ссылка: через ссылки программа файлы не записывает."},
+    {Phrase::NoMemory, "Не хватает памяти."},
+    {Phrase::DiskError, "Ошибка чтения или записи на диске."},
+    {Phrase::SystemError, "Система сообщила об ошибке."},
+    {Phrase::UnknownError, "Неизвестная ошибка."},
+    {Phrase::NoApplication, "Для файлов этого типа не назначено приложение."},
+    {Phrase::ViewerNotStarted, "Не удалось запустить программу просмотра документов."},
+    {Phrase::ArchiveNoMemory, "Не хватает памяти, чтобы распаковать архив."},
+    {Phrase::ArchiveBadData, "Данные архива повреждены."},
+    {Phrase::ArchiveBadArchive, "Это не архив, или он повреждён."},
+    {Phrase::ArchiveUnknownFormat, "Архив сжат способом, которого программа не знает."},
+    {Phrase::ArchiveCannotOpen, "Файл архива не открывается."},
+    {Phrase::ArchiveCannotCreate, "Не удаётся создать распакованный файл во временном каталоге."},
+    {Phrase::ArchiveReadError, "Ошибка чтения архива."},
+    {Phrase::ArchiveWriteError, "Ошибка записи распакованного файла."},
+    {Phrase::ArchiveUnknownError, "Неизвестная ошибка архива."},
+    {Phrase::AndMore, "… и ещё %1"},
+    {Phrase::IndexCancelled, "Индексирование прервано; записанное до этого сохранено."},
+    {Phrase::IndexDocuments, "Документов в индексе: %1, из них архивов: %2"},
+    {Phrase::IndexTextBytes, "Текста: %1 байт"},
+    {Phrase::IndexFiles, "Прочитано файлов: %1, без изменений: %2, удалено: %3"},
+    {Phrase::IndexAbsent, "Нет на диске: %1"},
+    {Phrase::IndexIncomplete, "Не прочитаны целиком:"},
+    {Phrase::IndexIncompleteAs, "  %1: %2"},
+    {Phrase::TextTruncated, "обрезаны по пределу"},
+    {Phrase::TextUnsupported, "неизвестного формата"},
+    {Phrase::TextUnreadable, "не читаются"},
+    {Phrase::TextDamaged, "повреждены"},
+    {Phrase::TextConverterMissing, "нет программы для формата"},
+    {Phrase::TextTimedOut, "читались слишком долго"},
+    {Phrase::TextEncodingUnknown, "кодировка не определена"},
+    // The program's names keep the blanks they have always had: the caption shows them.
+    {Phrase::ProgramTitle, "Сметрис               "},
+    {Phrase::ProgramName, "Сметрис              Р"},
+    {Phrase::DefaultTitle, "Очередной выпуск"},
+    {Phrase::NoTitle, "Описание"},
+    {Phrase::ComplexTitle, "Комплекс %1"},
+    {Phrase::ResultLine, "Найдено %1 из %2"},
+};
+
+template <typename Row, typename Key, std::size_t N>
+constexpr bool InKeyOrder(const Row (&rows)[N], Key last) {
+    if (N != static_cast<std::size_t>(last) + 1)
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if constexpr (std::is_same_v<Row, MessageRow>) {
+            if (static_cast<std::size_t>(rows[i].id) != i)
+                return false;
+        } else {
+            if (static_cast<std::size_t>(rows[i].phrase) != i)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(InKeyOrder(kMessages, kLastMessageId), "one row per message, in enum order");
+static_assert(InKeyOrder(kPhrases, kLastPhrase), "one row per phrase, in enum order");
+
+// The wording with %1 ... %9 replaced by `arguments` and %L by `items`, one a line, each
+// through `show` when it is given.
+std::string Fill(std::string_view wording, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& items, ShowOutsideText show) {
+    const auto shown = [show](const std::string& text) { return show ? show(text) : text; };
+    std::string text;
+    text.reserve(wording.size());
+    for (std::size_t i = 0; i < wording.size(); ++i) {
+        const char c = wording[i];
+        const char next = i + 1 < wording.size() ? wording[i + 1] : '\0';
+        if (c == '%' && next >= '1' && next <= '9') {
+            const auto index = static_cast<std::size_t>(next - '1');
+            if (index < arguments.size())
+                text += shown(arguments[index]);
+            ++i;
+        } else if (c == '%' && next == 'L') {
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (k > 0)
+                    text += '\n';
+                text += shown(items[k]);
+            }
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string_view WordingOf(MessageId id) {
+    return kMessages[static_cast<std::size_t>(id)].wording;
+}
+
+std::string_view WordingOf(Phrase phrase) {
+    return kPhrases[static_cast<std::size_t>(phrase)].wording;
+}
+
+MessageTone ToneOf(MessageId id) {
+    return kMessages[static_cast<std::size_t>(id)].tone;
+}
+
+MessageAnswers AnswersOf(MessageId id) {
+    return kMessages[static_cast<std::size_t>(id)].answers;
+}
+
+std::string MessageText(const Message& message, ShowOutsideText show) {
+    return Fill(WordingOf(message.id), message.arguments, message.items, show);
+}
+
+std::string PhraseText(Phrase phrase, const std::vector<std::string>& arguments) {
+    return Fill(WordingOf(phrase), arguments, {}, nullptr);
+}
+
+}  // namespace nemra

@@ -1,0 +1,88 @@
+#include "desktop/AppMessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "desktop/CatalogText.h"
+#include "present/Titles.h"
+
+namespace nemra {
+
+namespace {
+
+// Outside text inside a message: on one line, its control characters as their pictures.
+std::string ShownOnOneLine(std::string_view utf8) {
+    return PlainLine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+        .toStdString();
+}
+
+QMessageBox::Icon IconOf(MessageTone tone) {
+    switch (tone) {
+        case MessageTone::Plain:
+            return QMessageBox::NoIcon;
+        case MessageTone::Information:
+            return QMessageBox::Information;
+        case MessageTone::Warning:
+            return QMessageBox::Warning;
+        case MessageTone::Error:
+            return QMessageBox::Critical;
+        case MessageTone::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MessageAnswers answers) {
+    switch (answers) {
+        case MessageAnswers::Ok:
+            return QMessageBox::Ok;
+        case MessageAnswers::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageAnswers::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
+
+AppMessageBox::Answerer& AppMessageBox::CurrentAnswerer() {
+    static Answerer answerer;
+    return answerer;
+}
+
+void AppMessageBox::SetAnswerer(Answerer answerer) {
+    CurrentAnswerer() = std::move(answerer);
+}
+
+MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
+    // The program's name keeps the blanks of its old resource; a caption would show them.
+    const MessageRequest request{QString::fromStdString(ProgramName()).simplified(),
+                                 QString::fromStdString(MessageText(message, ShownOnOneLine)),
+                                 QString::fromStdString(message.details), ToneOf(message.id),
+                                 AnswersOf(message.id)};
+    if (CurrentAnswerer())
+        return CurrentAnswerer()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
+    box.setIcon(IconOf(request.tone));
+    box.setStandardButtons(ButtonsOf(request.answers));
+    if (!request.details.isEmpty())
+        box.setDetailedText(request.details);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        default:
+            return request.answers == MessageAnswers::Ok ? MessageAnswer::Ok
+                                                         : MessageAnswer::Cancel;
+    }
+}
+
+}  // namespace nemra

@@ -1,0 +1,785 @@
+#include "frame/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "catalog/CategoryImport.h"
+#include "catalog/FileError.h"
+#include "desktop/AppFileDialog.h"
+#include "desktop/AppMessageBox.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/CatalogText.h"
+#include "desktop/ShellOpen.h"
+#include "document/CatalogDocument.h"
+#include "frame/AboutDialog.h"
+#include "frame/IndexProgressDialog.h"
+#include "frame/SearchBar.h"
+#include "index/CatalogTextSearch.h"
+#include "index/IndexError.h"
+#include "index/NextTextMatch.h"
+#include "list/CatalogSearch.h"
+#include "list/FileListView.h"
+#include "list/NextMatch.h"
+#include "list/SearchQuery.h"
+#include "list/SearchText.h"
+#include "open/DocumentTarget.h"
+#include "present/CatalogMessages.h"
+#include "present/DocumentMessages.h"
+#include "present/EditMessages.h"
+#include "present/IndexMessages.h"
+#include "present/NextMatchStart.h"
+#include "present/SearchMessages.h"
+#include "present/Titles.h"
+#include "res/Artwork.h"
+#include "text/CaseFolding.h"
+#include "tree/DescriptionDialog.h"
+#include "tree/FolderTreeView.h"
+
+namespace nemra {
+
+namespace {
+
+// Qt reads "[*]" in a window title as the place of the modified mark; a caption made from
+// catalog text must show it as written.
+QString PlainWindowTitle(QString title) {
+    return title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+// Counts a command as running for as long as it lives.
+class RunningCommand {
+public:
+    explicit RunningCommand(int& depth) : m_depth(depth) { ++m_depth; }
+    ~RunningCommand() { --m_depth; }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+private:
+    int& m_depth;
+};
+
+const char* const kLayoutGroup = "Window";
+
+}  // namespace
+
+MainWindow::MainWindow(CatalogDocument* document, QWidget* parent)
+    : QMainWindow(parent), m_document(document) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(ProgramIcon());
+
+    CreateActions();
+    CreateClient();
+    CreateMenus();
+
+    // The size the window takes when it is not maximised, until the user gives it another.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    resize(QSize(1024, 720).boundedTo(screen * 9 / 10));
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    ConnectDocument();
+    ConnectPanes();
+    UpdateTextSearch();
+    setWindowTitle(PlainWindowTitle(m_document->Caption()));
+    UpdateActions();
+}
+
+MainWindow::~MainWindow() {
+    // Child widgets lose the focus while they are destroyed; the window must not hear of it
+    // once its own destructor has begun.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+QAction* MainWindow::AddCommand(const char* objectName, const QString& text,
+                                void (MainWindow::*run)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(objectName));
+    connect(action, &QAction::triggered, this, [this, run] {
+        const RunningCommand running(m_commandDepth);
+        (this->*run)();
+    });
+    // Its keys work wherever the focus is in the window, also for a command no menu shows.
+    addAction(action);
+    return action;
+}
+
+void MainWindow::CreateActions() {
+    Actions& a = m_actions;
+    a.exit = AddCommand("actionExit", tr("Выход\tAlt-X"), &MainWindow::OnExit);
+    a.exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    a.insert = AddCommand("actionInsert", tr("Вставить\tIns"), &MainWindow::OnInsert);
+    a.insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    // Del and Enter are the panes' own keys: they pass them on (ConnectPanes).
+    a.remove = AddCommand("actionDelete", tr("Удалить\tDel"), &MainWindow::OnDelete);
+    a.edit = AddCommand("actionEdit", tr("Редактировать...\tEnter"), &MainWindow::OnView);
+    a.readFolder =
+        AddCommand("actionReadFolder", tr("Прочитать каталог"), &MainWindow::OnReadFolder);
+    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать категории..."),
+                                  &MainWindow::OnReadCategories);
+    a.indexTexts =
+        AddCommand("actionIndexTexts", tr("Индексировать тексты"), &MainWindow::OnIndexTexts);
+    a.openCatalog =
+        AddCommand("actionOpenCatalog", tr("Открыть файл..."), &MainWindow::OnOpenCatalog);
+    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл как..."), &MainWindow::OnSaveAs);
+    a.searchFocus =
+        AddCommand("actionSearchFocus", tr("Поиск\tCtrl-F"), &MainWindow::OnSearchFocus);
+    a.searchFocus->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)});
+    a.view = AddCommand("actionView", tr("Посмотреть...\tEnter"), &MainWindow::OnView);
+    a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
+
+    a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
+    a.search->setToolTip(tr("Поиск"));
+    a.findNext = AddCommand("actionFindNext", tr("Следующее название"), &MainWindow::OnFindNext);
+    a.findNext->setToolTip(tr("Найти - Shift-F7"));
+    a.findNext->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    a.combine = AddCommand("actionCombine", tr("Совместить"), &MainWindow::OnCombine);
+    a.combine->setToolTip(tr("Совместить"));
+    // Two panes: the next and the previous one are both the other one.
+    a.nextPane = AddCommand("actionNextPane", tr("Следующая панель"), &MainWindow::OnNextPane);
+    a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+    a.previousPane =
+        AddCommand("actionPreviousPane", tr("Предыдущая панель"), &MainWindow::OnNextPane);
+    a.previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+void MainWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    file->addAction(m_actions.exit);
+
+    m_editMenu = bar->addMenu(tr("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("menuEdit"));
+    m_editMenu->addActions({m_actions.insert, m_actions.remove, m_actions.edit});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_actions.readFolder, m_actions.readCategories, m_actions.indexTexts});
+    m_editMenu->addSeparator();
+    m_editMenu->addActions({m_actions.openCatalog, m_actions.saveAs});
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("menuView"));
+    view->addActions({m_actions.searchFocus, m_actions.view});
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    help->addAction(m_actions.about);
+
+    for (QMenu* menu : {file, m_editMenu, view, help})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
+}
+
+void MainWindow::CreateClient() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_searchBar = new SearchBar(m_actions.search, m_actions.findNext, m_actions.combine, client);
+    m_searchBox = m_searchBar->SearchBox();
+    layout->addWidget(m_searchBar);
+
+    m_splitter = new QSplitter(Qt::Horizontal, client);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_folderTree = new FolderTreeView(m_splitter);
+    m_fileList = new FileListView(m_splitter);
+    m_splitter->addWidget(m_folderTree);
+    m_splitter->addWidget(m_fileList);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({250, 100});
+    layout->addWidget(m_splitter, 1);
+    setCentralWidget(client);
+}
+
+void MainWindow::ConnectDocument() {
+    CatalogDocument* d = m_document;
+    connect(d, &CatalogDocument::CaptionChanged, this,
+            [this](const QString& caption) { setWindowTitle(PlainWindowTitle(caption)); });
+    connect(d, &CatalogDocument::CatalogOpened, this, &MainWindow::OnCatalogOpened);
+    connect(d, &CatalogDocument::FoldersChanged, this, &MainWindow::OnFoldersChanged);
+    // The folder's item shows nothing that its description changes; the list's title does.
+    connect(d, &CatalogDocument::FolderDescribed, this, &MainWindow::ShowTreeChoice);
+    connect(d, &CatalogDocument::FileDescribed, this, &MainWindow::OnFileDescribed);
+    connect(d, &CatalogDocument::FilesChanged, this, &MainWindow::OnFilesChanged);
+    connect(d, &CatalogDocument::CategoriesReplaced, this, &MainWindow::OnCategoriesReplaced);
+    connect(d, &CatalogDocument::ContentIndexChanged, this, &MainWindow::UpdateTextSearch);
+    connect(d, &CatalogDocument::PathUsed, this, &MainWindow::UpdateActions);
+}
+
+void MainWindow::ConnectPanes() {
+    connect(m_folderTree, &FolderTreeView::FolderChosen, this, &MainWindow::ShowFolderChosen);
+    connect(m_folderTree, &FolderTreeView::ComplexChosen, this, &MainWindow::ShowComplexChosen);
+    // A pane's Delete acts on that pane, whichever had the focus before.
+    connect(m_folderTree, &FolderTreeView::DeletePressed, this,
+            [this] { PostRun(&MainWindow::DeleteFolder); });
+    connect(m_fileList, &FileListView::DeletePressed, this,
+            [this] { PostRun(&MainWindow::DeleteFile); });
+    connect(m_fileList, &FileListView::OpenPressed, this,
+            [this] { PostRun(&MainWindow::OpenFromList); });
+    connect(m_searchBar, &SearchBar::ComplexesClicked, this, [this] {
+        const RunningCommand running(m_commandDepth);
+        OnComplexes();
+    });
+}
+
+void MainWindow::PostAction(QAction* action) {
+    // While a command's dialog is open the window is disabled: what was posted before it
+    // opened is dropped, as a disabled command is.
+    QMetaObject::invokeMethod(
+        this,
+        [this, action] {
+            if (m_commandDepth == 0)
+                action->trigger();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::PostRun(void (MainWindow::*run)()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (m_commandDepth != 0)
+                return;
+            const RunningCommand running(m_commandDepth);
+            (this->*run)();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::UpdateActions() {
+    const bool inTree = m_activePane == Pane::FolderTree;
+    const bool inFolders = !m_complexes;
+    Actions& a = m_actions;
+    a.insert->setEnabled(m_editMode && !inTree && inFolders);
+    a.remove->setEnabled(m_editMode);
+    a.readFolder->setEnabled(m_editMode && inTree && inFolders);
+    a.readCategories->setEnabled(m_editMode);
+    a.indexTexts->setEnabled(m_editMode && !m_document->Path().isEmpty());
+    a.openCatalog->setEnabled(m_editMode);
+    a.saveAs->setEnabled(m_editMode);
+    for (QAction* search : {a.search, a.findNext, a.combine})
+        search->setEnabled(inFolders);
+}
+
+void MainWindow::FocusFolderTree() {
+    m_folderTree->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::SetEditMode(bool editMode) {
+    m_editMode = editMode;
+    if (!editMode && m_editMenu)
+        menuBar()->removeAction(m_editMenu->menuAction());
+    UpdateActions();
+    menuBar()->update();
+}
+
+void MainWindow::OnFocusChanged(QWidget* now) {
+    if (!now)
+        return;
+    if (now == m_folderTree || m_folderTree->isAncestorOf(now))
+        m_activePane = Pane::FolderTree;
+    else if (now == m_fileList || m_fileList->isAncestorOf(now))
+        m_activePane = Pane::FileList;
+    UpdateActions();
+}
+
+bool MainWindow::OpenCatalog(const QString& path) {
+    if (const std::optional<Message> refused = m_document->Open(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::ReplaceCatalog(const QString& path) {
+    if (!SaveModified())
+        return false;
+    return OpenCatalog(path);
+}
+
+void MainWindow::OnCatalogOpened() {
+    // A catalog just opened is shown in folders, so "Комплексы документов" is unticked.
+    m_searchBar->ComplexesBox()->setChecked(false);
+    m_complexes = false;
+    UpdateActions();
+    OnFoldersChanged();
+}
+
+void MainWindow::OnFoldersChanged() {
+    Catalog& catalog = m_document->GetCatalog();
+    m_folderTree->ShowFolders(catalog);
+    m_fileList->ShowFolder(&catalog);
+}
+
+void MainWindow::OnComplexes() {
+    m_complexes = m_searchBar->IsComplexesChecked();
+    UpdateActions();
+    if (!m_complexes) {
+        OnFoldersChanged();
+        return;
+    }
+    m_folderTree->ShowComplexes(m_document->GetCatalog().categories);
+    // The list waits for a complex to be chosen.
+    m_fileList->ShowNothing();
+}
+
+void MainWindow::OnCategoriesReplaced() {
+    // The tree shows the new table when it shows complexes.
+    OnComplexes();
+}
+
+void MainWindow::OnFileDescribed(CatalogFolder*) {
+    const FileListView::Place place = m_fileList->CurrentPlace();
+    ShowTreeChoice();
+    m_fileList->RestorePlace(place);
+}
+
+void MainWindow::OnFilesChanged(CatalogFolder* folder) {
+    // The list shows the folder whose files changed (also in place of a search result), or
+    // the complex current in the tree.
+    const FileListView::Place place = m_fileList->CurrentPlace();
+    if (m_complexes)
+        ShowTreeChoice();
+    else
+        m_fileList->ShowFolder(folder);
+    m_fileList->RestorePlace(place);
+}
+
+void MainWindow::ShowTreeChoice() {
+    if (CatalogFolder* folder = m_folderTree->CurrentFolder())
+        ShowFolderChosen(folder);
+    else if (const std::optional<int> complex = m_folderTree->CurrentComplex())
+        ShowComplexChosen(*complex);
+}
+
+void MainWindow::ShowFolderChosen(CatalogFolder* folder) {
+    if (!m_holdFileList)
+        m_fileList->ShowFolder(folder);
+}
+
+void MainWindow::ShowComplexChosen(int number) {
+    if (!m_holdFileList)
+        m_fileList->ShowComplex(m_document->GetCatalog(), number);
+}
+
+void MainWindow::UpdateTextSearch() {
+    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr,
+                                  m_document->ContentIndexError());
+}
+
+void MainWindow::OnSearchFocus() {
+    if (m_searchBar->SearchBoxHasFocus())
+        PostAction(m_actions.search);
+    else
+        m_searchBox->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MainWindow::OnNextPane() {
+    QWidget* target = m_activePane == Pane::FolderTree ? static_cast<QWidget*>(m_fileList)
+                                                       : static_cast<QWidget*>(m_folderTree);
+    target->setFocus(Qt::OtherFocusReason);
+    m_activePane = target == m_fileList ? Pane::FileList : Pane::FolderTree;
+    UpdateActions();
+}
+
+bool MainWindow::CheckSearchText(std::string& text) {
+    if (!nemra::CheckSearchText(text)) {
+        AppMessageBox::Show(this, SearchTextTooShortMessage());
+        return false;
+    }
+    RememberSearchText(text);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MainWindow::RememberSearchText(const std::string& text) {
+    if (!m_history.Remember(text))
+        return;
+    // The box keeps showing what the user typed, whatever the list holds.
+    const QString typed = m_searchBox->currentText();
+    m_searchBox->insertItem(0, FromCatalogText(text));
+    m_searchBox->setEditText(typed);
+}
+
+void MainWindow::ReportNoMatch(const std::string& text) {
+    AppMessageBox::Show(this, NoMatchMessage(text));
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OnSearch() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    if (m_searchBar->IsTextSearchChecked()) {
+        SearchText(text);
+        return;
+    }
+    bool nothing = false;
+    {
+        const BusyCursor busy;
+        std::optional<CatalogSearchResult> result = SearchCatalog(m_document->GetCatalog(), text);
+        if (!result)
+            return;
+        nothing = result->matches.empty();
+        const std::string title = ResultLine(result->matches.size(), result->examined);
+        m_fileList->ShowFiles(title, std::move(result->matches));
+    }
+    if (nothing)
+        ReportNoMatch(text);
+}
+
+void MainWindow::SearchText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    bool found = false;
+    try {
+        const BusyCursor busy;
+        std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(m_document->IndexKeys(), *index, text);
+        if (!result)
+            return;
+        found = !result->matches.empty();
+        m_fileList->ShowTextMatches(std::move(*result));
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e));
+        return;
+    }
+    if (!found)
+        ReportNoMatch(text);
+}
+
+void MainWindow::FindNextText(const std::string& text) {
+    const ContentIndex* index = m_document->GetContentIndex();
+    if (!index)
+        return;
+    const FileRef* selected = m_fileList->SelectedRef();
+    const CatalogFolder* selectedFolder = selected ? selected->folder : nullptr;
+    const CatalogFile* selectedFile = selected ? selected->File() : nullptr;
+    const bool edited = m_searchBar->TakeTextEdited();
+    std::optional<CatalogTextSearchResult> result;
+    try {
+        const BusyCursor busy;
+        result = SearchCatalogText(m_document->IndexKeys(), *index, text);
+    } catch (const IndexError& e) {
+        AppMessageBox::Show(this, IndexSearchFailureMessage(m_document->IndexPath(), e));
+        return;
+    }
+    if (!result)
+        return;
+    const std::optional<std::size_t> next =
+        NextTextMatch(result->matches, selectedFolder, selectedFile, edited);
+    if (!next) {
+        ReportNoMatch(ToLowerCp1251(text));
+        return;
+    }
+    const FileRef& ref = result->matches[*next].ref;
+    const std::size_t fileIndex = ref.FileIndex();
+    if (fileIndex != FileRef::npos)
+        ShowMatch(ref.folder, fileIndex);
+}
+
+void MainWindow::OnFindNext() {
+    std::string text = ToCatalogText(m_searchBox->currentText());
+    if (!CheckSearchText(text))
+        return;
+    if (m_searchBar->IsTextSearchChecked()) {
+        FindNextText(text);
+        return;
+    }
+    const std::string lowered = ToLowerCp1251(text);
+    SearchQuery query;
+    query.Parse(lowered);
+
+    const Catalog& catalog = m_document->GetCatalog();
+    const NextMatchStart start =
+        StartOfNextMatch(catalog, m_fileList->SelectedRef(), m_folderTree->CurrentFolder());
+    const bool edited = m_searchBar->TakeTextEdited();
+    NextMatch match;
+    {
+        const BusyCursor busy;
+        match = FindNextMatch(catalog, query, start.folder, start.fileName, edited);
+    }
+    if (!match.Found()) {
+        ReportNoMatch(lowered);
+        return;
+    }
+    ShowMatch(match.folder,
+              match.file ? std::optional<std::size_t>(match.fileIndex) : std::nullopt);
+}
+
+void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fileIndex) {
+    // Selecting the folder fills the list; when it was current already, fill it here.
+    if (m_folderTree->CurrentFolder() == folder) {
+        ShowFolderChosen(folder);
+        m_folderTree->ScrollToCurrentItem();
+    } else if (!m_folderTree->SelectFolder(folder)) {
+        return;
+    }
+    if (!fileIndex) {
+        m_folderTree->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_fileList->SelectFile(folder, *fileIndex);
+    m_fileList->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OnCombine() {
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    if (!folder)
+        return;
+    m_holdFileList = true;
+    m_folderTree->SelectFolder(folder);
+    m_folderTree->ExpandFolder(folder);
+    m_holdFileList = false;
+}
+
+void MainWindow::OnView() {
+    if (m_activePane == Pane::FolderTree)
+        OpenInTree();
+    else
+        OpenFromList();
+}
+
+void MainWindow::OpenFromList() {
+    // While the user types in the search box, Enter's command steps to the next match.
+    if (m_searchBar->SearchBoxHasFocus()) {
+        PostAction(m_actions.findNext);
+        return;
+    }
+    OpenInList();
+}
+
+void MainWindow::OpenInTree() {
+    if (!m_folderTree->currentItem())
+        return;
+    if (!m_editMode || !m_folderTree->ShowsFolders()) {
+        m_folderTree->ToggleCurrentItem();
+        return;
+    }
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    DescriptionDialog dialog(m_folderTree, *folder, *folder);
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_document->NoteFolderDescribed(*folder);
+}
+
+void MainWindow::OpenInList() {
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    CatalogFile* file = selected ? selected->File() : nullptr;
+    if (!folder || !file)
+        return;
+    if (m_editMode) {
+        DescriptionDialog dialog(this, *folder, *file);
+        if (dialog.DoModal() == QDialog::Accepted)
+            m_document->NoteFileDescribed(*folder);
+        return;
+    }
+    const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
+    if (target.failure)
+        AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
+    if (target.document.empty())
+        return;
+    if (const std::optional<DocumentProblem> problem =
+            ShellOpen::Open(QString::fromStdString(target.document)))
+        AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
+}
+
+void MainWindow::OnInsert() {
+    if (!m_editMode || m_complexes)
+        return;
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    CatalogFile file;
+    DescriptionDialog dialog(m_fileList, *folder, file);
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_document->InsertFile(*folder, std::move(file));
+}
+
+void MainWindow::OnDelete() {
+    if (m_activePane == Pane::FolderTree)
+        DeleteFolder();
+    else
+        DeleteFile();
+}
+
+void MainWindow::DeleteFolder() {
+    if (!m_editMode || !m_folderTree->ShowsFolders())
+        return;
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder || !folder->parent)
+        return;
+    if (AppMessageBox::Show(m_folderTree, DeleteFolderQuestion(*folder)) != MessageAnswer::Ok)
+        return;
+    CatalogFolder* parent = folder->parent;
+    m_document->DeleteFolder(*folder);
+    // When the parent is current already (the root after the refill), selecting it lists
+    // nothing.
+    m_folderTree->SelectFolder(parent);
+    m_fileList->ShowFolder(parent);
+}
+
+void MainWindow::DeleteFile() {
+    if (!m_editMode)
+        return;
+    const FileRef* selected = m_fileList->SelectedRef();
+    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    const CatalogFile* file = selected ? selected->File() : nullptr;
+    if (!folder || !file)
+        return;
+    if (AppMessageBox::Show(m_fileList, DeleteFileQuestion(*file)) != MessageAnswer::Ok)
+        return;
+    m_document->DeleteFile(*folder, file);
+}
+
+void MainWindow::OnReadFolder() {
+    if (!m_editMode || !m_folderTree->ShowsFolders())
+        return;
+    CatalogFolder* folder = m_folderTree->CurrentFolder();
+    if (!folder)
+        return;
+    DirectoryReader::Result result;
+    {
+        const BusyCursor busy;
+        result = m_document->ReadFolder(*folder);
+        if (!result.listed)
+            return;
+        m_folderTree->SelectFolder(folder);
+    }
+    if (!result.skipped.empty())
+        AppMessageBox::Show(m_folderTree, SkippedNamesMessage(result.skipped));
+}
+
+void MainWindow::OnReadCategories() {
+    if (!m_editMode)
+        return;
+    const QString path = AppFileDialog::GetOpenFileName(
+        this, tr("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("category.txt"));
+    if (path.isEmpty())
+        return;
+    CategoryImport import;
+    try {
+        const BusyCursor busy;
+        import = LoadCategoryFile(QFileInfo(path).absoluteFilePath().toStdString());
+    } catch (const FileError&) {
+        return;  // a file that cannot be opened is passed over without a message
+    }
+    if (!import.accepted) {
+        AppMessageBox::Show(this, SuspiciousCategoryFileMessage(import));
+        return;
+    }
+    m_document->ReplaceCategories(std::move(import.table));
+}
+
+void MainWindow::OnIndexTexts() {
+    if (!m_editMode || m_document->Path().isEmpty())
+        return;
+    const std::string indexPath = m_document->IndexPath();
+    // The catalog as it is now, copied: the build's threads never see the catalog itself.
+    std::vector<IndexSource> sources = CollectIndexSources(m_document->GetCatalog());
+    m_document->CloseContentIndex();
+    const IndexProgressDialog::Outcome outcome =
+        IndexProgressDialog::Build(this, indexPath, std::move(sources));
+    m_document->OpenContentIndex();
+    AppMessageBox::Show(this,
+                        outcome.summary ? IndexSummaryMessage(*outcome.summary) : outcome.failure);
+}
+
+void MainWindow::OnOpenCatalog() {
+    const QString path =
+        AppFileDialog::GetOpenFileName(this, CatalogDocument::FileFilter(), QString());
+    if (!path.isEmpty())
+        ReplaceCatalog(path);
+}
+
+void MainWindow::OnSaveAs() {
+    SaveAs(m_document->Path());
+}
+
+bool MainWindow::SaveAs(const QString& initialPath) {
+    QString path = AppFileDialog::GetSaveFileName(this, CatalogDocument::FileFilter(), initialPath);
+    if (path.isEmpty())
+        return false;
+    // The dialog does not always add the document type's extension to a bare name.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += CatalogDocument::DefaultExtension();
+    if (const std::optional<Message> refused = m_document->Save(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::SaveModified() {
+    if (!m_document->IsModified())
+        return true;
+    const QString name = QFileInfo(m_document->Path()).fileName();
+    switch (AppMessageBox::Show(this, SaveChangesMessage(name.toStdString()))) {
+        case MessageAnswer::Yes:
+            return SaveAs(m_document->Path());
+        case MessageAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainWindow::OnAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::OnExit() {
+    close();
+}
+
+void MainWindow::SaveLayout(QSettings& settings) const {
+    settings.beginGroup(kLayoutGroup);
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("Splitter", m_splitter->saveState());
+    QVariantList widths;
+    for (int width : m_fileList->ColumnWidths())
+        widths.append(width);
+    settings.setValue("ColumnWidths", widths);
+    settings.endGroup();
+}
+
+bool MainWindow::RestoreLayout(QSettings& settings) {
+    settings.beginGroup(kLayoutGroup);
+    const bool restored = restoreGeometry(settings.value("Geometry").toByteArray());
+    m_splitter->restoreState(settings.value("Splitter").toByteArray());
+    std::vector<int> widths;
+    for (const QVariant& width : settings.value("ColumnWidths").toList())
+        widths.push_back(width.toInt());
+    m_fileList->SetColumnWidths(widths);
+    settings.endGroup();
+    return restored;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const RunningCommand running(m_commandDepth);
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
+    emit Closing();
+    event->accept();
+}
+
+}  // namespace nemra

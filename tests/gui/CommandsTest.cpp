@@ -1,0 +1,342 @@
+// Every command of the window, walked: each item of every menu and each key, in the mode it
+// belongs to, does what it is there for.
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "GuiFixture.h"
+#include "document/CatalogDocument.h"
+#include "frame/MainWindow.h"
+#include "frame/SearchBar.h"
+#include "list/FileListView.h"
+#include "tree/FolderTreeView.h"
+
+using namespace nemra;
+
+namespace {
+
+// How a command is given.
+enum class Way { Menu, Key, Button };
+
+struct Command {
+    const char* label;
+    bool editMode;
+    const char* menuItem;  // the objectName of its menu item, or null
+    QKeySequence key;      // pressed where `prepare` put the focus; empty: none
+    const char* button;    // the objectName of its search bar button, or null
+    // Brings the window to where the command applies and gives the focus to where its key
+    // goes.
+    std::function<void(GuiFixture&)> prepare;
+    std::function<void(GuiFixture&)> check;
+};
+
+// A modal dialog the command opened: its name and its parent's, recorded and closed.
+struct OpenedDialog {
+    QString name;
+    QString parent;
+};
+OpenedDialog g_dialog;
+
+void Focus(QWidget* widget) {
+    widget->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+}
+
+void FocusRow(GuiFixture& f, const QString& folder, const QString& row) {
+    f.SelectFolder(folder);
+    Focus(f.List());
+    f.List()->SelectRow(f.RowOf(row));
+}
+
+void Type(GuiFixture& f, const QString& text) {
+    QLineEdit* edit = f.Window()->GetSearchBar()->SearchBox()->lineEdit();
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus());
+    edit->clear();
+    TypeText(edit, text);
+}
+
+void ExpectDialog(const char* name, const char* parent) {
+    QTRY_COMPARE(g_dialog.name, QString(name));
+    QCOMPARE(g_dialog.parent, QString(parent));
+}
+
+void ExpectMessage(GuiFixture& f, const QString& start) {
+    QTRY_COMPARE(int(f.messages.size()), 1);
+    QVERIFY2(f.messages[0].text.startsWith(start), qPrintable(f.messages[0].text));
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"exit", false, "actionExit", QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
+         [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
+        {"insert a file", true, "actionInsert", QKeySequence(Qt::Key_Insert), nullptr,
+         [](GuiFixture& f) {
+             f.SelectFolder("A");
+             Focus(f.List());
+         },
+         [](GuiFixture&) { ExpectDialog("DescriptionDialog", "fileList"); }},
+        {"delete a folder", true, "actionDelete", QKeySequence(Qt::Key_Delete), nullptr,
+         [](GuiFixture& f) {
+             f.SelectFolder("B");
+             f.answers = {MessageAnswer::Cancel};
+         },
+         [](GuiFixture& f) { ExpectMessage(f, "Действительно удалить каталог\n"); }},
+        {"delete a file", true, "actionDelete", QKeySequence(Qt::Key_Delete), nullptr,
+         [](GuiFixture& f) {
+             FocusRow(f, "B", "doc");
+             f.answers = {MessageAnswer::Cancel};
+         },
+         [](GuiFixture& f) { ExpectMessage(f, "Действительно удалить файл\ndoc"); }},
+        {"describe a file", true, "actionEdit", QKeySequence(Qt::Key_Return), nullptr,
+         [](GuiFixture& f) { FocusRow(f, "B", "doc"); },
+         [](GuiFixture&) { ExpectDialog("DescriptionDialog", "mainWindow"); }},
+        {"describe a folder", true, "actionEdit", QKeySequence(), nullptr,
+         [](GuiFixture& f) { f.SelectFolder("A"); },
+         [](GuiFixture&) { ExpectDialog("DescriptionDialog", "folderTree"); }},
+        {"read a folder from disk", true, "actionReadFolder", QKeySequence(), nullptr,
+         [](GuiFixture& f) { f.SelectFolder(""); },
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetDocument()->IsModified()); }},
+        {"read the categories", true, "actionReadCategories", QKeySequence(), nullptr,
+         [](GuiFixture&) {},
+         [](GuiFixture& f) {
+             QCOMPARE(int(f.fileRequests.size()), 1);
+             QCOMPARE(f.fileRequests[0].filter,
+                      QString("Текстовые файлы (*.txt);;Все файлы (*.*)"));
+         }},
+        {"index the texts", true, "actionIndexTexts", QKeySequence(), nullptr, [](GuiFixture&) {},
+         [](GuiFixture& f) { ExpectMessage(f, "Документов в индексе: "); }},
+        {"open another catalog", true, "actionOpenCatalog", QKeySequence(), nullptr,
+         [](GuiFixture&) {},
+         [](GuiFixture& f) {
+             QCOMPARE(int(f.fileRequests.size()), 1);
+             QVERIFY(!f.fileRequests[0].save);
+             QCOMPARE(f.fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+         }},
+        {"save as", true, "actionSaveAs", QKeySequence(), nullptr, [](GuiFixture&) {},
+         [](GuiFixture& f) {
+             QCOMPARE(int(f.fileRequests.size()), 1);
+             QVERIFY(f.fileRequests[0].save);
+         }},
+        {"go to the search box", false, "actionSearchFocus", QKeySequence(Qt::CTRL | Qt::Key_F),
+         nullptr, [](GuiFixture& f) { Focus(f.Tree()); },
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus()); }},
+        {"go to the search box by F7", false, nullptr, QKeySequence(Qt::Key_F7), nullptr,
+         [](GuiFixture& f) { Focus(f.List()); },
+         [](GuiFixture& f) { QVERIFY(f.Window()->GetSearchBar()->SearchBoxHasFocus()); }},
+        {"search from the search box", false, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F), nullptr,
+         [](GuiFixture& f) { Type(f, "кровля"); },
+         [](GuiFixture& f) { QTRY_COMPARE(f.ListTitle(), QString("Найдено 4 из 13")); }},
+        {"open a document", false, "actionView", QKeySequence(Qt::Key_Return), nullptr,
+         [](GuiFixture& f) {
+             f.WriteFile("B/x.doc", "x");
+             FocusRow(f, "B", "x.doc");
+         },
+         [](GuiFixture& f) { QTRY_COMPARE(f.opened, QStringList{f.Path("B/x.doc")}); }},
+        {"open a folder in the tree", false, "actionView", QKeySequence(), nullptr,
+         [](GuiFixture& f) { f.SelectFolder("A"); },
+         [](GuiFixture& f) { QVERIFY(f.FolderItem("A")->isExpanded()); }},
+        {"about", false, "actionAbout", QKeySequence(), nullptr, [](GuiFixture&) {},
+         [](GuiFixture&) { ExpectDialog("aboutDialog", "mainWindow"); }},
+        {"next match", false, nullptr, QKeySequence(Qt::SHIFT | Qt::Key_F7), nullptr,
+         [](GuiFixture& f) { Type(f, "кровля"); },
+         [](GuiFixture& f) {
+             QCOMPARE(f.Tree()->currentItem()->text(0), QString("A"));
+             QCOMPARE(f.RowNames().value(f.List()->SelectedRow()), QString("A.DOC"));
+         }},
+        {"next pane", false, nullptr, QKeySequence(Qt::Key_F6), nullptr,
+         [](GuiFixture& f) { Focus(f.Tree()); },
+         [](GuiFixture& f) {
+             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.List()));
+         }},
+        {"previous pane", false, nullptr, QKeySequence(Qt::SHIFT | Qt::Key_F6), nullptr,
+         [](GuiFixture& f) { Focus(f.List()); },
+         [](GuiFixture& f) {
+             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Tree()));
+         }},
+        {"search", false, nullptr, QKeySequence(Qt::Key_Return), "searchButton",
+         [](GuiFixture& f) { Type(f, "кровля"); },
+         [](GuiFixture& f) { QCOMPARE(f.ListTitle(), QString("Найдено 4 из 13")); }},
+        {"combine", false, nullptr, QKeySequence(), "combineButton",
+         [](GuiFixture& f) {
+             Type(f, "кровля");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             Focus(f.List());
+             f.List()->SelectRow(f.RowOf("x.doc"));
+         },
+         [](GuiFixture& f) {
+             QCOMPARE(f.Tree()->currentItem()->text(0), QString("B"));
+             QCOMPARE(f.ListTitle(), QString("Найдено 4 из 13"));
+         }},
+    };
+    return commands;
+}
+
+// Records and closes every modal dialog that opens while it lives, but the progress of a
+// build, which closes when the build is done.
+class DialogCloser {
+public:
+    DialogCloser() {
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->objectName() != QLatin1String("indexProgress")) {
+                g_dialog = {dialog->objectName(),
+                            dialog->parentWidget() ? dialog->parentWidget()->objectName() : ""};
+                dialog->reject();
+            }
+        });
+        m_poll.start();
+    }
+
+private:
+    QTimer m_poll;
+};
+
+}  // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiFixture> f;
+
+    void StartSample(bool editMode) {
+        Catalog catalog;
+        BuildSampleCatalog(catalog);
+        const QString path = f->WriteCatalog(catalog);
+        QVERIFY(f->Start(editMode ? QStringList{path, "-edit"} : QStringList{path}));
+    }
+
+private slots:
+    void initTestCase() { UsePrivateSettings(); }
+    void init() {
+        f = std::make_unique<GuiFixture>();
+        g_dialog = {};
+    }
+    void cleanup() {
+        if (f->Window())
+            f->Window()->GetDocument()->SetModified(false);  // no question at the end
+        f.reset();
+    }
+
+    // The menus hold these items, in this order; viewing mode has no Edit menu.
+    void menusHoldTheirItems_data() {
+        QTest::addColumn<bool>("editMode");
+        QTest::newRow("viewing") << false;
+        QTest::newRow("editing") << true;
+    }
+    void menusHoldTheirItems() {
+        QFETCH(bool, editMode);
+        StartSample(editMode);
+        QStringList menus;
+        for (QAction* menu : f->Window()->menuBar()->actions()) {
+            QStringList items;
+            for (QAction* item : menu->menu()->actions())
+                items.append(item->isSeparator() ? QString("-") : item->text());
+            menus.append(menu->text() + ": " + items.join(" | "));
+        }
+        QStringList expected{"&File: Выход\tAlt-X"};
+        if (editMode) {
+            expected.append(
+                "&Edit: Вставить\tIns | Удалить\tDel | Редактировать...\tEnter | - | Прочитать "
+                "каталог | Прочитать категории... | Индексировать тексты | - | Открыть файл... | "
+                "Сохранить файл как...");
+        }
+        expected.append("&View: Поиск\tCtrl-F | Посмотреть...\tEnter");
+        expected.append("&Help: &О программе...");
+        QCOMPARE(menus, expected);
+    }
+
+    // The walk below takes in every menu item and every key of the window.
+    void everyItemAndKeyIsWalked() {
+        StartSample(true);
+        QSet<QString> walkedItems;
+        QSet<QString> walkedKeys;
+        for (const Command& command : Commands()) {
+            if (command.menuItem)
+                walkedItems.insert(command.menuItem);
+            if (!command.key.isEmpty())
+                walkedKeys.insert(command.key.toString());
+        }
+        for (QAction* menu : f->Window()->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (!item->isSeparator())
+                    QVERIFY2(walkedItems.contains(item->objectName()),
+                             qPrintable(item->objectName()));
+        for (QAction* action : f->Window()->actions())
+            for (const QKeySequence& key : action->shortcuts())
+                QVERIFY2(walkedKeys.contains(key.toString()), qPrintable(key.toString()));
+    }
+
+    void eachCommandDoesItsWork_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("way");
+        for (std::size_t i = 0; i < Commands().size(); ++i) {
+            const Command& c = Commands()[i];
+            const auto row = [&](Way way, const char* name) {
+                QTest::addRow("%s, by %s", c.label, name) << int(i) << int(way);
+            };
+            if (c.menuItem)
+                row(Way::Menu, "menu");
+            if (!c.key.isEmpty())
+                row(Way::Key, "key");
+            if (c.button)
+                row(Way::Button, "button");
+        }
+    }
+    void eachCommandDoesItsWork() {
+        QFETCH(int, command);
+        QFETCH(int, way);
+        const Command& c = Commands()[static_cast<std::size_t>(command)];
+        StartSample(c.editMode);
+        c.prepare(*f);
+        const DialogCloser closer;
+        switch (Way(way)) {
+            case Way::Menu: {
+                QAction* item = f->MenuItem(c.menuItem);
+                QVERIFY2(item, c.menuItem);
+                f->Window()->UpdateActions();
+                QVERIFY2(item->isEnabled(), c.menuItem);
+                item->trigger();
+                break;
+            }
+            case Way::Key:
+                QTest::keySequence(QApplication::focusWidget(), c.key);
+                break;
+            case Way::Button:
+                QTest::mouseClick(Child<QPushButton>(*f->Window(), c.button), Qt::LeftButton);
+                break;
+        }
+        QTest::qWait(10);
+        c.check(*f);
+    }
+
+    // In viewing mode the maintainer's keys do nothing.
+    void viewingModeIgnoresTheEditingKeys() {
+        StartSample(false);
+        const DialogCloser closer;
+        FocusRow(*f, "B", "doc");
+        QTest::keyClick(f->List(), Qt::Key_Insert);
+        QTest::keyClick(f->List(), Qt::Key_Delete);
+        Focus(f->Tree());
+        QTest::keyClick(f->Tree(), Qt::Key_Delete);
+        QTest::qWait(10);
+        QVERIFY(f->messages.empty());
+        QVERIFY(g_dialog.name.isEmpty());
+        QVERIFY(!f->Window()->GetDocument()->IsModified());
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "CommandsTest.moc"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with warnings as errors, the same under the
-# address and undefined-behaviour sanitizers, core and CLI without Qt, and a short run of each
-# fuzz target. Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
+# address and undefined-behaviour sanitizers, core and CLI under the thread sanitizer, core and
+# CLI without Qt, and a short run of each fuzz target.
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -98,13 +99,15 @@ if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q
     echo "core, nemra-cli, nemra-web and nemra-extract must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
-# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, the
-# content index on them, and what a reader is shown (present) on top of them all.
+# Inside core, text and thread lie at the bottom, side by side, catalog on them, tree, list and
+# open on catalog, the content index on them, and what a reader is shown (present) on top of
+# them all.
 core_includes() {
     git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
         -- "src/core/$1" || true
 }
-upward=$(core_includes text 'catalog|tree|list|open|index|present'
+upward=$(core_includes text 'thread|catalog|tree|list|open|index|present'
+    core_includes thread 'text|catalog|tree|list|open|index|present'
     core_includes catalog 'tree|list|open|index|present'; core_includes tree 'list|open|index|present'
     core_includes list 'tree|open|index|present'; core_includes open 'tree|list|index|present'
     core_includes index 'present')
@@ -131,6 +134,10 @@ check_package build/ci
 echo "== build/asan: address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     configure_build_test build/asan -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON -DNEMRA_BENCH=OFF
+
+echo "== build/tsan: the thread sanitizer on core and the CLI"
+configure_build_test build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_SANITIZE=thread \
+    -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF
 
 echo "== build/nogui: core, CLI and tests without Qt"
 configure_build_test build/nogui -DCMAKE_BUILD_TYPE=Release -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF

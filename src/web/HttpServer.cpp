@@ -88,6 +88,11 @@ bool HttpServer::Start(std::string& error) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = m_options.threads ? m_options.threads : cores;
     m_work = std::make_unique<WorkQueue>(m_options.workers ? m_options.workers : cores, 4096);
+    if (m_work->Threads() == 0) {
+        error = "the system grants no thread for the server's work";
+        m_work.reset();
+        return false;
+    }
     // The logger comes first, so that it hears about the options after it.
     MHD_OptionItem options[] = {
         {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Log), nullptr},
@@ -108,7 +113,8 @@ bool HttpServer::Start(std::string& error) {
                                 this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
     if (!m_daemon) {
         error = m_options.address + ":" + std::to_string(m_options.port) +
-                ": cannot listen there (in use, or not an address of this machine)";
+                ": cannot serve there (the address is in use or not this machine's, or the system "
+                "grants no threads)";
         m_work.reset();
         return false;
     }

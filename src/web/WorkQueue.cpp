@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "thread/TryStartThread.h"
+
 namespace nemra::web {
 
 WorkQueue::WorkQueue(unsigned threads, std::size_t capacity) : m_capacity(capacity) {
     threads = std::max(1u, threads);
     m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Run(); });
+    // A system at its limit may grant fewer threads than asked for: the queue works on those.
+    for (unsigned i = 0; i < threads; ++i) {
+        std::thread thread = TryStartThread([this] { Run(); });
+        if (!thread.joinable())
+            break;
+        m_threads.push_back(std::move(thread));
+    }
 }
 
 WorkQueue::~WorkQueue() {

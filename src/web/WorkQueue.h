@@ -15,7 +15,8 @@ namespace nemra::web {
 // which serves many connections, never wait on them.
 class WorkQueue {
 public:
-    // `threads` threads (at least one) and at most `capacity` tasks waiting.
+    // `threads` threads (at least one asked for; fewer when the system refuses some, see
+    // Threads()) and at most `capacity` tasks waiting.
     WorkQueue(unsigned threads, std::size_t capacity);
     // Runs what is queued, then ends the threads.
     ~WorkQueue();
@@ -26,6 +27,8 @@ public:
     bool Post(std::function<void()> task);
     // Returns once nothing is queued and no task runs.
     void Drain();
+    // The threads the system granted; with none, a posted task would never run.
+    std::size_t Threads() const { return m_threads.size(); }
 
 private:
     void Run();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,15 @@ public:
 
 private:
     void ScanWord(std::size_t word);
+    void Grow(std::size_t need);
 
     const SearchQuery& m_query;
     std::vector<FoldedWordFinder> m_finders;  // one per distinct word of the query
     std::vector<std::size_t> m_leafWord;      // postfix index -> index into m_finders
-    std::vector<char> m_text;                 // the raw match texts back to back, in [0, m_size)
+    // The raw match texts back to back, in [0, m_size) of m_capacity bytes. Not a vector: the
+    // room is written before it is read, and zeroing it first would cost as much as the copy.
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
     std::size_t m_limit;                    // entries in a full batch
     std::vector<std::size_t> m_ends;        // end of each entry's text in m_text

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "list/CatalogMatcher.h"
-#include "list/CatalogWalk.h"
+#include "text/Prefetch.h"
 #include "thread/WorkInParts.h"
 
 namespace nemra {
@@ -50,12 +50,22 @@ public:
     void Search(SearchPart& part) {
         std::vector<FileRef> matches;
         std::size_t examined = 0;
-        for (CatalogWalk walk(m_folders, {part.begin, 0}, false, part.end); walk.Entry();
-             walk.Advance()) {
-            ++examined;
-            m_pending.push_back(walk.At());
-            if (m_matcher.Add(*walk.Entry()))
-                Flush(matches);
+        // A plain loop over each folder's files: the records of one folder lie side by side,
+        // so only the texts, which lie elsewhere, are asked for ahead of their turn.
+        for (std::size_t k = part.begin; k < part.end; ++k) {
+            const CatalogFolder* folder = m_folders[k];
+            if (!folder)
+                continue;
+            const CatalogFiles& files = folder->files;
+            const std::size_t count = files.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + kTextsAhead < count)
+                    PrefetchTexts(files[i + kTextsAhead]);
+                m_pending.push_back({k, i});
+                if (m_matcher.Add(files[i]))
+                    Flush(matches);
+            }
+            examined += count;
         }
         Flush(matches);
         part.matches = std::move(matches);
@@ -63,6 +73,20 @@ public:
     }
 
 private:
+    static constexpr std::size_t kTextsAhead = 16;
+
+    struct Position {
+        std::size_t folder;  // index into m_folders
+        std::size_t file;    // index into that folder's files
+    };
+
+    static void PrefetchTexts(const CatalogEntry& entry) {
+        for (const std::string_view text : {entry.Name(), entry.Description()}) {
+            for (std::size_t at = 0; at < text.size(); at += 64)
+                Prefetch(text.data() + at);
+        }
+    }
+
     void Flush(std::vector<FileRef>& matches) {
         const std::vector<std::uint64_t>& bits = m_matcher.Evaluate();
         // The names of the batch were just read, so they are still in the cache now.
@@ -76,7 +100,7 @@ private:
 
     const std::vector<CatalogFolder*>& m_folders;
     CatalogMatcher m_matcher;
-    std::vector<CatalogWalk::Position> m_pending;
+    std::vector<Position> m_pending;
 };
 
 // Searches every part, on the calling thread and up to `threads` - 1 more, each taking the

@@ -335,6 +335,10 @@ std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
     }
 }
 
+HttpResponse PageApi::CachedAnswer(std::shared_ptr<const std::string> body) {
+    return Cached(std::move(body));
+}
+
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
     const std::optional<std::string> text = CheckedText(route);
     if (!text)

@@ -8,8 +8,9 @@
 namespace nemra {
 namespace {
 
-// Big enough to amortise a scan, small enough to stay in the processor's cache.
-constexpr std::size_t kBatchBytes = 256 * 1024;
+// Big enough to amortise a scan (four times as big scans no faster), small enough to stay in the
+// processor's nearest caches and to cost little memory when many searches run at once.
+constexpr std::size_t kBatchBytes = 64 * 1024;
 
 }  // namespace
 

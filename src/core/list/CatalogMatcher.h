@@ -26,7 +26,7 @@ public:
     // largest size: a scan that may stop at its first match starts small.
     explicit CatalogMatcher(const SearchQuery& query, std::size_t firstBatch = kLargestBatch);
 
-    static constexpr std::size_t kLargestBatch = 4096;
+    static constexpr std::size_t kLargestBatch = 1024;
 
     // Adds an entry to the batch. Returns true when the batch is full and should be
     // evaluated before more entries are added (adding more is allowed, only slower).

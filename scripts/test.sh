@@ -135,7 +135,7 @@ echo "== build/asan: address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     configure_build_test build/asan -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON -DNEMRA_BENCH=OFF
 
-echo "== build/tsan: the thread sanitizer on core and the CLI"
+echo "== build/tsan: the thread sanitizer on core, the CLI and the web reader"
 configure_build_test build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_SANITIZE=thread \
     -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF
 

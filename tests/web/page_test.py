@@ -29,7 +29,7 @@ BIG = 30000
 ARGS = {}
 
 
-def wait(driver, condition, timeout=10):
+def wait(driver, condition, timeout=30):
     return WebDriverWait(driver, timeout).until(lambda d: condition())
 
 
@@ -200,8 +200,10 @@ class PageTest(unittest.TestCase):
         self.assertGreater(len(links), 1)
         [a for a in links if a.text.lower().endswith(".doc")][0].click()
         wait(self.driver, lambda: "Пособие по проектированию оснований.DOC" in self.downloaded(),
-             timeout=15)
-        self.assertEqual(os.listdir(os.path.join(self.scratch, "temp")), [])
+             timeout=30)
+        # The server removes the unpacked entry once it has sent it, which may be just after the
+        # browser has it.
+        wait(self.driver, lambda: os.listdir(os.path.join(self.scratch, "temp")) == [])
         for handle in self.driver.window_handles:
             if handle != main:
                 self.driver.switch_to.window(handle)

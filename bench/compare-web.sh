@@ -5,8 +5,9 @@
 #     static file of the same size from memory (tmpfs, open_file_cache): the machine's limit;
 #     as the server answers it (kept once made) and made afresh for every request;
 #   - a one-word catalog search (its first page) and a content search with 20 snippets (on the
-#     generated library of 10 000 documents), each answered afresh (--cache-mb 0) and, as a
-#     reader asking the same search again gets it, from the server's cache;
+#     generated library of 10 000 documents), each answered afresh (--cache-mb 0: made anew for
+#     the requests asking it at the same moment) and, as a reader asking the same search again
+#     gets it, from the server's cache; and catalog searches of a different word every time;
 # then the server's memory with the 1 000 000-file catalog loaded and under that load, against
 # the catalog file's size; and the catalog replaced under load, counting failed requests and
 # answers that belong to neither catalog.
@@ -54,9 +55,9 @@ stop() {
     wait "$1" 2>/dev/null || true
 }
 
-# wrk at 64 connections on URL; prints "requests/s p99-ms".
+# wrk at 64 connections on URL (with a wrk script, if given); prints "requests/s p99-ms".
 load() {
-    wrk -t 4 -c 64 -d "${seconds}s" --latency "$1" >"$scratch/wrk.txt"
+    wrk -t 4 -c 64 -d "${seconds}s" --latency ${2:+-s "$2"} "$1" >"$scratch/wrk.txt"
     awk '
         /^Requests\/sec:/ { rps = $2 }
         /^ +99%/ { v = $2; if (v ~ /us$/) ms = v / 1000; else if (v ~ /ms$/) ms = v + 0;
@@ -127,6 +128,39 @@ PY
 word=$(printf 'нагрузки' | python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.read()))')
 text_query=$(printf 'огнестойкость' | python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.stdin.read()))')
 
+# wrk asking for a different one-word search each time: the words of the generated titles and
+# descriptions and their beginnings of four letters or more (some 380 searches), each wrk
+# thread starting at another place in the list, so that the searches at any moment differ.
+python3 - "$scratch/distinct.lua" <<'PY'
+import sys, urllib.parse
+base = """нагрузки воздействия бетонные железобетонные конструкции стальные деревянные кровли
+изоляционные отделочные покрытия отопление вентиляция кондиционирование внутренний водопровод
+канализация зданий строительная климатология защита коррозии организация производства правила
+приемки работ пожарная безопасность сооружений естественное искусственное освещение тепловая
+design steel structures concrete бетон устанавливает требования проектированию строительству
+распространяется назначений взамен действовавших утвержден постановлением госстроя содержит
+таблицы расчетных значений примеры расчета applies construction reconstruction""".split()
+words = []
+for w in base:
+    for n in range(len(w), 3, -1):
+        if w[:n] not in words:
+            words.append(w[:n])
+with open(sys.argv[1], "w") as out:
+    out.write("words = {" + ",".join('"%s"' % urllib.parse.quote(w) for w in words) + "}\n")
+    out.write("""
+local threads = {}
+function setup(thread)
+  thread:set("start", #threads * math.floor(#words / 4))
+  table.insert(threads, thread)
+end
+function init(args) n = start end
+function request()
+  n = n + 1
+  return wrk.format("GET", "/api/search?q=" .. words[(n % #words) + 1])
+end
+""")
+PY
+
 row() { printf "%-52s %10s %10s %8s\n" "$@"; }
 echo
 row "" "req/s" "p99 ms" "non-2xx"
@@ -164,7 +198,9 @@ for size in 100k 1m; do
     title=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["title"])' "$scratch/search.json")
     read -r rps p99 bad < <(load "$url/api/search?q=$word")
     row "catalog search 'нагрузки', first page, $size, fresh" "$rps" "$p99" "$bad"
-    echo "  ($title; target p99 <= 20 ms at 100k)"
+    echo "  ($title; made once for the requests that ask it at the same time; target p99 <= 20 ms at 100k)"
+    read -r rps p99 bad < <(load "$url" "$scratch/distinct.lua")
+    row "  a different word each request, $size, fresh" "$rps" "$p99" "$bad"
     stop "$pid"
 done
 

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace nemra::web {
@@ -41,6 +42,11 @@ MHD_Result AddArgument(void* cls, MHD_ValueKind, const char* key, const char* va
 std::string Header(MHD_Connection* connection, const char* name) {
     const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
     return value ? value : "";
+}
+
+// Lets go of a body libmicrohttpd has sent (or will never send).
+void ReleaseBody(void* body) {
+    delete static_cast<std::shared_ptr<const std::string>*>(body);
 }
 
 void Log(void*, const char* format, va_list args) {
@@ -190,12 +196,25 @@ MHD_Result HttpServer::Callbacks::OnRequest(void* cls, MHD_Connection* connectio
     pending->started = true;
     if (!server->m_stopping && server->m_handler.MayTakeLong(pending->route)) {
         MHD_suspend_connection(connection);
-        const bool posted = server->m_work->Post([server, pending, connection] {
+        const auto answer = [server, pending, connection] {
             pending->response = server->m_handler.Handle(pending->request, pending->route);
             pending->answered = true;
             MHD_resume_connection(connection);
-        });
-        if (posted)
+        };
+        // The same search asked on many connections at once is made once, and the others wait
+        // for it without holding a thread each, which would leave none for other searches.
+        const bool joined = server->m_handler.AnswerWhenMade(
+            pending->route,
+            [server, pending, connection, answer](std::optional<HttpResponse> made) {
+                if (made) {
+                    pending->response = std::move(*made);
+                    pending->answered = true;
+                    MHD_resume_connection(connection);
+                } else if (!server->m_work->Post(answer)) {
+                    answer();
+                }
+            });
+        if (joined || server->m_work->Post(answer))
             return MHD_YES;
         MHD_resume_connection(connection);
     }
@@ -221,9 +240,15 @@ MHD_Result HttpServer::Callbacks::Queue(MHD_Connection* connection, Pending& pen
         if (reply)
             response.file.Release();
     } else {
-        const std::string& body = response.sharedBody ? *response.sharedBody : response.body;
-        reply = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
-                                                MHD_RESPMEM_MUST_COPY);
+        // The answer holds the body until it is sent, rather than a copy of it: a cached search
+        // sent on many connections at once stays one string in memory.
+        auto* body = new std::shared_ptr<const std::string>(
+            response.sharedBody ? std::move(response.sharedBody)
+                                : std::make_shared<const std::string>(std::move(response.body)));
+        reply = MHD_create_response_from_buffer_with_free_callback_cls(
+            (*body)->size(), const_cast<char*>((*body)->data()), &ReleaseBody, body);
+        if (!reply)
+            ReleaseBody(body);
     }
     if (!reply)
         return MHD_NO;

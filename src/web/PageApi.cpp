@@ -149,37 +149,6 @@ private:
     int m_others;
 };
 
-// Rows [from, from + count) of the list's order of `matches` (fresh from a search, in walk
-// order): names ignoring case, equal names in walk order, as SortRowsByName gives them. A first
-// page of many matches is picked without ordering them all.
-std::vector<FileRef> FirstRowsByName(std::vector<FileRef> matches, std::size_t from,
-                                     std::size_t count) {
-    if (from >= matches.size())
-        return {};
-    const std::size_t end = std::min(matches.size(), from + count);
-    if (end * 8 > matches.size()) {
-        SortRowsByName(matches);
-        return std::vector<FileRef>(matches.begin() + static_cast<std::ptrdiff_t>(from),
-                                    matches.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-    std::vector<std::uint32_t> order(matches.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto name = [&](std::uint32_t i) {
-        return matches[i].folder->files[matches[i].index].Name();
-    };
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(end), order.end(),
-                      [&](std::uint32_t a, std::uint32_t b) {
-                          const int c = CompareNoCase(name(a), name(b));
-                          return c < 0 || (c == 0 && a < b);
-                      });
-    std::vector<FileRef> page;
-    page.reserve(end - from);
-    for (std::size_t i = from; i < end; ++i)
-        page.push_back(matches[order[i]]);
-    return page;
-}
-
 // A query the index may not take is the reader's to change (its message names no path); any
 // other failure of the index is the server's, said without the index's place.
 HttpResponse IndexFailure(const Library& library, const IndexError& error) {
@@ -335,6 +304,10 @@ std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
     }
 }
 
+HttpResponse PageApi::CachedAnswer(std::shared_ptr<const std::string> body) {
+    return Cached(std::move(body));
+}
+
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
     const std::optional<std::string> text = CheckedText(route);
     if (!text)
@@ -354,7 +327,7 @@ std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& lib
                                                               const Route& route,
                                                               const std::string& text) {
     const std::size_t pageRows = route.count ? route.count : kDefaultPageRows;
-    CatalogSearchResult result;
+    CatalogSearchPage page;
     {
         // One search alone spreads over the cores; many at once take one each, rather than all
         // of them waiting for each other's helpers.
@@ -362,19 +335,18 @@ std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& lib
         SearchSplit split;
         if (running.Others() > 0)
             split.threads = 1;
-        result = SearchCatalog(library.GetCatalog(), SearchQuery::ForSearchText(text), split);
+        page = SearchCatalogPage(library.GetCatalog(), SearchQuery::ForSearchText(text), route.from,
+                                 pageRows, split);
     }
-    const std::size_t found = result.matches.size();
-    const std::vector<FileRef> page =
-        FirstRowsByName(std::move(result.matches), route.from, pageRows);
+    const std::size_t found = page.found;
     JsonWriter out;
     WriteSearchHead(out, text);
-    out.Key("title").String(ResultLine(found, result.examined));
+    out.Key("title").String(ResultLine(found, page.examined));
     out.Key("found").Number(static_cast<std::int64_t>(found));
     out.Key("from").Number(static_cast<std::int64_t>(route.from));
     out.Key("files").BeginArray();
     RowWriter rows(out);
-    for (const FileRef& ref : page)
+    for (const FileRef& ref : page.rows)
         rows.Write(ref);
     out.EndArray();
     if (found == 0)

@@ -26,6 +26,8 @@ public:
     // The key under which the library's cache keeps the answer to a route; none for a route
     // whose answer is not kept (or is an error).
     static std::optional<std::string> CacheKeyOf(const Route& route);
+    // The answer of a route whose body the cache gave.
+    static HttpResponse CachedAnswer(std::shared_ptr<const std::string> body);
 
 private:
     static std::shared_ptr<const std::string> FolderBody(const CatalogFolder& folder);

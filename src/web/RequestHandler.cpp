@@ -119,6 +119,23 @@ bool RequestHandler::MayTakeLong(const Route& route) const {
     }
 }
 
+bool RequestHandler::AnswerWhenMade(const Route& route,
+                                    std::function<void(std::optional<HttpResponse>)> answer) {
+    const std::optional<std::string> key = PageApi::CacheKeyOf(route);
+    if (!key)
+        return false;
+    return m_holder.Current()->Cache().JoinMaking(
+        *key, [answer = std::move(answer)](std::shared_ptr<const std::string> body) {
+            if (!body) {
+                answer(std::nullopt);
+                return;
+            }
+            HttpResponse response = PageApi::CachedAnswer(std::move(body));
+            AddCommonHeaders(response, false);
+            answer(std::move(response));
+        });
+}
+
 HttpResponse RequestHandler::Handle(const HttpRequest& request) {
     return Handle(request, RouteRequest(request));
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "web/DocumentSender.h"
@@ -32,6 +33,14 @@ public:
     // Whether answering may take long enough to be done away from the server's own threads:
     // a document, or a search whose answer is not kept already.
     bool MayTakeLong(const Route& route) const;
+
+    // When another request is making the answer to `route` right now: `answer` is called once
+    // that is made, on the thread that made it, with this request's answer (or with none when
+    // that answer was not one to share, such as a failure: then Handle it), and true is
+    // returned. Otherwise false, and `answer` is never called. The request waits without a
+    // thread of its own.
+    bool AnswerWhenMade(const Route& route,
+                        std::function<void(std::optional<HttpResponse>)> answer);
 
 private:
     HttpResponse Answer(const HttpRequest& request, const Route& route);

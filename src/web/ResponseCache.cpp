@@ -42,9 +42,9 @@ std::shared_ptr<const std::string> ResponseCache::FindOrMake(
         }
         const auto making = m_making.find(key);
         if (making != m_making.end())
-            waiting = making->second;
+            waiting = making->second.answer;
         else
-            m_making.emplace(key, promise.get_future().share());
+            m_making.emplace(key, Making{promise.get_future().share(), {}});
     }
     if (waiting.valid()) {
         std::shared_ptr<const std::string> body = waiting.get();
@@ -54,21 +54,37 @@ std::shared_ptr<const std::string> ResponseCache::FindOrMake(
     try {
         body = make();
     } catch (...) {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_making.erase(key);
-        }
-        promise.set_value(nullptr);  // the others try for themselves
+        Finish(key, promise, nullptr);  // the others try for themselves
         throw;
     }
     if (body)
         Store(key, body);
+    Finish(key, promise, body);
+    return body;
+}
+
+bool ResponseCache::JoinMaking(const std::string& key, Ready ready) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto making = m_making.find(key);
+    if (making == m_making.end())
+        return false;
+    making->second.joined.push_back(std::move(ready));
+    return true;
+}
+
+void ResponseCache::Finish(const std::string& key,
+                           std::promise<std::shared_ptr<const std::string>>& promise,
+                           const std::shared_ptr<const std::string>& body) {
+    std::vector<Ready> joined;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_making.erase(key);
+        const auto making = m_making.find(key);
+        joined = std::move(making->second.joined);
+        m_making.erase(making);
     }
     promise.set_value(body);
-    return body;
+    for (const Ready& ready : joined)
+        ready(body);
 }
 
 }  // namespace nemra::web

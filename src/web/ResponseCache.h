@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace nemra::web {
 
@@ -29,7 +30,22 @@ public:
     std::shared_ptr<const std::string> FindOrMake(
         const std::string& key, const std::function<std::shared_ptr<const std::string>()>& make);
 
+    // When the answer under `key` is being made right now: keeps `ready`, which is called with
+    // that answer once it is made (null when it is not one to keep, or making it failed), on the
+    // thread that made it, and returns true. Otherwise false, and `ready` is dropped. So a
+    // request for an answer in the making can wait for it without holding a thread.
+    using Ready = std::function<void(std::shared_ptr<const std::string>)>;
+    bool JoinMaking(const std::string& key, Ready ready);
+
 private:
+    struct Making {
+        std::shared_future<std::shared_ptr<const std::string>> answer;
+        std::vector<Ready> joined;
+    };
+    // Ends the making of `key`: the waiting requests get `body`.
+    void Finish(const std::string& key, std::promise<std::shared_ptr<const std::string>>& promise,
+                const std::shared_ptr<const std::string>& body);
+
     struct Entry {
         std::string key;
         std::shared_ptr<const std::string> body;
@@ -43,8 +59,7 @@ private:
     std::size_t m_used = 0;
     std::list<Entry> m_order;  // the most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;
-    std::unordered_map<std::string, std::shared_future<std::shared_ptr<const std::string>>>
-        m_making;
+    std::unordered_map<std::string, Making> m_making;
 };
 
 }  // namespace nemra::web

@@ -11,6 +11,7 @@
 #include "list/FileRef.h"
 #include "list/MatchText.h"
 #include "list/NextMatch.h"
+#include "list/RowOrder.h"
 #include "list/SearchHistory.h"
 #include "list/SearchText.h"
 #include "support/CatalogGenerator.h"
@@ -341,6 +342,43 @@ TEST(CatalogScans, AgreeWithTestingEachEntry) {
             m = FindNextMatch(catalog, query, m.folder, file, false);
         }
         EXPECT_EQ(steps, stepsExpected) << q;
+    }
+}
+
+// A page of results is that slice of the whole list's order, equal names (in any case, in
+// several folders and in one) in walk order, however the search is split.
+TEST(CatalogScans, APageIsASliceOfTheWholeOrder) {
+    Catalog catalog;
+    GenerateCatalog(catalog, 6000, 5);
+    for (const std::size_t k :
+         {std::size_t{1}, catalog.folders.size() / 2, catalog.folders.size() - 1}) {
+        catalog.folders[k]->AddFile(Utf8ToCp1251("Дубль кровли.rar"));
+        catalog.folders[k]->AddFile(Utf8ToCp1251("ДУБЛЬ КРОВЛИ.RAR"));
+    }
+    for (const char* q : {"кровл", "дубль", "-(а | е)", "zzzz"}) {
+        const SearchQuery query = Query(q);
+        std::vector<FileRef> order = SearchCatalog(catalog, query, {1, 1}).matches;
+        SortRowsByName(order);
+        const std::size_t found = order.size();
+        const std::pair<std::size_t, std::size_t> slices[] = {
+            {0, 40},     {40, 40},       {0, 0}, {0, found + 10}, {found > 5 ? found - 5 : 0, 20},
+            {found, 10}, {found + 1, 10}};
+        for (const SearchSplit& split : {SearchSplit{}, SearchSplit{1, 4}, SearchSplit{97, 3}}) {
+            for (const auto& [from, count] : slices) {
+                const CatalogSearchPage page =
+                    SearchCatalogPage(catalog, query, from, count, split);
+                std::vector<std::pair<const CatalogFolder*, std::size_t>> got;
+                std::vector<std::pair<const CatalogFolder*, std::size_t>> want;
+                for (const FileRef& ref : page.rows)
+                    got.emplace_back(ref.folder, ref.index);
+                for (std::size_t i = from; i < std::min(found, from + count); ++i)
+                    want.emplace_back(order[i].folder, order[i].index);
+                EXPECT_EQ(got, want)
+                    << q << " rows " << from << "+" << count << " in parts of " << split.partFiles;
+                EXPECT_EQ(page.found, found);
+                EXPECT_EQ(page.examined, 6006u);
+            }
+        }
     }
 }
 

@@ -424,5 +424,25 @@ TEST_F(GeneratedLibraryTest, AFirstPageIsThatOfTheWholeOrder) {
     }
 }
 
+// The same new search asked on many connections at once is made once and waited for without a
+// thread each: every one of them gets the whole answer, however many the work queue has threads.
+TEST_F(GeneratedLibraryTest, ASearchAskedOnManyConnectionsAtOnceAnswersThemAll) {
+    const std::string target = "/api/search?q=%D0%BD%D0%BE%D1%80%D0%BC&count=300";
+    std::vector<Reply> replies(24);
+    std::vector<std::thread> clients;
+    for (Reply& reply : replies)
+        clients.emplace_back([&] { reply = Get(target); });
+    for (std::thread& client : clients)
+        client.join();
+    const Reply alone = Get(target);
+    ASSERT_EQ(alone.status, 200);
+    for (const Reply& reply : replies) {
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, alone.body);
+        EXPECT_EQ(reply.Header("content-type"), alone.Header("content-type"));
+        EXPECT_EQ(reply.Header("content-security-policy"), alone.Header("content-security-policy"));
+    }
+}
+
 }  // namespace
 }  // namespace nemra::web

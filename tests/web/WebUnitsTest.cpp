@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "web/HttpHeaders.h"
 #include "web/JsonWriter.h"
 #include "web/MimeDatabase.h"
+#include "web/ResponseCache.h"
 #include "web/Route.h"
 
 namespace nemra::web {
@@ -129,6 +133,47 @@ TEST(JsonWriterTest, EscapesWhatAPageCouldTakeForMarkupOrCode) {
     EXPECT_EQ(out.Text(),
               "{\"a\":\"\\u003c/script\\u003e\\u003c!-- \\\"\\\\\\n\\u0001\\u2028 ok\","
               "\"b\":[-1,true,null,\"?\"]}");
+}
+
+// Requests that join an answer being made get that answer once, whether it is kept or not, and
+// a failed make hands each of them its own try.
+TEST(ResponseCacheTest, JoinedRequestsGetTheAnswerBeingMadeOnce) {
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{1} << 20}) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "budget " << budget << " fails " << fails);
+            ResponseCache cache(budget);
+            EXPECT_FALSE(cache.JoinMaking("k", [](auto) { FAIL() << "nothing is being made"; }));
+            std::promise<void> started;
+            std::promise<void> release;
+            std::thread maker([&] {
+                try {
+                    cache.FindOrMake("k", [&] {
+                        started.set_value();
+                        release.get_future().wait();
+                        if (fails)
+                            throw std::runtime_error("failed");
+                        return std::make_shared<const std::string>("answer");
+                    });
+                } catch (const std::runtime_error&) {
+                }
+            });
+            started.get_future().wait();
+            std::vector<std::string> got;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(cache.JoinMaking("k", [&](std::shared_ptr<const std::string> body) {
+                    got.push_back(body ? *body : "none");
+                }));
+            }
+            EXPECT_FALSE(cache.JoinMaking("other", [](auto) { FAIL() << "another key"; }));
+            release.set_value();
+            maker.join();
+            const std::string want = fails ? "none" : "answer";
+            EXPECT_EQ(got, std::vector<std::string>(3, want));
+            // Once made, the answer is no longer in the making: kept or made again.
+            EXPECT_FALSE(cache.JoinMaking("k", [](auto) { FAIL() << "made already"; }));
+            EXPECT_EQ(cache.Find("k") != nullptr, budget != 0 && !fails);
+        }
+    }
 }
 
 }  // namespace

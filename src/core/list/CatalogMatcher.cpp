@@ -8,8 +8,9 @@
 namespace nemra {
 namespace {
 
-// Big enough to amortise a scan, small enough to stay in the processor's cache.
-constexpr std::size_t kBatchBytes = 256 * 1024;
+// Big enough to amortise a scan (four times as big scans no faster), small enough to stay in the
+// processor's nearest caches and to cost little memory when many searches run at once.
+constexpr std::size_t kBatchBytes = 64 * 1024;
 
 }  // namespace
 
@@ -35,9 +36,9 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     const std::string_view name = MatchName(entry);
     const std::string_view description = entry.Description();
     const std::size_t length = name.size() + 1 + description.size();
-    if (m_text.size() - m_size < length)
-        m_text.resize(std::max({m_text.size() * 2, m_size + length, std::size_t{4096}}));
-    char* out = m_text.data() + m_size;
+    if (m_capacity - m_size < length)
+        Grow(m_size + length);
+    char* out = m_text.get() + m_size;
     if (!name.empty())
         std::memcpy(out, name.data(), name.size());
     out[name.size()] = ' ';
@@ -47,6 +48,16 @@ bool CatalogMatcher::Add(const CatalogEntry& entry) {
     m_size += length;
     m_ends.push_back(m_size);
     return m_ends.size() >= m_limit || m_size >= kBatchBytes;
+}
+
+void CatalogMatcher::Grow(std::size_t need) {
+    // A full batch fits at once; only an entry longer than that grows the room further.
+    const std::size_t capacity = std::max({m_capacity * 2, need, kBatchBytes + 4096});
+    std::unique_ptr<char[]> text(new char[capacity]);
+    if (m_size != 0)
+        std::memcpy(text.get(), m_text.get(), m_size);
+    m_text = std::move(text);
+    m_capacity = capacity;
 }
 
 void CatalogMatcher::Clear() {
@@ -67,7 +78,7 @@ void CatalogMatcher::ScanWord(std::size_t word) {
     }
     if (!finder.CanMatch())
         return;
-    const char* data = m_text.data();
+    const char* data = m_text.get();
     const std::size_t size = m_size;
     std::size_t from = 0;
     std::size_t e = 0;

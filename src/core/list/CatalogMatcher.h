@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     // largest size: a scan that may stop at its first match starts small.
     explicit CatalogMatcher(const SearchQuery& query, std::size_t firstBatch = kLargestBatch);
 
-    static constexpr std::size_t kLargestBatch = 4096;
+    static constexpr std::size_t kLargestBatch = 1024;
 
     // Adds an entry to the batch. Returns true when the batch is full and should be
     // evaluated before more entries are added (adding more is allowed, only slower).
@@ -46,11 +47,15 @@ public:
 
 private:
     void ScanWord(std::size_t word);
+    void Grow(std::size_t need);
 
     const SearchQuery& m_query;
     std::vector<FoldedWordFinder> m_finders;  // one per distinct word of the query
     std::vector<std::size_t> m_leafWord;      // postfix index -> index into m_finders
-    std::vector<char> m_text;                 // the raw match texts back to back, in [0, m_size)
+    // The raw match texts back to back, in [0, m_size) of m_capacity bytes. Not a vector: the
+    // room is written before it is read, and zeroing it first would cost as much as the copy.
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
     std::size_t m_limit;                    // entries in a full batch
     std::vector<std::size_t> m_ends;        // end of each entry's text in m_text

@@ -40,4 +40,17 @@ CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& que
 // still shows the (empty) list under its result line and then NoMatchMessage(text).
 std::optional<CatalogSearchResult> SearchCatalog(const Catalog& catalog, std::string_view text);
 
+// A page of a search's results: rows [from, from + count) of the list's order of its matches
+// (names compared ignoring case as SortRowsByName compares them, equal names in walk order) and
+// how many there are. Only the rows up to the page's end are kept while the search runs, so a
+// search of many matches holds no reference to each.
+struct CatalogSearchPage {
+    std::vector<FileRef> rows;
+    std::size_t found = 0;     // every match
+    std::size_t examined = 0;  // every file of the catalog
+};
+CatalogSearchPage SearchCatalogPage(const Catalog& catalog, const SearchQuery& query,
+                                    std::size_t from, std::size_t count,
+                                    const SearchSplit& split = {});
+
 }  // namespace nemra

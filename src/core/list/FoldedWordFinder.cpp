@@ -50,7 +50,8 @@ inline int CountTrailingZeros(unsigned v) {
 
 }  // namespace
 
-FoldedWordFinder::FoldedWordFinder(std::string_view word) : m_word(word) {
+FoldedWordFinder::FoldedWordFinder(std::string_view word)
+    : m_word(word), m_fold(Tables().fold.data()) {
     if (m_word.empty())
         return;
     const FoldTables& t = Tables();
@@ -79,7 +80,7 @@ FoldedWordFinder::FoldedWordFinder(std::string_view word) : m_word(word) {
 }
 
 bool FoldedWordFinder::MatchesAt(const unsigned char* text) const {
-    const auto& fold = Tables().fold;
+    const unsigned char* fold = m_fold;
     const unsigned char* word = reinterpret_cast<const unsigned char*>(m_word.data());
     for (std::size_t j = 0; j < m_word.size(); ++j) {
         if (fold[text[j]] != word[j])
@@ -123,7 +124,7 @@ std::size_t FoldedWordFinder::Find(const char* data, std::size_t size, std::size
         i += 16;
     }
 #endif
-    const auto& fold = Tables().fold;
+    const unsigned char* fold = m_fold;
     const unsigned char first = static_cast<unsigned char>(m_word.front());
     for (; i <= last; ++i) {
         if (fold[text[i]] == first && MatchesAt(text + i))

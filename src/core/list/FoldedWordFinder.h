@@ -28,6 +28,7 @@ private:
     bool MatchesAt(const unsigned char* text) const;
 
     std::string m_word;
+    const unsigned char* m_fold;  // the folding of every byte, looked up once per finder
     // Two positions of the word whose raw bytes filter the starts, and the raw bytes that fold
     // to the word's byte there (the same twice when only one does): the first and the last
     // position whose byte at most two bytes fold to. е is the one such byte of four (Е, е,

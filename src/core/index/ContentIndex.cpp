@@ -87,6 +87,17 @@ struct ContentIndex::Impl {
         });
     }
 
+    // Runs work(database) with a handle no other thread is using, brought to the index's
+    // latest state. Safe on any thread.
+    template <class Work>
+    auto WithOwnHandle(const Work& work) {
+        std::unique_ptr<Reader> reader = Borrow();
+        Reopen(reader->db);
+        auto result = work(reader->db);
+        GiveBack(std::move(reader));
+        return result;
+    }
+
 private:
     struct Reader {
         Xapian::Database db;
@@ -280,6 +291,32 @@ std::size_t ContentIndex::DocumentCount() const {
 
 void ContentIndex::SetThreads(unsigned threads) {
     m_impl->threads = std::max(threads, 1u);
+}
+
+StoredTexts ContentIndex::Texts() const {
+    return StoredTexts(m_impl);
+}
+
+std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
+    try {
+        return m_impl->WithOwnHandle([&key](Xapian::Database& db) -> std::optional<ExtractedText> {
+            const std::string term = schema::UniqueTerm(key);
+            for (auto it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
+                const Xapian::Document document = db.get_document(*it);
+                // A long key's term is its fingerprint: the value says whose it is.
+                if (document.get_value(schema::kKey) != key)
+                    continue;
+                ExtractedText stored;
+                stored.status = ExtractStatusNamed(document.get_value(schema::kStatus));
+                stored.reason = document.get_value(schema::kReason);
+                stored.text = document.get_data();
+                return stored;
+            }
+            return std::nullopt;
+        });
+    } catch (const std::exception&) {  // Xapian's errors, IndexError, a text too large
+        return std::nullopt;
+    }
 }
 
 TextSearch ContentIndex::Search(const SearchQuery& query) const {

@@ -84,6 +84,12 @@ constexpr MessageRow kMessages[] = {
     {MessageId::CannotSearchIndex, Tone::Error, Answers::Ok,
      "Не удаётся прочитать индекс текстов\n%1"},
     {MessageId::IndexProblem, Tone::Error, Answers::Ok, "%1"},
+    {MessageId::DocumentTextNotOnDisk, Tone::Information, Answers::Ok,
+     "Этого файла нет на диске, и его текста нет в индексе."},
+    {MessageId::DocumentTextUnread, Tone::Warning, Answers::Ok, "Текст документа не прочитан: %1."},
+    {MessageId::DocumentTextPartial, Tone::Information, Answers::Ok,
+     "Текст документа прочитан не весь: %1."},
+    {MessageId::DocumentTextEmpty, Tone::Information, Answers::Ok, "В документе нет текста."},
 };
 
 struct PhraseRow {
@@ -141,6 +147,15 @@ constexpr PhraseRow kPhrases[] = {
     {Phrase::NoTitle, "Описание"},
     {Phrase::ComplexTitle, "Комплекс %1"},
     {Phrase::ResultLine, "Найдено %1 из %2"},
+    {Phrase::TextWhyTruncated, "он длиннее, чем можно показать"},
+    {Phrase::TextWhyUnsupported, "формат файла неизвестен"},
+    {Phrase::TextWhyUnreadable, "файл не читается"},
+    {Phrase::TextWhyDamaged, "файл повреждён"},
+    {Phrase::TextWhyConverterMissing, "нет программы для его формата"},
+    {Phrase::TextWhyTimedOut, "он читался слишком долго"},
+    {Phrase::TextWhyEncodingUnknown, "кодировка не определена, текст может быть искажён"},
+    {Phrase::TextWhyCancelled, "чтение прервано"},
+    {Phrase::MarkPlace, "%1 из %2"},
 };
 
 template <typename Row, typename Key, std::size_t N>

@@ -56,8 +56,14 @@ enum class MessageId {
     CannotBuildIndex,     // %1 the index's path
     CannotSearchIndex,    // %1 the index's path
     IndexProblem,         // %1 an IndexError's own words
+    // The text of a document shown beside the list: %1 why it was not read (whole), a
+    // Phrase, the extractor's words in the details.
+    DocumentTextNotOnDisk,
+    DocumentTextUnread,
+    DocumentTextPartial,
+    DocumentTextEmpty,
 };
-constexpr MessageId kLastMessageId = MessageId::IndexProblem;
+constexpr MessageId kLastMessageId = MessageId::DocumentTextEmpty;
 
 // What a front end makes of a message: its icon or its log level.
 enum class MessageTone { Plain, Information, Warning, Error, Question };
@@ -119,8 +125,18 @@ enum class Phrase {
     NoTitle,       // the list's column of descriptions when nothing else names it
     ComplexTitle,  // %1 the complex's number
     ResultLine,    // %1 found, %2 examined
+    // Why a document's text was not read (whole).
+    TextWhyTruncated,
+    TextWhyUnsupported,
+    TextWhyUnreadable,
+    TextWhyDamaged,
+    TextWhyConverterMissing,
+    TextWhyTimedOut,
+    TextWhyEncodingUnknown,
+    TextWhyCancelled,
+    MarkPlace,  // %1 the current mark's number, %2 how many there are
 };
-constexpr Phrase kLastPhrase = Phrase::ResultLine;
+constexpr Phrase kLastPhrase = Phrase::MarkPlace;
 
 // A message as core gives it: the row and its data. `arguments` fill %1, %2, ... of the
 // wording and `items` fill %L, one a line; both are UTF-8 and may hold any outside text as it

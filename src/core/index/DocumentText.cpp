@@ -1,0 +1,92 @@
+#include "index/DocumentText.h"
+
+#include <new>
+
+#include "catalog/FileError.h"
+#include "catalog/InputFile.h"
+#include "index/ContentIndex.h"
+#include "text/Utf8.h"
+
+namespace nemra {
+namespace {
+
+ExtractedText Unreadable(std::string reason) {
+    ExtractedText failed;
+    failed.status = ExtractStatus::Unreadable;
+    failed.reason = std::move(reason);
+    return failed;
+}
+
+}  // namespace
+
+ExtractedText ReadSourceText(const IndexSource& source, const std::string& realLibrary,
+                             const ExtractLimits& limits, TempDirectory& temp,
+                             ArchiveTextForm form) {
+    InputFile file(source.nativePath);
+    // The open file's own path: a look at the name before it was opened may be stale by now
+    // (a link put in its place).
+    const std::string opened = "/proc/self/fd/" + std::to_string(file.Descriptor());
+    if (!LiesInLibrary(realLibrary, opened))
+        return Unreadable("leads out of the library");
+    // The archive reader opens what it is given by name; the descriptor's name is the file
+    // already checked, whatever has taken its place in the library since.
+    return source.archive ? ArchiveText(opened, limits, temp, kMaxArchiveEntryBytes, form)
+                          : ExtractText(file, limits);
+}
+
+DocumentText ReadDocumentText(const StoredTexts* texts, const IndexSource& source,
+                              const ExtractLimits& limits) {
+    DocumentText result;
+    if (texts) {
+        if (std::optional<ExtractedText> stored = texts->Find(source.key);
+            stored && !stored->text.empty()) {
+            result.extracted = std::move(*stored);
+            result.extracted.text = PlainDocumentText(result.extracted.text);
+            result.fromIndex = true;
+            return result;
+        }
+    }
+    try {
+        TempDirectory temp;  // this reading's own, removed with what it holds when it returns
+        result.extracted = ReadSourceText(source, RealLibraryPath(source.library), limits, temp,
+                                          ArchiveTextForm::Headed);
+        result.extracted.text = PlainDocumentText(result.extracted.text);
+    } catch (const FileError& error) {
+        result.notOnDisk = error.GetKind() == FileError::Kind::NotFound;
+        result.extracted = Unreadable(FileErrorReason(error));
+    }
+    return result;
+}
+
+std::string PlainDocumentText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of plain ASCII go over at once: most of a text is made of them.
+        std::size_t run = i;
+        while (run < text.size()) {
+            const auto b = static_cast<unsigned char>(text[run]);
+            if (b >= 0x80 || b == 0x7F || (b < 0x20 && b != '\t' && b != '\n'))
+                break;
+            ++run;
+        }
+        out.append(text, i, run - i);
+        i = run;
+        if (i == text.size())
+            break;
+        const std::size_t start = i;
+        const char32_t cp = DecodeUtf8(text, i);
+        if (cp == kNoCodePoint || (cp >= 0x80 && cp < 0xA0))
+            AppendUtf8(out, U'\uFFFD');
+        else if (cp < 0x20)
+            AppendUtf8(out, U'\u2400' + cp);
+        else if (cp == 0x7F)
+            AppendUtf8(out, U'\u2421');
+        else
+            out.append(text, start, i - start);
+    }
+    return out;
+}
+
+}  // namespace nemra

@@ -5,8 +5,10 @@
 
 #include <xapian.h>
 
+#include "index/IndexError.h"
 #include "index/IndexSchema.h"
 #include "index/StemCache.h"
+#include "index/TextQuery.h"
 #include "index/TextWords.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
@@ -125,6 +127,37 @@ std::vector<TextMark> CatalogMarks(std::string_view utf8, const SearchQuery& que
         }
     }
     return Joined(std::move(marks));
+}
+
+MarkQuery ContentMarkQuery(std::string_view searchText) {
+    MarkQuery marks;
+    marks.kind = MarkQuery::Kind::Content;
+    try {
+        marks.phrases = MakeTextQuery(SearchQuery::ForSearchText(searchText)).positivePhrases;
+    } catch (const IndexError&) {
+        // A query beyond the bounds found nothing, and marks nothing.
+    }
+    return marks;
+}
+
+MarkQuery CatalogMarkQuery(std::string_view searchText) {
+    MarkQuery marks;
+    marks.kind = MarkQuery::Kind::Catalog;
+    marks.query = SearchQuery::ForSearchText(searchText);
+    return marks;
+}
+
+std::vector<TextMark> MarksOf(std::string_view utf8, const MarkQuery& query,
+                              const std::atomic<bool>* cancel) {
+    switch (query.kind) {
+        case MarkQuery::Kind::Content:
+            return ContentMarks(utf8, query.phrases, cancel);
+        case MarkQuery::Kind::Catalog:
+            return CatalogMarks(utf8, query.query, cancel);
+        case MarkQuery::Kind::None:
+            break;
+    }
+    return {};
 }
 
 std::optional<std::size_t> StepMark(std::size_t current, std::size_t count, bool forward) {

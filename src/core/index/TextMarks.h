@@ -37,6 +37,21 @@ std::vector<TextMark> ContentMarks(std::string_view utf8,
 std::vector<TextMark> CatalogMarks(std::string_view utf8, const SearchQuery& query,
                                    const std::atomic<bool>* cancel = nullptr);
 
+// What the marks of a text are made for: the last search, as the list shows its matches.
+struct MarkQuery {
+    enum class Kind { None, Content, Catalog };
+    Kind kind = Kind::None;
+    std::vector<std::vector<std::string>> phrases;  // of a content search (ContentMarks)
+    SearchQuery query;                              // of a catalog search (CatalogMarks)
+};
+// The marks of a content search for the search text (code page 1251, as the search box gives
+// it), and those of a catalog search; nothing is marked for a query that cannot be made.
+MarkQuery ContentMarkQuery(std::string_view searchText);
+MarkQuery CatalogMarkQuery(std::string_view searchText);
+// The marks `query` makes in `utf8`.
+std::vector<TextMark> MarksOf(std::string_view utf8, const MarkQuery& query,
+                              const std::atomic<bool>* cancel = nullptr);
+
 // Which mark F4 (`forward`) or Shift+F4 goes to from the mark `current` of `count`: the next or
 // the one before; nothing past either end, where the reader stays (the next-match command
 // does not wrap around either).

@@ -183,6 +183,32 @@ private slots:
         QCOMPARE(CurrentMarkText(5), QStringLiteral("кровл"));
     }
 
+    // A text far longer than a screen is shown from its beginning and taken in by parts; a
+    // mark in a part still to come is gone to once it is there.
+    void aLongTextComesInByPartsAndEveryMarkIsReached() {
+        std::string text = "кровля\n";
+        for (int i = 0; i < 40000; ++i)
+            text += "строка текста документа\n";
+        text += "конец: кровля";
+        f->WriteFile("A/long.txt", text);
+        Catalog catalog;
+        catalog.RebuildFolders();
+        CatalogFolder* a = catalog.FindOrCreateFolder("A");
+        a->AddFile("long.txt");
+        catalog.RebuildFolders();
+        QVERIFY(f->Start({f->WriteCatalog(catalog, "long.nm")}));
+        ShowPane();
+        Search(QStringLiteral("кровл"), false);
+        f->SelectFolder(QStringLiteral("A"));
+        QVERIFY(SelectAndWait(QStringLiteral("long.txt")));
+        QCOMPARE(Line(), QStringLiteral("1 из 2"));
+        Key(Qt::Key_F4);
+        QCOMPARE(Line(), QStringLiteral("2 из 2"));
+        QTRY_COMPARE(CurrentMarkText(5), QStringLiteral("кровл"));
+        QTRY_COMPARE(Text()->toPlainText(), QString::fromStdString(text));
+        QVERIFY(Text()->textCursor().position() > 40000 * 24);
+    }
+
     void aFileNotOnDiskOrWithoutTextIsSaidInTheLine() {
         QVERIFY(f->Start({m_catalogPath}));
         ShowPane();

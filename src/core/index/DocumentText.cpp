@@ -35,13 +35,14 @@ ExtractedText ReadSourceText(const IndexSource& source, const std::string& realL
 }
 
 DocumentText ReadDocumentText(const StoredTexts* texts, const IndexSource& source,
-                              const ExtractLimits& limits) {
+                              const ExtractLimits& limits, bool plain) {
     DocumentText result;
     if (texts) {
         if (std::optional<ExtractedText> stored = texts->Find(source.key);
             stored && !stored->text.empty()) {
             result.extracted = std::move(*stored);
-            result.extracted.text = PlainDocumentText(result.extracted.text);
+            if (plain)
+                result.extracted.text = PlainDocumentText(result.extracted.text);
             result.fromIndex = true;
             return result;
         }
@@ -50,7 +51,8 @@ DocumentText ReadDocumentText(const StoredTexts* texts, const IndexSource& sourc
         TempDirectory temp;  // this reading's own, removed with what it holds when it returns
         result.extracted = ReadSourceText(source, RealLibraryPath(source.library), limits, temp,
                                           ArchiveTextForm::Headed);
-        result.extracted.text = PlainDocumentText(result.extracted.text);
+        if (plain)
+            result.extracted.text = PlainDocumentText(result.extracted.text);
     } catch (const FileError& error) {
         result.notOnDisk = error.GetKind() == FileError::Kind::NotFound;
         result.extracted = Unreadable(FileErrorReason(error));
@@ -59,33 +61,42 @@ DocumentText ReadDocumentText(const StoredTexts* texts, const IndexSource& sourc
 }
 
 std::string PlainDocumentText(std::string_view text) {
+    // Most texts need nothing changed: what is kept goes over in runs, not a character at a
+    // time.
     std::string out;
     out.reserve(text.size());
+    std::size_t run = 0;  // where the run of bytes kept as they are began
     std::size_t i = 0;
+    const auto replace = [&](std::size_t start, char32_t with) {
+        out.append(text, run, start - run);
+        AppendUtf8(out, with);
+        run = i;
+    };
     while (i < text.size()) {
-        // Runs of plain ASCII go over at once: most of a text is made of them.
-        std::size_t run = i;
-        while (run < text.size()) {
-            const auto b = static_cast<unsigned char>(text[run]);
-            if (b >= 0x80 || b == 0x7F || (b < 0x20 && b != '\t' && b != '\n'))
-                break;
-            ++run;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
+            continue;
         }
-        out.append(text, i, run - i);
-        i = run;
-        if (i == text.size())
-            break;
+        // Two bytes, as Cyrillic letters are: well formed, and no C1 control.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+            (b != 0xC2 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
+            i += 2;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t cp = DecodeUtf8(text, i);
+        if (cp == U'\t' || cp == U'\n')
+            continue;
         if (cp == kNoCodePoint || (cp >= 0x80 && cp < 0xA0))
-            AppendUtf8(out, U'\uFFFD');
+            replace(start, U'\uFFFD');
         else if (cp < 0x20)
-            AppendUtf8(out, U'\u2400' + cp);
+            replace(start, U'\u2400' + cp);
         else if (cp == 0x7F)
-            AppendUtf8(out, U'\u2421');
-        else
-            out.append(text, start, i - start);
+            replace(start, U'\u2421');
     }
+    out.append(text, run, text.size() - run);
     return out;
 }
 

@@ -31,9 +31,11 @@ struct DocumentText {
 // under its name, into a private directory of its own removed before it returns). It may take
 // as long as a converter is allowed: it belongs on another thread than a window's, and stops
 // soon after `limits.cancel` becomes true (then its status is Cancelled). Never throws but
-// for lack of memory.
+// for lack of memory. With `plain` false the text is left as it was read, for a caller that
+// shows its beginning before the rest is made plain: PlainDocumentText gives the same made
+// piece by piece, each cut where a character begins, as made whole.
 DocumentText ReadDocumentText(const StoredTexts* texts, const IndexSource& source,
-                              const ExtractLimits& limits = {});
+                              const ExtractLimits& limits = {}, bool plain = true);
 
 // `text` made safe to show as plain text: a byte that does not begin a well-formed UTF-8
 // sequence becomes U+FFFD, and so does a C1 control; the other control characters but tab and

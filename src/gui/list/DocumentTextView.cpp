@@ -44,6 +44,28 @@ std::vector<std::pair<int, int>> Utf16Ranges(std::string_view text,
     return ranges;
 }
 
+QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Where the piece of `utf8` shown at once ends: after the line that passes kFirstPiece bytes,
+// or at a character's start near it when the line goes on much longer.
+constexpr std::size_t kFirstPiece = 32 * 1024;
+std::size_t FirstPieceEnd(std::string_view utf8) {
+    if (utf8.size() <= kFirstPiece)
+        return utf8.size();
+    const std::size_t line = utf8.find('\n', kFirstPiece);
+    if (line != std::string_view::npos && line < 2 * kFirstPiece)
+        return line + 1;
+    std::size_t cut = kFirstPiece;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+// How much of the rest the window's thread takes in at a time: about ten milliseconds' work.
+constexpr qsizetype kRestPiece = 96 * 1024;
+
 }  // namespace
 
 // One request's reading: the thread checks `cancel`; the pane drops answers of another id.
@@ -69,6 +91,9 @@ DocumentTextView::DocumentTextView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_line);
     layout->addWidget(m_text, 1);
 
+    // A zero timer: the window's other events go in between two parts of a long text.
+    m_restTimer.setInterval(0);
+    connect(&m_restTimer, &QTimer::timeout, this, &DocumentTextView::TakeInRest);
     connect(m_text->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &DocumentTextView::DrawVisibleMarks);
     connect(m_text, &QPlainTextEdit::updateRequest, this,
@@ -94,6 +119,11 @@ void DocumentTextView::Clear() {
     m_problem.clear();
     m_marks.clear();
     m_current = 0;
+    m_restTimer.stop();
+    m_rest.clear();
+    m_restAt = 0;
+    m_loaded = 0;
+    m_goPending = false;
     m_drawn = {-1, -1};
     m_text->setExtraSelections({});
     m_text->clear();
@@ -112,19 +142,34 @@ void DocumentTextView::ShowDocument(std::optional<IndexSource> source,
                                        texts = std::move(texts), marks = std::move(marks)] {
         ExtractLimits limits;
         limits.cancel = &reading->cancel;
-        const DocumentText text = ReadDocumentText(texts.get(), source, limits);
+        DocumentText text = ReadDocumentText(texts.get(), source, limits, false);
         if (reading->cancel)
             return;
         const std::optional<Message> problem = DocumentTextMessage(text);
-        const std::string& utf8 = text.extracted.text;
-        QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        const QString line = problem ? AppMessageBox::Text(*problem) : QString();
+        // A screenful first, at once, made plain alone; the rest follows, for the window to
+        // take in by parts.
+        const std::string_view read = text.extracted.text;
+        const std::size_t cut = FirstPieceEnd(read);
+        std::string utf8 = PlainDocumentText(read.substr(0, cut));
         QMetaObject::invokeMethod(
             this,
-            [this, id = reading->id, shown = std::move(shown), line] {
-                OnTextRead(id, shown, line);
+            [this, id = reading->id, first = FromUtf8(utf8),
+             line = problem ? AppMessageBox::Text(*problem) : QString()] {
+                OnTextBegun(id, first, line);
             },
             Qt::QueuedConnection);
+        if (cut < read.size()) {
+            const std::size_t shown = utf8.size();
+            utf8 += PlainDocumentText(read.substr(cut));
+            QMetaObject::invokeMethod(
+                this,
+                [this, id = reading->id, rest = FromUtf8(std::string_view(utf8).substr(shown))] {
+                    OnTextRest(id, rest);
+                },
+                Qt::QueuedConnection);
+        }
+        text.extracted.text.clear();
+        text.extracted.text.shrink_to_fit();
         std::vector<TextMark> found = MarksOf(utf8, marks, &reading->cancel);
         if (reading->cancel)
             return;
@@ -141,16 +186,52 @@ void DocumentTextView::ShowDocument(std::optional<IndexSource> source,
         m_threads.erase(std::remove(m_threads.begin(), m_threads.end(), thread), m_threads.end());
         thread->deleteLater();
     });
-    thread->start(QThread::LowPriority);
+    thread->start();
 }
 
-void DocumentTextView::OnTextRead(quint64 id, const QString& text, const QString& line) {
+void DocumentTextView::OnTextBegun(quint64 id, const QString& first, const QString& line) {
     if (!m_reading || m_reading->id != id)
         return;
     m_problem = line;
-    m_text->setPlainText(text);
+    m_text->setPlainText(first);
+    m_loaded = static_cast<int>(first.size());
     UpdateLine();
     emit TextShown();
+}
+
+void DocumentTextView::OnTextRest(quint64 id, const QString& rest) {
+    if (!m_reading || m_reading->id != id)
+        return;
+    m_rest = rest;
+    m_restAt = 0;
+    m_restTimer.start();
+}
+
+void DocumentTextView::TakeInRest() {
+    qsizetype end = std::min(m_rest.size(), m_restAt + kRestPiece);
+    if (end < m_rest.size() && m_rest.at(end).isLowSurrogate())
+        ++end;  // never between the halves of a pair
+    QTextCursor at(m_text->document());
+    at.movePosition(QTextCursor::End);
+    at.insertText(m_rest.mid(m_restAt, end - m_restAt));
+    m_loaded += static_cast<int>(end - m_restAt);
+    m_restAt = end;
+    if (m_restAt >= m_rest.size()) {
+        m_rest.clear();
+        m_restAt = 0;
+        m_restTimer.stop();
+    }
+    // A mark asked for before its text was there is gone to now that it is.
+    if (m_goPending && MarkLoaded(m_current)) {
+        m_goPending = false;
+        GoToMark(m_current);
+    }
+    m_drawn = {-1, -1};
+    DrawVisibleMarks();
+}
+
+bool DocumentTextView::MarkLoaded(int mark) const {
+    return m_marks[static_cast<std::size_t>(mark)].second <= m_loaded;
 }
 
 void DocumentTextView::OnMarksFound(quint64 id, const Marks& marks) {
@@ -177,6 +258,11 @@ bool DocumentTextView::StepMark(bool forward) {
 
 void DocumentTextView::GoToMark(int mark) {
     m_current = mark;
+    if (!MarkLoaded(mark)) {
+        m_goPending = true;
+        return;
+    }
+    m_goPending = false;
     QTextCursor cursor(m_text->document());
     cursor.setPosition(m_marks[static_cast<std::size_t>(mark)].first);
     m_text->setTextCursor(cursor);
@@ -205,7 +291,7 @@ void DocumentTextView::DrawVisibleMarks() {
     QList<QTextEdit::ExtraSelection> selections;
     auto it = std::lower_bound(m_marks.begin(), m_marks.end(), first,
                                [](const std::pair<int, int>& m, int at) { return m.second < at; });
-    for (; it != m_marks.end() && it->first <= last; ++it) {
+    for (; it != m_marks.end() && it->first <= last && it->second <= m_loaded; ++it) {
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(m_text->document());
         selection.cursor.setPosition(it->first);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -55,7 +56,12 @@ private:
     using Marks = std::vector<std::pair<int, int>>;  // [begin, end) in UTF-16 units
 
     void CancelReading();
-    void OnTextRead(quint64 id, const QString& text, const QString& line);
+    // The text comes as a first screenful, shown at once, and the rest, taken in by parts
+    // (TakeInRest) so that the window keeps answering meanwhile.
+    void OnTextBegun(quint64 id, const QString& first, const QString& line);
+    void OnTextRest(quint64 id, const QString& rest);
+    void TakeInRest();
+    bool MarkLoaded(int mark) const;
     void OnMarksFound(quint64 id, const Marks& marks);
     void GoToMark(int mark);
     // Draws the marks that are in view, the current one as a selection.
@@ -67,6 +73,11 @@ private:
     QString m_problem;  // the line saying why the text is missing or incomplete
     Marks m_marks;
     int m_current = 0;
+    bool m_goPending = false;  // the current mark's text is still to come
+    QString m_rest;            // of the text, what is still to be taken in from m_restAt on
+    qsizetype m_restAt = 0;
+    int m_loaded = 0;  // UTF-16 units of the text in the pane
+    QTimer m_restTimer;
     std::shared_ptr<Reading> m_reading;  // the one whose answers are wanted
     quint64 m_lastId = 0;
     std::vector<QThread*> m_threads;      // every reading's thread not yet finished

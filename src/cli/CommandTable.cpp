@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace nemra::cli {
 
@@ -219,16 +220,19 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
         }
         const std::vector<std::string> words(args.begin() + static_cast<long>(i) + 1, args.end());
         int code = kExitFailure;
-        bool outOfMemory = false;
+        std::string failure;
         try {
             code = RunCommand(*c, words, context);
         } catch (const std::bad_alloc&) {
-            outOfMemory = true;
+            failure = "out of memory";
+        } catch (const std::system_error& e) {
+            // What the system refused a verb that could not do without it (a thread, a lock).
+            failure = PrintableText(e.what());
         }
         if (progress)
             progress->Clear();
-        if (outOfMemory)
-            err << "nemra-cli: out of memory\n";
+        if (!failure.empty())
+            err << "nemra-cli: " << failure << '\n';
         return Finish(code, out, err);
     }
     return UsageHint(err, "nemra-cli", "unknown command " + Quoted(args[i]));

@@ -17,13 +17,13 @@
 #include <xapian.h>
 
 #include "catalog/FileError.h"
-#include "catalog/WorkInParts.h"
 #include "index/ArchiveText.h"
 #include "index/DocumentText.h"
 #include "index/IndexDirectory.h"
 #include "index/IndexSchema.h"
 #include "index/MemoryBudget.h"
 #include "open/TempDirectory.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -53,6 +53,10 @@ Phrase TextWhy(ExtractStatus status) {
 
 }  // namespace
 
+Message DocumentTextThreadRefusedMessage() {
+    return {MessageId::DocumentTextUnread, {PhraseText(Phrase::TextWhyNoThread)}};
+}
+
 std::optional<Message> DocumentTextMessage(const DocumentText& text) {
     const ExtractedText& extracted = text.extracted;
     if (text.notOnDisk)
@@ -87,6 +91,9 @@ Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
             break;
         case DocumentProblem::ViewerNotStarted:
             reason = Phrase::ViewerNotStarted;
+            break;
+        case DocumentProblem::NoDocumentInArchive:
+            reason = Phrase::ArchiveNoDocument;
             break;
     }
     return {MessageId::CannotOpenDocument, {path, PhraseText(reason)}, {}, std::move(details)};

@@ -16,9 +16,10 @@ Message ArchiveFailureMessage(const UnpackFailure& failure);
 
 // Why the desktop could not show a document.
 enum class DocumentProblem {
-    NotOnDisc,         // there is no such file
-    NoApplication,     // no program is registered for its type
-    ViewerNotStarted,  // the program that opens documents could not be started
+    NotOnDisc,            // there is no such file
+    NoApplication,        // no program is registered for its type
+    ViewerNotStarted,     // the program that opens documents could not be started
+    NoDocumentInArchive,  // an archive that holds no document (the page says so)
 };
 // The document at `path` (native, UTF-8) could not be opened; `details` the system's words,
 // if any.
@@ -29,5 +30,7 @@ Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
 // could not be read (why, the extractor's words in the details), was read only in part, or
 // there is none. Nothing when the whole text is there.
 std::optional<Message> DocumentTextMessage(const DocumentText& text);
+// The system refused the thread the text would have been read on.
+Message DocumentTextThreadRefusedMessage();
 
 }  // namespace nemra

@@ -61,6 +61,10 @@ Message IndexThreadRefusedMessage(std::string details) {
     return {MessageId::CannotStartIndexing, {}, {}, std::move(details)};
 }
 
+Message IndexUnreadableMessage(const std::string& shownName, const std::exception& error) {
+    return {MessageId::CannotSearchIndex, {shownName}, {}, error.what()};
+}
+
 Message IndexSearchFailureMessage(const std::string& indexPath, const std::exception& error) {
     if (dynamic_cast<const IndexError*>(&error))
         return {MessageId::IndexProblem, {error.what()}};

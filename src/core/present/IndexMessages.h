@@ -20,5 +20,8 @@ Message IndexBuildFailureMessage(const std::string& indexPath, const std::except
 Message IndexThreadRefusedMessage(std::string details);
 // Searching the index at `indexPath` failed with `error`.
 Message IndexSearchFailureMessage(const std::string& indexPath, const std::exception& error);
+// The same where the index's place is not to be shown (the page of a server): the index is
+// named by `shownName`, and what failed goes into the details.
+Message IndexUnreadableMessage(const std::string& shownName, const std::exception& error);
 
 }  // namespace nemra

@@ -56,6 +56,16 @@ enum class MessageId {
     CannotBuildIndex,     // %1 the index's path
     CannotSearchIndex,    // %1 the index's path
     IndexProblem,         // %1 an IndexError's own words
+    // What the library's server says to a browser besides (ServerMessages.h).
+    NotInCatalog,
+    NoSuchPage,
+    MalformedAddress,
+    AddressTooLong,
+    SearchTooComplex,  // %1 the most words, %2 the most parentheses open at once
+    ReadOnlyLibrary,
+    UnpackingBusy,
+    NoContentIndex,
+    ServerFailure,
     // The text of a document shown beside the list: %1 why it was not read (whole), a
     // Phrase, the extractor's words in the details.
     DocumentTextNotOnDisk,
@@ -125,6 +135,26 @@ enum class Phrase {
     NoTitle,       // the list's column of descriptions when nothing else names it
     ComplexTitle,  // %1 the complex's number
     ResultLine,    // %1 found, %2 examined
+    // Why a document cannot be opened, as the page says.
+    ArchiveNoDocument,
+    // The pages the library's server writes itself: the list of an archive's documents, and
+    // the headings of its answers that are no page of the catalog.
+    ArchiveDocuments,
+    BadRequestHeading,
+    NotFoundHeading,
+    BadMethodHeading,
+    TooLongHeading,
+    BadRangeHeading,
+    BusyHeading,
+    ErrorHeading,
+    // The fixed labels of the search bar and the list, as the window shows them.
+    ComplexesBox,
+    TextSearchBox,
+    SearchCommand,
+    FindNextCommand,
+    FindNextHint,
+    CombineCommand,
+    SnippetColumn,
     // Why a document's text was not read (whole).
     TextWhyTruncated,
     TextWhyUnsupported,
@@ -134,6 +164,7 @@ enum class Phrase {
     TextWhyTimedOut,
     TextWhyEncodingUnknown,
     TextWhyCancelled,
+    TextWhyNoThread,
     MarkPlace,  // %1 the current mark's number, %2 how many there are
 };
 constexpr Phrase kLastPhrase = Phrase::MarkPlace;

@@ -4,9 +4,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 #include <string_view>
 
 #include "desktop/AppMessageBox.h"
@@ -14,6 +14,7 @@
 #include "index/DocumentText.h"
 #include "present/DocumentMessages.h"
 #include "present/Titles.h"
+#include "thread/TryStartThread.h"
 
 namespace nemra {
 
@@ -72,6 +73,7 @@ constexpr qsizetype kRestPiece = 96 * 1024;
 struct DocumentTextView::Reading {
     quint64 id = 0;
     std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};  // its thread has nothing left to do: it may be joined
 };
 
 DocumentTextView::DocumentTextView(QWidget* parent) : QWidget(parent) {
@@ -102,9 +104,9 @@ DocumentTextView::DocumentTextView(QWidget* parent) : QWidget(parent) {
 
 DocumentTextView::~DocumentTextView() {
     CancelReading();
-    for (QThread* thread : m_threads) {
-        thread->wait();
-        delete thread;
+    for (auto& [reading, thread] : m_threads) {
+        reading->cancel = true;
+        thread.join();
     }
 }
 
@@ -138,55 +140,81 @@ void DocumentTextView::ShowDocument(std::optional<IndexSource> source,
     auto reading = std::make_shared<Reading>();
     reading->id = ++m_lastId;
     m_reading = reading;
-    QThread* thread = QThread::create([this, reading, source = std::move(*source),
-                                       texts = std::move(texts), marks = std::move(marks)] {
-        ExtractLimits limits;
-        limits.cancel = &reading->cancel;
-        DocumentText text = ReadDocumentText(texts.get(), source, limits, false);
-        if (reading->cancel)
-            return;
-        const std::optional<Message> problem = DocumentTextMessage(text);
-        // A screenful first, at once, made plain alone; the rest follows, for the window to
-        // take in by parts.
-        const std::string_view read = text.extracted.text;
-        const std::size_t cut = FirstPieceEnd(read);
-        std::string utf8 = PlainDocumentText(read.substr(0, cut));
-        QMetaObject::invokeMethod(
-            this,
-            [this, id = reading->id, first = FromUtf8(utf8),
-             line = problem ? AppMessageBox::Text(*problem) : QString()] {
-                OnTextBegun(id, first, line);
-            },
-            Qt::QueuedConnection);
-        if (cut < read.size()) {
-            const std::size_t shown = utf8.size();
-            utf8 += PlainDocumentText(read.substr(cut));
-            QMetaObject::invokeMethod(
-                this,
-                [this, id = reading->id, rest = FromUtf8(std::string_view(utf8).substr(shown))] {
-                    OnTextRest(id, rest);
-                },
-                Qt::QueuedConnection);
+    std::thread thread = TryStartThread([this, reading, source = std::move(*source),
+                                         texts = std::move(texts), marks = std::move(marks)] {
+        try {
+            Read(*reading, source, texts.get(), marks);
+        } catch (const std::bad_alloc&) {
+            DocumentText failed;
+            failed.extracted = {ExtractStatus::Unreadable, {}, "out of memory"};
+            PostText(reading->id, {}, AppMessageBox::Text(*DocumentTextMessage(failed)));
         }
-        text.extracted.text.clear();
-        text.extracted.text.shrink_to_fit();
-        std::vector<TextMark> found = MarksOf(utf8, marks, &reading->cancel);
-        if (reading->cancel)
-            return;
+        reading->done = true;
+        QMetaObject::invokeMethod(this, &DocumentTextView::JoinEnded, Qt::QueuedConnection);
+    });
+    if (!thread.joinable()) {
+        m_reading.reset();
+        m_problem = AppMessageBox::Text(DocumentTextThreadRefusedMessage());
+        UpdateLine();
+        emit TextShown();
+        return;
+    }
+    m_threads.emplace_back(std::move(reading), std::move(thread));
+}
+
+void DocumentTextView::JoinEnded() {
+    for (auto it = m_threads.begin(); it != m_threads.end();) {
+        if (it->first->done) {
+            it->second.join();
+            it = m_threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DocumentTextView::PostText(quint64 id, QString first, QString line) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, first = std::move(first), line = std::move(line)] {
+            OnTextBegun(id, first, line);
+        },
+        Qt::QueuedConnection);
+}
+
+void DocumentTextView::Read(Reading& reading, const IndexSource& source, const StoredTexts* texts,
+                            const MarkQuery& marks) {
+    ExtractLimits limits;
+    limits.cancel = &reading.cancel;
+    DocumentText text = ReadDocumentText(texts, source, limits, false);
+    if (reading.cancel)
+        return;
+    const std::optional<Message> problem = DocumentTextMessage(text);
+    // A screenful first, at once, made plain alone; the rest follows, for the window to take
+    // in by parts.
+    const std::string_view read = text.extracted.text;
+    const std::size_t cut = FirstPieceEnd(read);
+    std::string utf8 = PlainDocumentText(read.substr(0, cut));
+    PostText(reading.id, FromUtf8(utf8), problem ? AppMessageBox::Text(*problem) : QString());
+    if (cut < read.size()) {
+        const std::size_t shown = utf8.size();
+        utf8 += PlainDocumentText(read.substr(cut));
         QMetaObject::invokeMethod(
             this,
-            [this, id = reading->id, ranges = Utf16Ranges(utf8, found)] {
-                OnMarksFound(id, ranges);
+            [this, id = reading.id, rest = FromUtf8(std::string_view(utf8).substr(shown))] {
+                OnTextRest(id, rest);
             },
             Qt::QueuedConnection);
-    });
-    thread->setObjectName(QStringLiteral("documentText"));
-    m_threads.push_back(thread);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        m_threads.erase(std::remove(m_threads.begin(), m_threads.end(), thread), m_threads.end());
-        thread->deleteLater();
-    });
-    thread->start();
+    }
+    text.extracted.text.clear();
+    text.extracted.text.shrink_to_fit();
+    const std::vector<TextMark> found = MarksOf(utf8, marks, &reading.cancel);
+    if (reading.cancel)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id = reading.id, ranges = Utf16Ranges(utf8, found)] { OnMarksFound(id, ranges); },
+        Qt::QueuedConnection);
 }
 
 void DocumentTextView::OnTextBegun(quint64 id, const QString& first, const QString& line) {

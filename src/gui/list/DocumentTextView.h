@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,6 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QThread;
 
 namespace nemra {
 
@@ -56,6 +56,12 @@ private:
     using Marks = std::vector<std::pair<int, int>>;  // [begin, end) in UTF-16 units
 
     void CancelReading();
+    // The reading itself, on its thread: the text, then its marks, each posted to the pane.
+    void Read(Reading& reading, const IndexSource& source, const StoredTexts* texts,
+              const MarkQuery& marks);
+    void PostText(quint64 id, QString first, QString line);
+    // Joins the threads whose readings have ended.
+    void JoinEnded();
     // The text comes as a first screenful, shown at once, and the rest, taken in by parts
     // (TakeInRest) so that the window keeps answering meanwhile.
     void OnTextBegun(quint64 id, const QString& first, const QString& line);
@@ -80,7 +86,8 @@ private:
     QTimer m_restTimer;
     std::shared_ptr<Reading> m_reading;  // the one whose answers are wanted
     quint64 m_lastId = 0;
-    std::vector<QThread*> m_threads;      // every reading's thread not yet finished
+    // Every reading's thread not yet joined.
+    std::vector<std::pair<std::shared_ptr<Reading>, std::thread>> m_threads;
     std::pair<int, int> m_drawn{-1, -1};  // the range of text whose marks are drawn
 };
 

@@ -132,6 +132,7 @@ struct TextSearch::State {
     std::vector<std::size_t> places;  // of docids[i] in `keys`
     Xapian::MSet emphasis;            // of a query of the positive terms: for the snippets only
     std::vector<std::string> positiveTerms;
+    bool oneTerm = false;  // the positive terms are one term, perhaps repeated
 };
 
 namespace {
@@ -170,18 +171,21 @@ Xapian::MSet EmphasisOf(const Xapian::Database& db, const std::vector<std::strin
 }
 
 // The snippet of a document of `db`; `emphasis` is null when the query has no word to look
-// for.
+// for, `oneTerm` says it looks for one term alone.
 TextSnippet MakeSnippet(const Xapian::Database& db, const Xapian::Stem& stem, Xapian::docid docid,
-                        const Xapian::MSet* emphasis, std::size_t length) {
+                        const Xapian::MSet* emphasis, bool oneTerm, std::size_t length) {
     const Xapian::Document document = db.get_document(docid);
     std::string text = document.get_data();
     if (text.empty())
         text = document.get_value(schema::kDescription);
     if (!emphasis)
         return Beginning(text, length);
-    const std::string marked =
-        emphasis->snippet(text, length, stem, Xapian::MSet::SNIPPET_EXHAUSTIVE,
-                          std::string(1, kStart), std::string(1, kEnd), "…");
+    // Of one word every place is as good as another: the first will do, and reading on through
+    // the whole text for a better one was most of a snippet's time. Of more words or a phrase
+    // the window that holds the most of them is looked for.
+    const unsigned flags = oneTerm ? 0u : unsigned{Xapian::MSet::SNIPPET_EXHAUSTIVE};
+    const std::string marked = emphasis->snippet(text, length, stem, flags, std::string(1, kStart),
+                                                 std::string(1, kEnd), "…");
     return PlainSnippet(marked, kStart, kEnd);
 }
 
@@ -393,6 +397,9 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     if (!textQuery.positiveTerms.empty()) {
         state->emphasis = EmphasisOf(impl.db, textQuery.positiveTerms);
         state->positiveTerms = textQuery.positiveTerms;
+        state->oneTerm = std::all_of(
+            textQuery.positiveTerms.begin(), textQuery.positiveTerms.end(),
+            [&](const std::string& term) { return term == textQuery.positiveTerms.front(); });
     }
     return TextSearch(std::move(state));
 }
@@ -426,7 +433,8 @@ TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
 
 TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
     return MakeSnippet(m_state->index->db, m_state->index->stem, m_state->docids.at(i),
-                       m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis, length);
+                       m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis,
+                       m_state->oneTerm, length);
 }
 
 std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hits,
@@ -455,7 +463,8 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
                     } else {
                         try {
                             snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
-                                                      terms.empty() ? nullptr : &emphasis, length);
+                                                      terms.empty() ? nullptr : &emphasis,
+                                                      m_state->oneTerm, length);
                         } catch (const std::exception&) {
                             // nothing, as Snippet gives
                         }

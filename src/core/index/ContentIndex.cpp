@@ -346,8 +346,16 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     // The weights of a document do not depend on the range it is searched in, so the merged
     // answers are those of one search over the whole.
     const Xapian::docid last = impl.db.get_lastdocid();
-    const std::size_t parts =
+    std::size_t parts =
         std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
+    // A query that can match nothing (a word the index does not hold) is told from the terms'
+    // statistics alone: it is not worth a handle on each of the other threads.
+    if (parts > 1) {
+        Xapian::Enquire estimate(impl.db);
+        estimate.set_query(textQuery.query);
+        if (estimate.get_mset(0, 0).get_matches_upper_bound() == 0)
+            parts = 1;
+    }
     std::vector<std::vector<Hit>> found(parts);
     impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, const Xapian::Stem&,
                                bool current) {

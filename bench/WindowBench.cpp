@@ -1,13 +1,22 @@
 // The window's roads on generated catalogs of 10 000, 100 000 and 1 000 000 files, offscreen:
 // opening a catalog until the window shows it against loading it alone, refilling the tree, a
 // search that lists every file (search, sort, rows and column widths) against the core search
-// alone, and selecting a folder in the tree.
+// alone, and selecting a folder in the tree. Then the text pane on a document of 16 MiB of
+// text, the most the index keeps of one: the time from the selection to its first screen (from
+// the index and from the file), and to its marks found and drawn, with the longest the window's
+// thread was kept from its events meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,11 +25,16 @@
 #include "desktop/BusyCursor.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
+#include "index/ContentIndex.h"
+#include "index/DocumentText.h"
+#include "index/IndexBuilder.h"
 #include "list/CatalogSearch.h"
+#include "list/DocumentTextView.h"
 #include "list/FileListModel.h"
 #include "list/FileListView.h"
 #include "present/Titles.h"
 #include "support/CatalogGenerator.h"
+#include "text/Encoding.h"
 #include "tree/FolderTreeView.h"
 
 namespace {
@@ -184,7 +198,173 @@ void BM_ExpandEveryFolder(benchmark::State& state) {
     state.counters["folders"] = static_cast<double>(window.doc.GetCatalog().folders.size());
 }
 
+// A document of 16 MiB of Russian text in lines of about 70 characters, a form of "нагрузка" in
+// about one word of 40, and the index that holds it.
+struct LargeDocument {
+    IndexSource source;
+    std::unique_ptr<ContentIndex> index;
+    std::shared_ptr<const StoredTexts> texts;
+
+    LargeDocument() {
+        static const char* const kWords[] = {
+            "расчёт",   "конструкций", "кровли",   "снеговая",       "определяется", "по",
+            "весу",     "покрова",     "земли",    "коэффициент",    "перехода",     "здания",
+            "и",        "сооружения",  "нормы",    "проектирования", "бетонных",     "на",
+            "покрытие", "правила",     "ветровая", "воздействия",    "СНиП",         "2.01.07-85"};
+        static const char* const kForms[] = {"нагрузка", "нагрузки", "нагрузкам", "Нагрузку"};
+        std::string text;
+        const std::size_t size = (std::size_t{16} << 20) - 4096;
+        std::uint32_t seed = 1;
+        std::size_t line = 0;
+        while (text.size() < size) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint32_t r = seed >> 8;
+            const char* word = r % 40 == 0 ? kForms[r % 4] : kWords[r % std::size(kWords)];
+            text += word;
+            line += std::strlen(word) + 1;
+            text += line > 70 ? '\n' : ' ';
+            if (line > 70)
+                line = 0;
+        }
+        const std::string dir = Dir().path().toStdString();
+        source.key = "large.txt";
+        source.name = "large.txt";
+        source.nativePath = dir + "/large.txt";
+        source.library = dir;
+        std::FILE* file = std::fopen(source.nativePath.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        const std::string indexPath = dir + "/large.idx";
+        BuildContentIndex(indexPath, {source});
+        std::string error;
+        index = ContentIndex::Open(indexPath, error);
+        texts = std::make_shared<const StoredTexts>(index->Texts());
+    }
+};
+
+LargeDocument& TheLargeDocument() {
+    static LargeDocument document;
+    return document;
+}
+
+// The pane as the window shows it below the list.
+struct TextPane {
+    DocumentTextView view;
+    TextPane() {
+        view.resize(1000, 350);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    // Runs the events until `done`, giving the longest time one round of them took.
+    template <class Done>
+    qint64 RunUntil(const Done& done) {
+        qint64 longest = 0;
+        QElapsedTimer round;
+        while (!done()) {
+            round.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, round.nsecsElapsed());
+        }
+        return longest;
+    }
+};
+
+// Its parts off the window's thread: the text read (from the index or the file), and the marks
+// found in it.
+void BM_DocumentTextRead(benchmark::State& state) {
+    LargeDocument& document = TheLargeDocument();
+    const bool fromIndex = state.range(0) != 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ReadDocumentText(fromIndex ? document.texts.get() : nullptr, document.source));
+    }
+    state.SetLabel(fromIndex ? "from the index" : "from the file");
+}
+void BM_DocumentTextFindMarks(benchmark::State& state) {
+    LargeDocument& document = TheLargeDocument();
+    const bool content = state.range(0) != 0;
+    const MarkQuery marks = content
+                                ? ContentMarkQuery(Utf8ToCp1251("нагрузка \"снеговая нагрузка\""))
+                                : CatalogMarkQuery(Utf8ToCp1251("нагруз"));
+    const std::string text = ReadDocumentText(document.texts.get(), document.source).extracted.text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarksOf(text, marks));
+    state.SetLabel(content ? "content search" : "catalog search");
+}
+
+// From the selection to the first screen painted, the text from the index or from the file.
+void BM_DocumentTextFirstScreen(benchmark::State& state) {
+    LargeDocument& document = TheLargeDocument();
+    const bool fromIndex = state.range(0) != 0;
+    TextPane pane;
+    auto* edit = pane.view.findChild<QPlainTextEdit*>(QStringLiteral("documentText"));
+    for (auto _ : state) {
+        bool shown = false;
+        bool done = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&pane.view, &DocumentTextView::TextShown, [&] { shown = true; });
+        const QMetaObject::Connection d =
+            QObject::connect(&pane.view, &DocumentTextView::MarksShown, [&] { done = true; });
+        pane.view.ShowDocument(document.source, fromIndex ? document.texts : nullptr, {});
+        pane.RunUntil([&] { return shown; });
+        edit->viewport()->repaint();
+        state.PauseTiming();
+        // The next selection comes to a pane that has done with this one.
+        pane.RunUntil([&] { return done; });
+        QObject::disconnect(c);
+        QObject::disconnect(d);
+        pane.view.Clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(fromIndex ? "from the index" : "from the file");
+}
+
+// From the selection to every mark found, the pane at the first with the marks in view
+// drawn; "longest_ms" is the longest the window's thread went without looking at its events.
+void BM_DocumentTextMarks(benchmark::State& state) {
+    LargeDocument& document = TheLargeDocument();
+    const bool content = state.range(0) != 0;
+    const MarkQuery marks = content
+                                ? ContentMarkQuery(Utf8ToCp1251("нагрузка \"снеговая нагрузка\""))
+                                : CatalogMarkQuery(Utf8ToCp1251("нагруз"));
+    TextPane pane;
+    qint64 longest = 0;
+    int count = 0;
+    for (auto _ : state) {
+        bool found = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&pane.view, &DocumentTextView::MarksShown, [&] { found = true; });
+        pane.view.ShowDocument(document.source, document.texts, marks);
+        longest = std::max(longest, pane.RunUntil([&] { return found; }));
+        QObject::disconnect(c);
+        count = pane.view.MarkCount();
+        state.PauseTiming();
+        pane.view.Clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = count;
+    state.counters["longest_ms"] = static_cast<double>(longest) / 1e6;
+    state.SetLabel(content ? "content search" : "catalog search");
+}
+
 }  // namespace
+
+BENCHMARK(BM_DocumentTextRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentTextFindMarks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentTextFirstScreen)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_DocumentTextMarks)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 #define NEMRA_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LoadCatalog) NEMRA_SIZES;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the window for the README, taken under Xvfb on the demo catalog:
-# docs/file-dialog.png, docs/main-window.png, docs/search-result.png, docs/content-search.png
-# and docs/failed-open.png.
+# docs/file-dialog.png, docs/main-window.png, docs/search-result.png, docs/content-search.png,
+# docs/document-text.png and docs/failed-open.png.
 # The program is started in /media without a catalog, as from a desktop menu, and shows the
 # library as /media/cdrom (where a disc would be), so no build directory appears in them.
 # Usage: scripts/screenshots.sh [BUILD-DIR]

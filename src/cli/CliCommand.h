@@ -34,6 +34,9 @@ constexpr int kExitUsage = 2;
 struct CliOption {
     std::string_view name;  // "--recursive"
     std::string_view help;
+    // A short form ("-r"), given as a word of its own: a single "-" otherwise starts a query,
+    // and no query is as short as two characters.
+    std::string_view shortName = {};
 };
 
 // The words after the verb: the options it knows, and the rest in order. After "--" every

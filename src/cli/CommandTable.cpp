@@ -75,10 +75,15 @@ void PrintCommandHelp(const CliCommand& command, std::ostream& out) {
     std::vector<CliOption> options = command.Options();
     options.push_back({"--help", "print this help and exit"});
     std::size_t width = 0;
+    const auto shown = [](const CliOption& o) {
+        return o.shortName.empty() ? std::string(o.name)
+                                   : std::string(o.shortName) + ", " + std::string(o.name);
+    };
     for (const CliOption& o : options)
-        width = std::max(width, o.name.size());
+        width = std::max(width, shown(o).size());
     for (const CliOption& o : options) {
-        out << "  " << o.name << std::string(width - o.name.size() + 2, ' ') << o.help << '\n';
+        const std::string name = shown(o);
+        out << "  " << name << std::string(width - name.size() + 2, ' ') << o.help << '\n';
     }
 }
 
@@ -134,7 +139,12 @@ int RunCommand(CliCommand& command, const std::vector<std::string>& words, CliCo
     std::optional<std::string> unknown;
     bool optionsEnd = false;
     for (const std::string& word : words) {
-        if (optionsEnd || word.rfind("--", 0) != 0) {
+        const auto shortForm = std::find_if(known.begin(), known.end(), [&](const CliOption& o) {
+            return !o.shortName.empty() && o.shortName == word;
+        });
+        if (!optionsEnd && shortForm != known.end()) {
+            args.options.emplace_back(shortForm->name);
+        } else if (optionsEnd || word.rfind("--", 0) != 0) {
             args.positional.push_back(word);
         } else if (word == "--") {
             optionsEnd = true;

@@ -1,5 +1,6 @@
 #include "cli/SearchCommand.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,8 +66,11 @@ void PrintPaths(const CatalogSearchResult& result, std::ostream& out) {
                  });
 }
 
+// Snippets are made this many at a time, on the index's threads, and printed as they come.
+constexpr std::size_t kSnippetBatch = 64;
+
 int SearchText(const std::string& catalogPath, const Catalog& catalog, const std::string& text,
-               CliContext& context) {
+               bool filesOnly, CliContext& context) {
     const std::string indexPath = ContentIndexPath(catalogPath);
     std::string error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
@@ -87,9 +91,23 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
         context.err << PrintableText(e.what()) << '\n';
         return kExitFailure;
     }
-    for (const TextMatch& match : result->matches) {
-        context.out << LibraryPath(*match.ref.folder, match.ref.File()->Name()) << '\t'
-                    << PrintableText(result->search.Snippet(match.hit).text) << '\n';
+    const std::vector<TextMatch>& matches = result->matches;
+    std::vector<std::size_t> hits;
+    for (std::size_t begin = 0; begin < matches.size(); begin += kSnippetBatch) {
+        const std::size_t end = std::min(matches.size(), begin + kSnippetBatch);
+        std::vector<TextSnippet> snippets;
+        if (!filesOnly) {
+            hits.clear();
+            for (std::size_t i = begin; i < end; ++i)
+                hits.push_back(matches[i].hit);
+            snippets = result->search.Snippets(hits);
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            context.out << LibraryPath(*matches[i].ref.folder, matches[i].ref.File()->Name());
+            if (!filesOnly)
+                context.out << '\t' << PrintableText(snippets[i - begin].text);
+            context.out << '\n';
+        }
     }
     context.out << ResultLine(result->matches.size(), result->documents) << '\n';
     if (result->matches.empty())
@@ -112,7 +130,7 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
     if (!LoadCatalogOrReport(args[0], catalog, context))
         return kExitFailure;
     if (arguments.Has("--text"))
-        return SearchText(args[0], catalog, text, context);
+        return SearchText(args[0], catalog, text, arguments.Has("--files-only"), context);
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     PrintPaths(*result, context.out);

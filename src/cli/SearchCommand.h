@@ -12,11 +12,12 @@ namespace nemra::cli {
 // With --text the query goes to the content index instead (nemra-cli index): the files whose
 // text, name or description holds the words (in any of their forms), best first, each as its
 // path, a tab and a snippet of its text around the match; the count is of the documents in the
-// index. Without an index it says how to build one and exits 1.
+// index; with -l (--files-only) the paths alone. Without an index it says how to build one and
+// exits 1.
 class SearchCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "search"; }
-    std::string_view Synopsis() const override { return "CATALOG QUERY [--text]"; }
+    std::string_view Synopsis() const override { return "CATALOG QUERY [--text [-l]]"; }
     std::string_view Summary() const override { return "list the files that match a query"; }
     std::string_view Details() const override {
         return "Prints the path below the library of every file whose name or description\n"
@@ -26,10 +27,12 @@ public:
                "With --text, searches the documents' text in the content index built by\n"
                "'nemra-cli index CATALOG': a word matches its forms (кровля: кровли,\n"
                "кровлей), a phrase its words in order. Prints the best matches first, each\n"
-               "with a tab and a snippet of its text, then the count of the index.\n";
+               "with a tab and a snippet of its text, then the count of the index; with\n"
+               "-l, the paths alone.\n";
     }
     std::vector<CliOption> Options() const override {
-        return {{"--text", "search the documents' text in the content index"}};
+        return {{"--text", "search the documents' text in the content index"},
+                {"--files-only", "with --text, print the paths alone, no snippets", "-l"}};
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

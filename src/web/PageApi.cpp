@@ -5,14 +5,19 @@
 
 #include "catalog/CatalogListing.h"
 #include "index/CatalogTextSearch.h"
+#include "index/ContentIndex.h"
+#include "index/DocumentText.h"
 #include "index/IndexError.h"
+#include "index/IndexSource.h"
 #include "index/NextTextMatch.h"
+#include "index/TextMarks.h"
 #include "list/CatalogSearch.h"
 #include "list/FileImage.h"
 #include "list/FilesOfComplex.h"
 #include "list/NextMatch.h"
 #include "list/RowOrder.h"
 #include "list/SearchText.h"
+#include "present/DocumentMessages.h"
 #include "present/IndexMessages.h"
 #include "present/NextMatchStart.h"
 #include "present/SearchMessages.h"
@@ -461,6 +466,40 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
     }
     out.EndObject();
     return std::make_shared<const std::string>(out.Take());
+}
+
+HttpResponse PageApi::Text(const Library& library, const Route& route) {
+    CatalogFolder* folder = nullptr;
+    const CatalogFile* file = nullptr;
+    if (!FindFile(library.GetCatalog(), route.path.names, folder, file))
+        return ErrorResponse(404, NotInCatalogMessage(), true);
+    const std::optional<IndexSource> source = IndexSourceOf(library.GetCatalog(), *folder, *file);
+    if (!source)
+        return ErrorResponse(404, NotInCatalogMessage(), true);
+    std::optional<StoredTexts> texts;
+    if (library.HasIndex()) {
+        try {
+            // The texts read through handles of their own: the lease is given back at once.
+            texts = library.LeaseIndex().Index().Texts();
+        } catch (const IndexError&) {
+            // the file is read instead
+        }
+    }
+    const DocumentText text = ReadDocumentText(texts ? &*texts : nullptr, *source);
+    MarkQuery marks;
+    if (const std::optional<std::string> searched = CheckedText(route))
+        marks = route.text ? ContentMarkQuery(*searched) : CatalogMarkQuery(*searched);
+    TextSnippet marked{text.extracted.text, {}};
+    for (const TextMark& mark : MarksOf(marked.text, marks))
+        marked.emphasis.emplace_back(mark.begin, mark.end);
+    const std::optional<Message> problem = DocumentTextMessage(text);
+    JsonWriter out;
+    out.BeginObject().Key("pieces");
+    WriteSnippet(out, marked);
+    out.Key("marks").Number(static_cast<std::int64_t>(marked.emphasis.size()));
+    out.Key("line").String(problem ? PageText(*problem) : std::string());
+    out.EndObject();
+    return JsonResponse(200, out.Take());
 }
 
 }  // namespace nemra::web

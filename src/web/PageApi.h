@@ -22,6 +22,11 @@ public:
     static HttpResponse Complex(const Library& library, int number);
     static HttpResponse Search(const Library& library, const Route& route);
     static HttpResponse Next(const Library& library, const Route& route);
+    // A document's text as the window's text pane shows it, from the index or the file, with
+    // the marks of the route's search: {"pieces": [[text, marked], ...], "marks": N, "line":
+    // why the text is missing or incomplete, or ""}. One request, which may take as long as a
+    // document's reading.
+    static HttpResponse Text(const Library& library, const Route& route);
 
     // The key under which the library's cache keeps the answer to a route; none for a route
     // whose answer is not kept (or is an error).

@@ -51,6 +51,7 @@ std::string FillPage() {
         {"{{combine}}", PhraseText(Phrase::CombineCommand)},
         {"{{description}}", EmptyListTitle()},
         {"{{snippet}}", PhraseText(Phrase::SnippetColumn)},
+        {"{{markPlace}}", PhraseText(Phrase::MarkPlace, {"%1", "%2"})},
     };
     for (const auto& [field, text] : fields)
         html = ReplaceAll(std::move(html), field, EscapeHtml(text));
@@ -106,6 +107,7 @@ RequestHandler::RequestHandler(LibraryHolder& holder, const MimeDatabase& mime, 
 bool RequestHandler::MayTakeLong(const Route& route) const {
     switch (route.kind) {
         case RouteKind::Document:
+        case RouteKind::ApiText:
             return true;
         case RouteKind::ApiSearch:
         case RouteKind::ApiNext:
@@ -184,6 +186,8 @@ HttpResponse RequestHandler::Answer(const HttpRequest& request, const Route& rou
             return PageApi::Search(*library, route);
         case RouteKind::ApiNext:
             return PageApi::Next(*library, route);
+        case RouteKind::ApiText:
+            return PageApi::Text(*library, route);
         case RouteKind::Document: {
             CatalogFolder* folder = nullptr;
             const CatalogFile* file = nullptr;

@@ -260,6 +260,19 @@ Route RouteRequest(const HttpRequest& request) {
         }
         return r;
     }
+    if (const auto rest = Below(path, "/api/text")) {
+        Route r = withPath(RouteKind::ApiText, *rest);
+        if (r.kind != RouteKind::ApiText)
+            return r;
+        if (r.path.folder || r.path.names.empty())
+            return Refuse(Refusal::NotFound);
+        // Without a search text nothing is marked.
+        if (Argument(request, "q")) {
+            if (const auto refusal = ReadSearch(request, false, r))
+                return Refuse(*refusal);
+        }
+        return r;
+    }
     if (const auto rest = Below(path, "/doc")) {
         Route r = withPath(RouteKind::Document, *rest);
         if (r.kind != RouteKind::Document)

@@ -28,6 +28,7 @@ enum class RouteKind {
     ApiComplex,    // "/api/complex/N": the files of a complex
     ApiSearch,     // "/api/search?q=…[&text=1][&from=N][&count=N]"
     ApiNext,       // "/api/next?q=…[&text=1][&after=PATH]"
+    ApiText,       // "/api/text/PATH[?q=…[&text=1]]": a document's text, the search's marks
     Document,      // "/doc/PATH[?entry=N]": the document itself
     Refused,       // answered with `status` and the message of `refusal`
 };
@@ -57,10 +58,10 @@ struct Route {
     int status = 404;
     Refusal refusal = Refusal::NotFound;
     PageView view = PageView::Folder;
-    AddressPath path;  // Page (folder or file), ApiFolder, Document
+    AddressPath path;  // Page (folder or file), ApiFolder, ApiText, Document
     std::string asset;
     int complex = 0;    // Page (complex), ApiComplex
-    std::string query;  // the search text, UTF-8, as typed (Page, ApiSearch, ApiNext)
+    std::string query;  // the search text, UTF-8, as typed (Page, ApiSearch, ApiNext, ApiText)
     bool text = false;  // content search
     std::size_t from = 0;
     std::size_t count = 0;  // 0: the default page size

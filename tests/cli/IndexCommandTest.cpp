@@ -72,6 +72,47 @@ TEST_F(IndexVerb, SearchTextPrintsPathsSnippetsAndTheCount) {
     EXPECT_EQ(err.str(), "Попробуйте поискать что-нибудь более разумное\n");
 }
 
+// More matches than a batch of snippets: each line keeps its own snippet, in the order of the
+// matches, and -l or --files-only prints the same paths alone.
+TEST_F(IndexVerb, SearchTextPrintsSnippetsInBatchesOrPathsAlone) {
+    Catalog c;
+    CatalogFolder* many = c.FindOrCreateFolder(W("Много"));
+    std::filesystem::create_directory(dir.File("Много"));
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "d" + std::to_string(1000 + i) + ".txt";
+        // Short enough for the snippet to be the whole text.
+        std::string text = "документ " + std::to_string(1000 + i) + ":";
+        for (int k = 0; k <= i % 10; ++k)
+            text += " кровля";
+        TempDir::Write(dir.File("Много/" + name), text);
+        many->AddFile(name);
+    }
+    c.RebuildFolders();
+    const std::string path = dir.File("many.nm");
+    SaveCatalog(static_cast<const Catalog&>(c), path);
+    ASSERT_EQ(Run({"index", path}), kExitOk) << err.str();
+
+    ASSERT_EQ(Run({"search", path, "кровля", "--text"}), kExitOk) << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::string paths;
+    int count = 0;
+    while (std::getline(lines, line) && line.rfind("Найдено", 0) != 0) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string file = line.substr(0, tab);
+        // The snippet begins with the document's own number.
+        EXPECT_EQ(line.substr(tab + 1, 21), "документ " + file.substr(file.size() - 8, 4)) << line;
+        paths += file + "\n";
+        ++count;
+    }
+    EXPECT_EQ(count, 150);
+    for (const char* option : {"-l", "--files-only"}) {
+        ASSERT_EQ(Run({"search", path, "кровля", "--text", option}), kExitOk) << err.str();
+        EXPECT_EQ(out.str(), paths + "Найдено 150 из 150\n") << option;
+    }
+}
+
 TEST_F(IndexVerb, SearchTextWithoutAnIndexSaysHowToBuildOne) {
     EXPECT_EQ(Run({"search", catalog, "кровля", "--text"}), kExitFailure);
     EXPECT_EQ(out.str(), "");

@@ -212,6 +212,37 @@ TEST_F(ContentIndexTest, SnippetsArePlainTextWithTheMatchesMarked) {
     EXPECT_EQ(marked, (std::vector<std::string>{"кровля", "кровли"}));
 }
 
+// A snippet is made around a match however far into its text the match lies: a word alone
+// at its first place (there is no better), words and a phrase where they stand together.
+TEST_F(ContentIndexTest, SnippetsFindTheirMatchesFarIntoTheText) {
+    std::string filler;
+    for (int i = 0; i < 400; ++i)
+        filler += "Прочий текст документа без искомых слов. ";
+    Add("far.txt", filler + "Здесь кровля. " + filler + "Снеговая нагрузка на кровлю. " + filler);
+    Build();
+    std::string error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << error;
+    const struct {
+        const char* query;
+        std::vector<std::string> marked;
+    } cases[] = {
+        {"кровля", {"кровля"}},
+        {"кровля -бетон", {"кровля"}},
+        {"\"снеговая нагрузка\" кровля", {"Снеговая", "нагрузка", "кровлю"}},
+    };
+    for (const auto& c : cases) {
+        std::optional<CatalogTextSearchResult> result =
+            SearchCatalogText(catalog, *index, W(c.query));
+        ASSERT_EQ(result->matches.size(), 1u) << c.query;
+        const TextSnippet snippet = result->search.Snippet(result->matches[0].hit);
+        std::vector<std::string> marked;
+        for (const auto& [begin, end] : snippet.emphasis)
+            marked.push_back(snippet.text.substr(begin, end - begin));
+        EXPECT_EQ(marked, c.marked) << c.query << ": " << snippet.text;
+    }
+}
+
 // A search cut into ranges of documents on several threads, and snippets made on several,
 // give exactly what one thread gives: the same documents in the same order, the same snippets.
 TEST_F(ContentIndexTest, ThreadsChangeNoAnswer) {

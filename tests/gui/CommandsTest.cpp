@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -69,6 +71,21 @@ void Type(GuiFixture& f, const QString& text) {
 void ExpectDialog(const char* name, const char* parent) {
     QTRY_COMPARE(g_dialog.name, QString(name));
     QCOMPARE(g_dialog.parent, QString(parent));
+}
+
+// The text pane shown, z.txt of C on disk and selected after a search for its word.
+void SelectMarkedText(GuiFixture& f) {
+    f.WriteFile("C/z.txt", "кровля и кровля");
+    if (!f.Action("actionDocumentText")->isChecked())
+        f.Action("actionDocumentText")->trigger();
+    Type(f, "кровля");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    FocusRow(f, "C", "z.txt");
+    QTRY_COMPARE(Child<QLabel>(*f.Window(), "documentTextLine")->text(), QString("1 из 2"));
+}
+
+QString TextLine(GuiFixture& f) {
+    return Child<QLabel>(*f.Window(), "documentTextLine")->text();
 }
 
 void ExpectMessage(GuiFixture& f, const QString& start) {
@@ -167,6 +184,27 @@ const std::vector<Command>& Commands() {
         {"search", false, nullptr, QKeySequence(Qt::Key_Return), "searchButton",
          [](GuiFixture& f) { Type(f, "кровля"); },
          [](GuiFixture& f) { QCOMPARE(f.ListTitle(), QString("Найдено 4 из 13")); }},
+        {"show the document's text", false, "actionDocumentText", QKeySequence(Qt::Key_F3), nullptr,
+         [](GuiFixture& f) {
+             f.WriteFile("C/z.txt", "кровля");
+             if (f.Action("actionDocumentText")->isChecked())
+                 f.Action("actionDocumentText")->trigger();
+             FocusRow(f, "C", "z.txt");
+         },
+         [](GuiFixture& f) {
+             QTRY_COMPARE(Child<QPlainTextEdit>(*f.Window(), "documentText")->toPlainText(),
+                          QString("кровля"));
+         }},
+        {"next mark", false, "actionNextMark", QKeySequence(Qt::Key_F4), nullptr, SelectMarkedText,
+         [](GuiFixture& f) { QCOMPARE(TextLine(f), QString("2 из 2")); }},
+        {"previous mark", false, "actionPreviousMark", QKeySequence(Qt::SHIFT | Qt::Key_F4),
+         nullptr,
+         [](GuiFixture& f) {
+             SelectMarkedText(f);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+             QCOMPARE(TextLine(f), QString("2 из 2"));
+         },
+         [](GuiFixture& f) { QCOMPARE(TextLine(f), QString("1 из 2")); }},
         {"combine", false, nullptr, QKeySequence(), "combineButton",
          [](GuiFixture& f) {
              Type(f, "кровля");
@@ -253,7 +291,9 @@ private slots:
                 "каталог | Прочитать категории... | Индексировать тексты | - | Открыть файл... | "
                 "Сохранить файл как...");
         }
-        expected.append("&View: Поиск\tCtrl-F | Посмотреть...\tEnter");
+        expected.append(
+            "&View: Поиск\tCtrl-F | Посмотреть...\tEnter | - | Текст документа\tF3 | "
+            "Следующее совпадение\tF4 | Предыдущее совпадение\tShift-F4");
         expected.append("&Help: &О программе...");
         QCOMPARE(menus, expected);
     }

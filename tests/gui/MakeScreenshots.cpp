@@ -1,7 +1,8 @@
 // Starts the window as a user does from the desktop menu, somewhere without a catalog, and
 // saves pictures of it: the file dialog that asks for the catalog, the main window with a
 // folder selected, a search result, a search in the documents' text (when the catalog has a
-// content index beside it), and the message for a document that is not on the disc.
+// content index beside it) and the text of its best match below the list, and the message
+// for a document that is not on the disc.
 // The library is given as LIBRARY-DIR, which need not exist (a neutral path such as
 // /media/cdrom). Run under a real X server (Xvfb) for the README's pictures:
 //   nemra OUT-DIR LIBRARY-DIR CATALOG SEARCH-TEXT TEXT-SEARCH
@@ -104,8 +105,19 @@ int main(int argc, char* argv[]) {
         frame->GetSearchBar()->SearchBox()->setEditText(textSearch);
         search->trigger();
     });
+    QAction* documentText = frame->findChild<QAction*>(QStringLiteral("actionDocumentText"));
     QTimer::singleShot(3500, frame, [&] {
         Save(frame, out + QStringLiteral("/content-search.png"));
+        // The best match's text below the list, from the index, its words marked.
+        frame->resize(1000, 720);
+        documentText->trigger();
+        frame->FileList()->SelectRow(0);
+        frame->FileList()->setFocus();
+    });
+    QTimer::singleShot(4500, frame, [&] {
+        Save(frame, out + QStringLiteral("/document-text.png"));
+        documentText->trigger();
+        frame->resize(1000, 520);
         frame->GetSearchBar()->TextSearchBox()->setChecked(false);
         // A plain document (no archive): the library is not where the catalog says, so it
         // is not on the disc.

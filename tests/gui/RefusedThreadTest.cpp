@@ -1,6 +1,7 @@
 // The window on a system that gives no new thread (run with a library before the C library
 // that refuses every one): the build of the content index, which the window waits for on a
-// thread of its own, is not begun, and the window says so and goes on.
+// thread of its own, is not begun, and the window says so and goes on; so does the text pane,
+// which reads a document's text on a thread of its own.
 //
 // A program of its own rather than a Qt Test: Qt Test watches every test from a thread, which
 // such a system does not give either. It exits 0 when the window behaved.
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -87,6 +89,14 @@ int main(int argc, char* argv[]) {
     edit->setText(QStringLiteral("кровля"));
     window->findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
     Check(window->FileList()->Model()->rowCount() == 1, "the search lists the file");
+
+    // The text pane cannot read on a thread of its own: its line says why.
+    window->findChild<QAction*>(QStringLiteral("actionDocumentText"))->trigger();
+    window->FileList()->SelectRow(0);
+    Check(window->findChild<QLabel*>(QStringLiteral("documentTextLine"))->text() ==
+              QStringLiteral("Текст документа не прочитан: система не даёт программе "
+                             "запустить ещё один поток."),
+          "the text pane says it has no thread");
 
     window->GetDocument()->SetModified(false);
     window->close();

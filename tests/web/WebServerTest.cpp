@@ -323,6 +323,52 @@ TEST_F(WebServerTest, ServesAContentIndexBuiltWhileItRuns) {
               std::string::npos);
 }
 
+// A document's text in one answer, as plain runs and marked runs, marked for a catalog search
+// (parts of words) or a content search (the forms of a word), or the line saying why it has
+// none; markup in it is text like any other.
+TEST_F(WebServerTest, GivesADocumentsTextWithTheSearchsMarks) {
+    std::ofstream(library + "/Нормы/text.txt") << "Кровля и <b>кровли</b>.";
+    Catalog c;
+    LoadCatalog(catalogPath, c);
+    c.FindOrCreateFolder(Utf8ToCp1251("Нормы"))->AddFile("text.txt");
+    c.RebuildFolders();
+    WriteCatalog(c);
+    ASSERT_EQ(holder->Check(true), LibraryHolder::Outcome::Reloaded);
+    const std::string text = std::string("/api/text/") + kNorms + "/text.txt";
+    const std::string krovl = "%D0%BA%D1%80%D0%BE%D0%B2%D0%BB";  // "кровл"
+    const struct {
+        std::string target;
+        int status;
+        std::string holds;
+    } cases[] = {
+        {text, 200, "\"marks\":0"},
+        {text + "?q=" + krovl, 200, "\"marks\":2"},
+        {text + "?q=" + krovl, 200, "[\"\u041a\u0440\u043e\u0432\u043b\",true]"},
+        // The forms of the word, "кровля" and "кровли", as the index would match them.
+        {text + "?q=" + krovl + "%D1%8F&text=1", 200, "[\"кровли\",true]"},
+        {text + "?q=" + krovl + "%D1%8F&text=1", 200, "\"marks\":2,\"line\":\"\""},
+        {std::string("/api/text/") + kNorms + "/absent.doc", 200,
+         "Этого файла нет на диске, и его текста нет в индексе."},
+        {std::string("/api/text/") + kNorms + "/", 404, ""},
+        {"/api/text/nothing.txt", 404, "нет"},
+        {text + "?q=%00", 400, "Адрес записан неверно."},
+    };
+    for (const auto& row : cases) {
+        const Reply reply = Get(row.target);
+        EXPECT_EQ(reply.status, row.status) << row.target;
+        EXPECT_NE(reply.body.find(row.holds), std::string::npos)
+            << row.target << ": " << reply.body;
+    }
+    // The index's copy when it holds the document, even with the file gone.
+    BuildContentIndex(ContentIndexPath(catalogPath),
+                      CollectIndexSources(holder->Current()->GetCatalog()));
+    EXPECT_EQ(holder->Check(), LibraryHolder::Outcome::Waiting);
+    EXPECT_EQ(holder->Check(), LibraryHolder::Outcome::Reloaded);
+    std::filesystem::remove(library + "/Нормы/text.txt");
+    const Reply reply = Get(text + "?q=" + krovl + "%D1%8F&text=1");
+    EXPECT_NE(reply.body.find("\"marks\":2,\"line\":\"\""), std::string::npos) << reply.body;
+}
+
 TEST_F(WebServerTest, RequestsInFlightFinishWhileTheCatalogIsReplaced) {
     Catalog c;
     c.FindOrCreateFolder(Utf8ToCp1251("Нормы"))->AddFile("only.doc");

@@ -178,6 +178,33 @@ class PageTest(unittest.TestCase):
         self.assertTrue(all(b.get_attribute("textContent").lower().startswith("нагрузк")
                             for b in bold))
 
+    def test_shows_the_selected_documents_text_with_its_marks(self):
+        self.open("/")
+        box = self.find("#text-box")
+        wait(self.driver, lambda: box.is_enabled())
+        box.click()
+        self.search("нагрузка")
+        wait(self.driver, lambda: self.title().startswith("Найдено "))
+        self.find("#list").click()
+        self.driver.switch_to.active_element.send_keys(Keys.HOME, Keys.F3)
+        line = self.find("#doc-text-line")
+        wait(self.driver, lambda: line.text.startswith("1 из "))
+        marks = self.driver.find_elements(By.CSS_SELECTOR, "#doc-text-body mark")
+        self.assertEqual(line.text, "1 из %d" % len(marks))
+        self.assertTrue(all(m.get_attribute("textContent").lower().startswith("нагрузк")
+                            for m in marks))
+        # Plain text: the document's text holds no element but the marks.
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#doc-text-body :not(mark)"),
+                         [])
+        # F4 and Shift+F4 step through the marks and stop at the first.
+        self.driver.switch_to.active_element.send_keys(Keys.F4)
+        wait(self.driver, lambda: line.text.startswith("2 из "))
+        self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.F4)
+        self.driver.switch_to.active_element.send_keys(Keys.SHIFT, Keys.F4)
+        wait(self.driver, lambda: line.text.startswith("1 из "))
+        self.driver.switch_to.active_element.send_keys(Keys.F3)
+        wait(self.driver, lambda: not self.find("#doc-text").is_displayed())
+
     def test_opens_a_plain_and_an_archived_document(self):
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})

@@ -54,7 +54,7 @@ ExtractedText Failure(ExtractStatus status, std::string reason) {
 }  // namespace
 
 ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& limits,
-                          TempDirectory& temp, std::uint64_t maxEntryBytes) {
+                          TempDirectory& temp, std::uint64_t maxEntryBytes, ArchiveTextForm form) {
     RarArchive archive;
     const int opened = archive.Open(archivePath);
     if (opened != kRarSuccess) {
@@ -96,6 +96,15 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
                               " bytes, larger than an entry may be";
             break;
         }
+        const std::string heading =
+            form == ArchiveTextForm::Headed ? "[" + relative + "]\n\n" : std::string();
+        if (result.text.size() + heading.size() >= limits.maxTextBytes) {
+            // Not even the heading fits: neither it nor the text it would head is kept.
+            archive.Skip();
+            truncated = true;
+            truncatedReason = relative + ": the text reached the bound";
+            break;
+        }
         if (!temp.Make())
             return Failure(ExtractStatus::Unreadable, "cannot make the temporary directory");
         if (temp.Path().size() + relative.size() >= PATH_MAX) {
@@ -116,7 +125,7 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
                 break;
             }
             ExtractLimits entryLimits = limits;
-            entryLimits.maxTextBytes = limits.maxTextBytes - result.text.size();
+            entryLimits.maxTextBytes = limits.maxTextBytes - result.text.size() - heading.size();
             entryLimits.childTimeLimit = std::min(limits.childTimeLimit, left);
             // Read through the directory that is held open, never through its name.
             text = ExtractText(temp.Descriptor(), relative, entryLimits);
@@ -127,6 +136,7 @@ ExtractedText ArchiveText(const std::string& archivePath, const ExtractLimits& l
         if (text.status == ExtractStatus::Unsupported)
             continue;
         anyKnown = true;
+        result.text += heading;
         if (!text.text.empty()) {
             result.text += text.text;
             if (result.text.size() + 2 <= limits.maxTextBytes)

@@ -87,6 +87,17 @@ struct ContentIndex::Impl {
         });
     }
 
+    // Runs work(database) with a handle no other thread is using, brought to the index's
+    // latest state. Safe on any thread.
+    template <class Work>
+    auto WithOwnHandle(const Work& work) {
+        std::unique_ptr<Reader> reader = Borrow();
+        Reopen(reader->db);
+        auto result = work(reader->db);
+        GiveBack(std::move(reader));
+        return result;
+    }
+
 private:
     struct Reader {
         Xapian::Database db;
@@ -121,6 +132,7 @@ struct TextSearch::State {
     std::vector<std::size_t> places;  // of docids[i] in `keys`
     Xapian::MSet emphasis;            // of a query of the positive terms: for the snippets only
     std::vector<std::string> positiveTerms;
+    bool oneTerm = false;  // the positive terms are one term, perhaps repeated
 };
 
 namespace {
@@ -159,18 +171,21 @@ Xapian::MSet EmphasisOf(const Xapian::Database& db, const std::vector<std::strin
 }
 
 // The snippet of a document of `db`; `emphasis` is null when the query has no word to look
-// for.
+// for, `oneTerm` says it looks for one term alone.
 TextSnippet MakeSnippet(const Xapian::Database& db, const Xapian::Stem& stem, Xapian::docid docid,
-                        const Xapian::MSet* emphasis, std::size_t length) {
+                        const Xapian::MSet* emphasis, bool oneTerm, std::size_t length) {
     const Xapian::Document document = db.get_document(docid);
     std::string text = document.get_data();
     if (text.empty())
         text = document.get_value(schema::kDescription);
     if (!emphasis)
         return Beginning(text, length);
-    const std::string marked =
-        emphasis->snippet(text, length, stem, Xapian::MSet::SNIPPET_EXHAUSTIVE,
-                          std::string(1, kStart), std::string(1, kEnd), "…");
+    // Of one word every place is as good as another: the first will do, and reading on through
+    // the whole text for a better one was most of a snippet's time. Of more words or a phrase
+    // the window that holds the most of them is looked for.
+    const unsigned flags = oneTerm ? 0u : unsigned{Xapian::MSet::SNIPPET_EXHAUSTIVE};
+    const std::string marked = emphasis->snippet(text, length, stem, flags, std::string(1, kStart),
+                                                 std::string(1, kEnd), "…");
     return PlainSnippet(marked, kStart, kEnd);
 }
 
@@ -282,6 +297,32 @@ void ContentIndex::SetThreads(unsigned threads) {
     m_impl->threads = std::max(threads, 1u);
 }
 
+StoredTexts ContentIndex::Texts() const {
+    return StoredTexts(m_impl);
+}
+
+std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
+    try {
+        return m_impl->WithOwnHandle([&key](Xapian::Database& db) -> std::optional<ExtractedText> {
+            const std::string term = schema::UniqueTerm(key);
+            for (auto it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
+                const Xapian::Document document = db.get_document(*it);
+                // A long key's term is its fingerprint: the value says whose it is.
+                if (document.get_value(schema::kKey) != key)
+                    continue;
+                ExtractedText stored;
+                stored.status = ExtractStatusNamed(document.get_value(schema::kStatus));
+                stored.reason = document.get_value(schema::kReason);
+                stored.text = document.get_data();
+                return stored;
+            }
+            return std::nullopt;
+        });
+    } catch (const std::exception&) {  // Xapian's errors, IndexError, a text too large
+        return std::nullopt;
+    }
+}
+
 TextSearch ContentIndex::Search(const SearchQuery& query) const {
     try {
         try {
@@ -305,8 +346,16 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     // The weights of a document do not depend on the range it is searched in, so the merged
     // answers are those of one search over the whole.
     const Xapian::docid last = impl.db.get_lastdocid();
-    const std::size_t parts =
+    std::size_t parts =
         std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
+    // A query that can match nothing (a word the index does not hold) is told from the terms'
+    // statistics alone: it is not worth a handle on each of the other threads.
+    if (parts > 1) {
+        Xapian::Enquire estimate(impl.db);
+        estimate.set_query(textQuery.query);
+        if (estimate.get_mset(0, 0).get_matches_upper_bound() == 0)
+            parts = 1;
+    }
     std::vector<std::vector<Hit>> found(parts);
     impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, const Xapian::Stem&,
                                bool current) {
@@ -356,6 +405,9 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     if (!textQuery.positiveTerms.empty()) {
         state->emphasis = EmphasisOf(impl.db, textQuery.positiveTerms);
         state->positiveTerms = textQuery.positiveTerms;
+        state->oneTerm = std::all_of(
+            textQuery.positiveTerms.begin(), textQuery.positiveTerms.end(),
+            [&](const std::string& term) { return term == textQuery.positiveTerms.front(); });
     }
     return TextSearch(std::move(state));
 }
@@ -389,7 +441,8 @@ TextSnippet TextSearch::Snippet(std::size_t i, std::size_t length) const {
 
 TextSnippet TextSearch::Make(std::size_t i, std::size_t length) const {
     return MakeSnippet(m_state->index->db, m_state->index->stem, m_state->docids.at(i),
-                       m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis, length);
+                       m_state->positiveTerms.empty() ? nullptr : &m_state->emphasis,
+                       m_state->oneTerm, length);
 }
 
 std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hits,
@@ -418,7 +471,8 @@ std::vector<TextSnippet> TextSearch::Snippets(const std::vector<std::size_t>& hi
                     } else {
                         try {
                             snippets[k] = MakeSnippet(db, stem, m_state->docids.at(hits[k]),
-                                                      terms.empty() ? nullptr : &emphasis, length);
+                                                      terms.empty() ? nullptr : &emphasis,
+                                                      m_state->oneTerm, length);
                         } catch (const std::exception&) {
                             // nothing, as Snippet gives
                         }

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "index/ExtractText.h"
 #include "list/SearchQuery.h"
 
 namespace nemra {
@@ -19,6 +21,7 @@ struct TextSnippet {
 };
 
 class TextSearch;
+class StoredTexts;
 
 // The content index of a catalog opened for reading (it may lie on a read-only disc). It and
 // its searches are used by one thread at a time; they run threads of their own inside.
@@ -44,6 +47,9 @@ public:
     // How many threads a search and a batch of snippets may use at once (at least one; by
     // default one per core, at most 8). The answers are the same for any number.
     void SetThreads(unsigned threads);
+
+    // The documents' texts as the index holds them, for reading on any thread.
+    StoredTexts Texts() const;
 
     struct Impl;
 
@@ -83,6 +89,21 @@ private:
     explicit TextSearch(std::unique_ptr<State> state);
     TextSnippet Make(std::size_t i, std::size_t length) const;
     std::unique_ptr<State> m_state;
+};
+
+// The texts an index holds. Unlike the index itself, it may be used on any thread, and by
+// several at once: each reading takes a database handle that no other thread is using. It
+// keeps the index open as long as it lives.
+class StoredTexts {
+public:
+    // The text, status and reason the index holds for the document whose key is `key`;
+    // nothing when it holds no such document or cannot be read.
+    std::optional<ExtractedText> Find(const std::string& key) const;
+
+private:
+    friend class ContentIndex;
+    explicit StoredTexts(std::shared_ptr<ContentIndex::Impl> impl) : m_impl(std::move(impl)) {}
+    std::shared_ptr<ContentIndex::Impl> m_impl;
 };
 
 // The snippet text Xapian marks up (HTML-escaped, matches between `start` and `end`) as plain

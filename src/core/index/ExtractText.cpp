@@ -213,4 +213,15 @@ const char* ExtractStatusName(ExtractStatus status) {
     return "unknown";
 }
 
+ExtractStatus ExtractStatusNamed(std::string_view name) {
+    for (const ExtractStatus status :
+         {ExtractStatus::Ok, ExtractStatus::Truncated, ExtractStatus::Unsupported,
+          ExtractStatus::Unreadable, ExtractStatus::Damaged, ExtractStatus::ConverterMissing,
+          ExtractStatus::TimedOut, ExtractStatus::EncodingUnknown, ExtractStatus::Cancelled}) {
+        if (name == ExtractStatusName(status))
+            return status;
+    }
+    return ExtractStatus::Damaged;
+}
+
 }  // namespace nemra

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The plain text of a document, for the content index. One extractor per format sits behind
 // ExtractText; each is held to the bounds of ExtractLimits, so that a file that claims
@@ -68,5 +69,7 @@ std::string FileErrorReason(const FileError& error);
 
 // "ok", "truncated", "unsupported", ... : the key a summary counts failures by.
 const char* ExtractStatusName(ExtractStatus status);
+// The status of that name; Damaged for a name that is none (an index of another build).
+ExtractStatus ExtractStatusNamed(std::string_view name);
 
 }  // namespace nemra

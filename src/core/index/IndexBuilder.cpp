@@ -17,8 +17,8 @@
 #include <xapian.h>
 
 #include "catalog/FileError.h"
-#include "catalog/InputFile.h"
 #include "index/ArchiveText.h"
+#include "index/DocumentText.h"
 #include "index/IndexDirectory.h"
 #include "index/IndexSchema.h"
 #include "index/MemoryBudget.h"
@@ -165,18 +165,10 @@ ExtractedText Unreadable(std::string reason) {
     return failed;
 }
 
-// The text of the job's file. The file is opened once and what is read is that open file: the
-// look at its real path when the jobs were made may be stale by now (a link put in its place),
-// so the open file's own path must still lie in the library.
+// The text of the job's file, checked against the library as it is opened.
 ExtractedText ReadText(const Job& job, const ExtractLimits& limits, TempDirectory& temp) {
     try {
-        InputFile file(job.source->nativePath);
-        const std::string opened = "/proc/self/fd/" + std::to_string(file.Descriptor());
-        if (!LiesInLibrary(*job.realLibrary, opened))
-            return Unreadable("leads out of the library");
-        // The archive reader opens what it is given by name; the descriptor's name is the
-        // file already checked, whatever has taken its place in the library since.
-        return job.source->archive ? ArchiveText(opened, limits, temp) : ExtractText(file, limits);
+        return ReadSourceText(*job.source, *job.realLibrary, limits, temp);
     } catch (const FileError& error) {
         return Unreadable(FileErrorReason(error));
     } catch (const std::bad_alloc&) {

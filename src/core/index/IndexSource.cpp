@@ -33,6 +33,22 @@ std::string RealPath(const std::string& path) {
     return real ? std::string(real.get()) : std::string();
 }
 
+// The source of `file` whose folder's key is `folderKey`; false when it stands for no file.
+bool MakeSource(const CatalogFolder& folder, const CatalogFile& file, const std::string& folderKey,
+                const std::string& library, IndexSource& source) {
+    if (!IsPathComponent(file.Name()))
+        return false;
+    source.key = folderKey + Cp1251ToUtf8(file.Name());
+    source.nativePath = DocumentPath(folder, file);
+    if (source.nativePath.empty())
+        return false;
+    source.name = Cp1251ToUtf8(file.Name());
+    source.description = Cp1251ToUtf8(file.Description());
+    source.archive = IsArchiveName(file.Name());
+    source.library = library;
+    return true;
+}
+
 }  // namespace
 
 std::string RealLibraryPath(const std::string& library) {
@@ -58,6 +74,17 @@ std::string IndexKey(const CatalogFolder& folder, const CatalogFile& file) {
     return key + Cp1251ToUtf8(file.Name());
 }
 
+std::optional<IndexSource> IndexSourceOf(const Catalog& catalog, const CatalogFolder& folder,
+                                         const CatalogFile& file) {
+    std::string folderKey;
+    IndexSource source;
+    if (!FolderKey(folder, folderKey) ||
+        !MakeSource(folder, file, folderKey, NativeFolderPath(catalog).value_or(std::string()),
+                    source))
+        return std::nullopt;
+    return source;
+}
+
 std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
     std::vector<IndexSource> sources;
     std::unordered_set<std::string> seen;
@@ -67,20 +94,10 @@ std::vector<IndexSource> CollectIndexSources(const Catalog& catalog) {
         if (!folder || folder->files.empty() || !FolderKey(*folder, folderKey))
             continue;
         for (const CatalogFile& file : folder->files) {
-            if (!IsPathComponent(file.Name()))
-                continue;
             IndexSource source;
-            source.key = folderKey + Cp1251ToUtf8(file.Name());
-            if (!seen.insert(source.key).second)
-                continue;
-            source.nativePath = DocumentPath(*folder, file);
-            if (source.nativePath.empty())
-                continue;
-            source.name = Cp1251ToUtf8(file.Name());
-            source.description = Cp1251ToUtf8(file.Description());
-            source.archive = IsArchiveName(file.Name());
-            source.library = library;
-            sources.push_back(std::move(source));
+            if (MakeSource(*folder, file, folderKey, library, source) &&
+                seen.insert(source.key).second)
+                sources.push_back(std::move(source));
         }
     }
     return sources;

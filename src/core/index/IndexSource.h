@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,11 @@ std::string RealLibraryPath(const std::string& library);
 // Whether the file at `path`, every link along it followed, lies inside the directory whose
 // real path is `realLibrary` (RealLibraryPath); false when either cannot be resolved.
 bool LiesInLibrary(const std::string& realLibrary, const std::string& path);
+
+// The file `file` of `folder` in `catalog` as the index sees it; nothing when it cannot stand
+// for a file on disk (a name that cannot be a path component).
+std::optional<IndexSource> IndexSourceOf(const Catalog& catalog, const CatalogFolder& folder,
+                                         const CatalogFile& file);
 
 // Every file of the catalog that can stand for a file on disk, in catalog order; of two files
 // with the same key only the first. Whether the file is really there is the build's business.

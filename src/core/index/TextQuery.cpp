@@ -28,8 +28,6 @@ struct Value {
     bool negated = false;
     std::size_t depth = 1;      // of the node's tree
     std::size_t partDepth = 0;  // the deepest of its parts
-    std::size_t firstWord = 0;  // the words of the postfix it was made of: [firstWord, endWord)
-    std::size_t endWord = 0;
 };
 
 bool IsNode(const Value& v, Q::op op) {
@@ -73,8 +71,6 @@ Value Node(Q::op op, Value&& a, Value&& b, bool negated) {
 }
 
 Value Combine(Value&& a, Value&& b, bool isAnd) {
-    const std::size_t firstWord = a.firstWord;
-    const std::size_t endWord = b.endWord;
     Value v;
     if (isAnd) {
         if (!a.negated && !b.negated) {
@@ -97,14 +93,12 @@ Value Combine(Value&& a, Value&& b, bool isAnd) {
             v = Node(Q::OP_AND, std::move(a), std::move(b), true);
         }
     }
-    v.firstWord = firstWord;
-    v.endWord = endWord;
     if (v.depth > kMaxTextQueryDepth)
         throw IndexError(IndexError::Kind::QueryTooLarge, {});
     return v;
 }
 
-Value Leaf(const std::vector<std::string>& terms, std::size_t word) {
+Value Leaf(const std::vector<std::string>& terms) {
     Value v;
     if (terms.empty()) {
         v.parts.push_back(MatchAll());
@@ -114,8 +108,6 @@ Value Leaf(const std::vector<std::string>& terms, std::size_t word) {
         v.parts.push_back(Q(Q::OP_PHRASE, terms.begin(), terms.end(),
                             static_cast<Xapian::termcount>(terms.size())));
     }
-    v.firstWord = word;
-    v.endWord = word + 1;
     return v;
 }
 
@@ -146,32 +138,23 @@ TextQuery MakeTextQuery(const SearchQuery& parsed) {
         return result;
     }
     // The same evaluation as the catalog search's: an operator short of values is passed
-    // over, and what is left at the end is combined by AND. Which words count for emphasis is
-    // settled at the end: a value is a run of consecutive words, and a word is negated when an
-    // odd number of NOTs covered it, so each NOT only marks where its run begins and ends.
-    std::vector<std::vector<std::string>> words;  // the terms of each word, in postfix order
-    std::vector<int> flips(1, 0);                 // +1 where a negated run begins, -1 past it
-    const auto flip = [&flips](const Value& v) {
-        ++flips[v.firstWord];
-        --flips[v.endWord];
-    };
+    // over, and what is left at the end is combined by AND.
+    std::vector<std::vector<std::string>> words(parsed.postfix.size());  // by postfix place
     std::size_t terms = 0;
     std::vector<Value> stack;
-    for (const Token& token : parsed.postfix) {
+    for (std::size_t place = 0; place < parsed.postfix.size(); ++place) {
+        const Token& token = parsed.postfix[place];
         switch (token.kind) {
             case TOKEN_WORD:
-                words.push_back(TextTerms(Cp1251ToUtf8(token.text)));
-                terms += std::max<std::size_t>(words.back().size(), 1);
+                words[place] = TextTerms(Cp1251ToUtf8(token.text));
+                terms += std::max<std::size_t>(words[place].size(), 1);
                 if (terms > kMaxTextQueryTerms)
                     throw IndexError(IndexError::Kind::QueryTooLarge, {});
-                flips.push_back(0);
-                stack.push_back(Leaf(words.back(), words.size() - 1));
+                stack.push_back(Leaf(words[place]));
                 break;
             case TOKEN_NOT:
-                if (!stack.empty()) {
+                if (!stack.empty())
                     stack.back().negated = !stack.back().negated;
-                    flip(stack.back());
-                }
                 break;
             case TOKEN_AND:
             case TOKEN_OR:
@@ -199,12 +182,12 @@ TextQuery MakeTextQuery(const SearchQuery& parsed) {
         all = Combine(std::move(everything), std::move(all), true);
     }
     result.query = Materialise(all);
-    int negations = 0;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        negations += flips[w];
-        if (negations % 2 == 0)
-            result.positiveTerms.insert(result.positiveTerms.end(), words[w].begin(),
-                                        words[w].end());
+    for (const std::size_t place : parsed.PositiveWords()) {
+        if (words[place].empty())
+            continue;
+        result.positiveTerms.insert(result.positiveTerms.end(), words[place].begin(),
+                                    words[place].end());
+        result.positivePhrases.push_back(std::move(words[place]));
     }
     return result;
 }

@@ -29,6 +29,9 @@ struct TextQuery {
     // The terms of the words and phrases that are not negated, in the order of the query, for
     // emphasis in the snippets.
     std::vector<std::string> positiveTerms;
+    // The same by word: the terms of each word or phrase that is not negated (one term for
+    // a word the index keeps whole, several in order for a phrase), for marking a text.
+    std::vector<std::vector<std::string>> positivePhrases;
 };
 
 // Throws IndexError (QueryTooLarge) for a query beyond the bounds above, as soon as it gets

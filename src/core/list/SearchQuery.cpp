@@ -291,4 +291,49 @@ bool SearchQuery::Matches(std::string_view foldedText) const {
     return result != 0;
 }
 
+std::vector<std::size_t> SearchQuery::PositiveWords() const {
+    // Every value of the evaluation is a run of consecutive words, so a NOT only marks where
+    // the run it negates begins and ends; which words are negated is settled at the end.
+    struct Run {
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<std::size_t> words;  // the postfix places of the words, in order
+    std::vector<int> flips(1, 0);    // +1 where a negated run begins, -1 past it
+    std::vector<Run> stack;
+    for (std::size_t i = 0; i < postfix.size(); ++i) {
+        switch (postfix[i].kind) {
+            case TOKEN_WORD:
+                stack.push_back({words.size(), words.size() + 1});
+                words.push_back(i);
+                flips.push_back(0);
+                break;
+            case TOKEN_NOT:
+                if (!stack.empty()) {
+                    ++flips[stack.back().first];
+                    --flips[stack.back().end];
+                }
+                break;
+            case TOKEN_AND:
+            case TOKEN_OR:
+                if (stack.size() >= 2) {
+                    const std::size_t end = stack.back().end;
+                    stack.pop_back();
+                    stack.back().end = end;
+                }
+                break;
+            default:  // a stray closing parenthesis
+                break;
+        }
+    }
+    std::vector<std::size_t> positive;
+    int negations = 0;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        negations += flips[w];
+        if (negations % 2 == 0)
+            positive.push_back(words[w]);
+    }
+    return positive;
+}
+
 }  // namespace nemra

@@ -69,6 +69,10 @@ public:
     // Evaluates `postfix` against a text already folded by SearchFoldCp1251. An empty postfix
     // (a query of only blanks, plus signs or opening parentheses) matches every text.
     bool Matches(std::string_view foldedText) const;
+    // The places in `postfix` of the words a match is made of rather than excluded by: those
+    // under an even number of NOTs as evaluation applies them, in the order of the query.
+    // What a front end marks in a matched text.
+    std::vector<std::size_t> PositiveWords() const;
 
     // The evaluation itself, on 64 lanes at once: bit i of each value is the truth for the
     // i-th of up to 64 texts. `leaf(index)` gives the lanes of the word postfix[index]; `all`

@@ -28,7 +28,49 @@ Phrase ArchiveReason(int code) {
     }
 }
 
+Phrase TextWhy(ExtractStatus status) {
+    switch (status) {
+        case ExtractStatus::Truncated:
+            return Phrase::TextWhyTruncated;
+        case ExtractStatus::Unsupported:
+            return Phrase::TextWhyUnsupported;
+        case ExtractStatus::Damaged:
+            return Phrase::TextWhyDamaged;
+        case ExtractStatus::ConverterMissing:
+            return Phrase::TextWhyConverterMissing;
+        case ExtractStatus::TimedOut:
+            return Phrase::TextWhyTimedOut;
+        case ExtractStatus::EncodingUnknown:
+            return Phrase::TextWhyEncodingUnknown;
+        case ExtractStatus::Cancelled:
+            return Phrase::TextWhyCancelled;
+        case ExtractStatus::Ok:
+        case ExtractStatus::Unreadable:
+            break;
+    }
+    return Phrase::TextWhyUnreadable;
+}
+
 }  // namespace
+
+Message DocumentTextThreadRefusedMessage() {
+    return {MessageId::DocumentTextUnread, {PhraseText(Phrase::TextWhyNoThread)}};
+}
+
+std::optional<Message> DocumentTextMessage(const DocumentText& text) {
+    const ExtractedText& extracted = text.extracted;
+    if (text.notOnDisk)
+        return Message{MessageId::DocumentTextNotOnDisk, {}, {}, extracted.reason};
+    if (extracted.status == ExtractStatus::Ok)
+        return extracted.text.empty()
+                   ? std::optional<Message>(Message{MessageId::DocumentTextEmpty})
+                   : std::nullopt;
+    return Message{
+        extracted.text.empty() ? MessageId::DocumentTextUnread : MessageId::DocumentTextPartial,
+        {PhraseText(TextWhy(extracted.status))},
+        {},
+        extracted.reason};
+}
 
 Message ArchiveFailureMessage(const UnpackFailure& failure) {
     return {MessageId::CannotUnpackArchive,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "index/DocumentText.h"
 #include "open/ExtractArchive.h"
 #include "present/Message.h"
 
@@ -23,5 +25,12 @@ enum class DocumentProblem {
 // if any.
 Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
                                std::string details = {});
+
+// The line shown with a document's text, or instead of it: the file is not on disk, its text
+// could not be read (why, the extractor's words in the details), was read only in part, or
+// there is none. Nothing when the whole text is there.
+std::optional<Message> DocumentTextMessage(const DocumentText& text);
+// The system refused the thread the text would have been read on.
+Message DocumentTextThreadRefusedMessage();
 
 }  // namespace nemra

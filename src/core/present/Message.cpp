@@ -97,6 +97,12 @@ constexpr MessageRow kMessages[] = {
     {MessageId::NoContentIndex, Tone::Warning, Answers::Ok,
      "Для этого каталога нет индекса текстов документов."},
     {MessageId::ServerFailure, Tone::Error, Answers::Ok, "Ошибка сервера."},
+    {MessageId::DocumentTextNotOnDisk, Tone::Information, Answers::Ok,
+     "Этого файла нет на диске, и его текста нет в индексе."},
+    {MessageId::DocumentTextUnread, Tone::Warning, Answers::Ok, "Текст документа не прочитан: %1."},
+    {MessageId::DocumentTextPartial, Tone::Information, Answers::Ok,
+     "Текст документа прочитан не весь: %1."},
+    {MessageId::DocumentTextEmpty, Tone::Information, Answers::Ok, "В документе нет текста."},
 };
 
 struct PhraseRow {
@@ -170,6 +176,16 @@ constexpr PhraseRow kPhrases[] = {
     {Phrase::FindNextHint, "Найти - Shift-F7"},
     {Phrase::CombineCommand, "Совместить"},
     {Phrase::SnippetColumn, "Текст документа"},
+    {Phrase::TextWhyTruncated, "он длиннее, чем можно показать"},
+    {Phrase::TextWhyUnsupported, "формат файла неизвестен"},
+    {Phrase::TextWhyUnreadable, "файл не читается"},
+    {Phrase::TextWhyDamaged, "файл повреждён"},
+    {Phrase::TextWhyConverterMissing, "нет программы для его формата"},
+    {Phrase::TextWhyTimedOut, "он читался слишком долго"},
+    {Phrase::TextWhyEncodingUnknown, "кодировка не определена, текст может быть искажён"},
+    {Phrase::TextWhyCancelled, "чтение прервано"},
+    {Phrase::TextWhyNoThread, "система не даёт программе запустить ещё один поток"},
+    {Phrase::MarkPlace, "%1 из %2"},
 };
 
 template <typename Row, typename Key, std::size_t N>

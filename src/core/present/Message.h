@@ -66,8 +66,14 @@ enum class MessageId {
     UnpackingBusy,
     NoContentIndex,
     ServerFailure,
+    // The text of a document shown beside the list: %1 why it was not read (whole), a
+    // Phrase, the extractor's words in the details.
+    DocumentTextNotOnDisk,
+    DocumentTextUnread,
+    DocumentTextPartial,
+    DocumentTextEmpty,
 };
-constexpr MessageId kLastMessageId = MessageId::ServerFailure;
+constexpr MessageId kLastMessageId = MessageId::DocumentTextEmpty;
 
 // What a front end makes of a message: its icon or its log level.
 enum class MessageTone { Plain, Information, Warning, Error, Question };
@@ -149,8 +155,19 @@ enum class Phrase {
     FindNextHint,
     CombineCommand,
     SnippetColumn,
+    // Why a document's text was not read (whole).
+    TextWhyTruncated,
+    TextWhyUnsupported,
+    TextWhyUnreadable,
+    TextWhyDamaged,
+    TextWhyConverterMissing,
+    TextWhyTimedOut,
+    TextWhyEncodingUnknown,
+    TextWhyCancelled,
+    TextWhyNoThread,
+    MarkPlace,  // %1 the current mark's number, %2 how many there are
 };
-constexpr Phrase kLastPhrase = Phrase::SnippetColumn;
+constexpr Phrase kLastPhrase = Phrase::MarkPlace;
 
 // A message as core gives it: the row and its data. `arguments` fill %1, %2, ... of the
 // wording and `items` fill %L, one a line; both are UTF-8 and may hold any outside text as it

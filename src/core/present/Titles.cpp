@@ -1,5 +1,6 @@
 #include "present/Titles.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "present/Message.h"
@@ -55,6 +56,13 @@ std::string ComplexListTitle(int number) {
 
 std::string EmptyListTitle() {
     return PhraseText(Phrase::NoTitle);
+}
+
+std::string MarkPlaceLine(std::size_t current, std::size_t count) {
+    if (count == 0)
+        return {};
+    return PhraseText(Phrase::MarkPlace,
+                      {std::to_string(std::min(current, count - 1) + 1), std::to_string(count)});
 }
 
 std::string ResultLine(std::size_t found, std::size_t examined) {

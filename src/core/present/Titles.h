@@ -37,5 +37,8 @@ std::string ComplexListTitle(int number);
 std::string EmptyListTitle();
 // Over a search's matches: "Найдено FOUND из EXAMINED".
 std::string ResultLine(std::size_t found, std::size_t examined);
+// Beside a document's text, which of its `count` marks is the current one (`current`, from
+// 0): "N из M"; nothing when there is no mark.
+std::string MarkPlaceLine(std::size_t current, std::size_t count);
 
 }  // namespace nemra

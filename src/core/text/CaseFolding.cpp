@@ -3,6 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "text/Encoding.h"
+#include "text/Utf8.h"
+
 namespace nemra {
 namespace {
 
@@ -105,6 +108,53 @@ int CompareNames(std::string_view a, std::string_view b) {
             return r;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+namespace {
+
+// What the two-byte characters of UTF-8 fold to, by code point (0 where they stay): the
+// letters of code page 1251 above ASCII are all two bytes long, and so are their folds.
+struct TwoByteFolds {
+    std::array<char16_t, 0x800> to{};
+    TwoByteFolds() {
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            const unsigned char folded = SearchFoldCp1251(static_cast<unsigned char>(b));
+            if (folded == b)
+                continue;
+            const std::string from = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
+            const std::string into = Cp1251ToUtf8(std::string(1, static_cast<char>(folded)));
+            std::size_t i = 0;
+            std::size_t j = 0;
+            const char32_t cp = DecodeUtf8(from, i);
+            const char32_t fcp = DecodeUtf8(into, j);
+            if (from.size() == 2 && into.size() == 2)
+                to[cp] = static_cast<char16_t>(fcp);
+        }
+    }
+};
+
+}  // namespace
+
+std::string ToSearchFoldedUtf8(std::string_view text) {
+    static const TwoByteFolds kFolds;
+    const std::array<unsigned char, 256>& ascii = SearchFoldCp1251Table();
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (b < 0x80) {
+            out[i] = static_cast<char>(ascii[b]);
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        const char32_t cp = DecodeUtf8(text, i);
+        if (i - start == 2 && kFolds.to[cp] != 0) {
+            const char16_t f = kFolds.to[cp];
+            out[start] = static_cast<char>(0xC0 | (f >> 6));
+            out[start + 1] = static_cast<char>(0x80 | (f & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace nemra

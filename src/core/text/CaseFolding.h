@@ -24,6 +24,11 @@ void ToLowerCp1251InPlace(std::string& text);
 unsigned char SearchFoldCp1251(unsigned char c);
 const std::array<unsigned char, 256>& SearchFoldCp1251Table();
 std::string ToSearchFoldedCp1251(std::string_view text);
+// UTF-8 text folded as SearchFoldCp1251 folds the letters code page 1251 has, every other
+// character and every byte that is not UTF-8 left as it is. Each letter folds to one of the
+// same length, so a byte of the result stands where it stood in `text`: what a search of the
+// folded text finds lies at the same bytes of the text.
+std::string ToSearchFoldedUtf8(std::string_view text);
 void ToSearchFoldedCp1251InPlace(std::string& text);
 
 // Case-insensitive comparison: <0, 0 or >0 as the folded texts compare byte by byte unsigned.

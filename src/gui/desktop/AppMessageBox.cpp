@@ -55,10 +55,13 @@ void AppMessageBox::SetAnswerer(Answerer answerer) {
     CurrentAnswerer() = std::move(answerer);
 }
 
+QString AppMessageBox::Text(const Message& message) {
+    return QString::fromStdString(MessageText(message, ShownOnOneLine));
+}
+
 MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
     // The program's name keeps the blanks of its old resource; a caption would show them.
-    const MessageRequest request{QString::fromStdString(ProgramName()).simplified(),
-                                 QString::fromStdString(MessageText(message, ShownOnOneLine)),
+    const MessageRequest request{QString::fromStdString(ProgramName()).simplified(), Text(message),
                                  QString::fromStdString(message.details), ToneOf(message.id),
                                  AnswersOf(message.id)};
     if (CurrentAnswerer())

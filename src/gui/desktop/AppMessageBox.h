@@ -34,6 +34,9 @@ public:
     // While set, no box is shown: the answerer gets the request and gives the answer.
     static void SetAnswerer(Answerer answerer);
 
+    // The message's text as the box shows it, for a line that shows a message in place.
+    static QString Text(const Message& message);
+
 private:
     static Answerer& CurrentAnswerer();
 };

@@ -24,9 +24,11 @@
 #include "frame/IndexProgressDialog.h"
 #include "frame/SearchBar.h"
 #include "index/CatalogTextSearch.h"
+#include "index/ContentIndex.h"
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
 #include "list/CatalogSearch.h"
+#include "list/DocumentTextView.h"
 #include "list/FileListView.h"
 #include "list/NextMatch.h"
 #include "list/SearchQuery.h"
@@ -148,6 +150,17 @@ void MainWindow::CreateActions() {
     a.previousPane =
         AddCommand("actionPreviousPane", tr("Предыдущая панель"), &MainWindow::OnNextPane);
     a.previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+
+    a.documentText =
+        AddCommand("actionDocumentText", tr("Текст документа\tF3"), &MainWindow::OnDocumentText);
+    a.documentText->setShortcut(QKeySequence(Qt::Key_F3));
+    a.documentText->setCheckable(true);
+    a.nextMark =
+        AddCommand("actionNextMark", tr("Следующее совпадение\tF4"), &MainWindow::OnNextMark);
+    a.nextMark->setShortcut(QKeySequence(Qt::Key_F4));
+    a.previousMark = AddCommand("actionPreviousMark", tr("Предыдущее совпадение\tShift-F4"),
+                                &MainWindow::OnPreviousMark);
+    a.previousMark->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
 }
 
 void MainWindow::CreateMenus() {
@@ -169,6 +182,8 @@ void MainWindow::CreateMenus() {
     QMenu* view = bar->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("menuView"));
     view->addActions({m_actions.searchFocus, m_actions.view});
+    view->addSeparator();
+    view->addActions({m_actions.documentText, m_actions.nextMark, m_actions.previousMark});
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
@@ -193,9 +208,8 @@ void MainWindow::CreateClient() {
     m_splitter->setObjectName(QStringLiteral("splitter"));
     m_splitter->setChildrenCollapsible(false);
     m_folderTree = new FolderTreeView(m_splitter);
-    m_fileList = new FileListView(m_splitter);
     m_splitter->addWidget(m_folderTree);
-    m_splitter->addWidget(m_fileList);
+    CreateDocumentText(m_splitter);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({250, 100});
@@ -203,8 +217,30 @@ void MainWindow::CreateClient() {
     setCentralWidget(client);
 }
 
+void MainWindow::CreateDocumentText(QWidget* parent) {
+    m_listSplitter = new QSplitter(Qt::Vertical, parent);
+    m_listSplitter->setObjectName(QStringLiteral("listSplitter"));
+    m_listSplitter->setChildrenCollapsible(false);
+    m_fileList = new FileListView(m_listSplitter);
+    m_documentText = new DocumentTextView(m_listSplitter);
+    m_listSplitter->addWidget(m_fileList);
+    m_listSplitter->addWidget(m_documentText);
+    m_listSplitter->setStretchFactor(0, 1);
+    m_listSplitter->setStretchFactor(1, 1);
+    m_documentText->hide();
+    // The list's rows change with every fill, its selection with every click and key.
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::ShowSelectedText);
+    connect(m_fileList->model(), &QAbstractItemModel::modelReset, this,
+            &MainWindow::ShowSelectedText);
+}
+
 void MainWindow::ConnectDocument() {
     CatalogDocument* d = m_document;
+    connect(d, &CatalogDocument::ContentIndexChanged, this, [this] {
+        m_storedTexts.reset();
+        ShowSelectedText();
+    });
     connect(d, &CatalogDocument::CaptionChanged, this,
             [this](const QString& caption) { setWindowTitle(PlainWindowTitle(caption)); });
     connect(d, &CatalogDocument::CatalogOpened, this, &MainWindow::OnCatalogOpened);
@@ -310,6 +346,7 @@ bool MainWindow::ReplaceCatalog(const QString& path) {
 }
 
 void MainWindow::OnCatalogOpened() {
+    m_markQuery = {};
     // A catalog just opened is shown in folders, so "Комплексы документов" is unticked.
     m_searchBar->ComplexesBox()->setChecked(false);
     m_complexes = false;
@@ -426,6 +463,7 @@ void MainWindow::OnSearch() {
         SearchText(text);
         return;
     }
+    m_markQuery = CatalogMarkQuery(text);
     bool nothing = false;
     {
         const BusyCursor busy;
@@ -444,6 +482,7 @@ void MainWindow::SearchText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
         return;
+    m_markQuery = ContentMarkQuery(text);
     bool found = false;
     try {
         const BusyCursor busy;
@@ -465,6 +504,7 @@ void MainWindow::FindNextText(const std::string& text) {
     const ContentIndex* index = m_document->GetContentIndex();
     if (!index)
         return;
+    m_markQuery = ContentMarkQuery(text);
     const FileRef* selected = m_fileList->SelectedRef();
     const CatalogFolder* selectedFolder = selected ? selected->folder : nullptr;
     const CatalogFile* selectedFile = selected ? selected->File() : nullptr;
@@ -502,6 +542,7 @@ void MainWindow::OnFindNext() {
     const std::string lowered = ToLowerCp1251(text);
     SearchQuery query;
     query.Parse(lowered);
+    m_markQuery = CatalogMarkQuery(text);
 
     const Catalog& catalog = m_document->GetCatalog();
     const NextMatchStart start =
@@ -749,6 +790,34 @@ void MainWindow::OnExit() {
     close();
 }
 
+void MainWindow::OnDocumentText() {
+    m_documentText->setVisible(m_actions.documentText->isChecked());
+    ShowSelectedText();
+}
+
+void MainWindow::OnNextMark() {
+    m_documentText->StepMark(true);
+}
+
+void MainWindow::OnPreviousMark() {
+    m_documentText->StepMark(false);
+}
+
+void MainWindow::ShowSelectedText() {
+    const FileRef* selected = m_fileList->SelectedRef();
+    const CatalogFile* file = selected ? selected->File() : nullptr;
+    if (!m_actions.documentText->isChecked() || !file) {
+        m_documentText->Clear();
+        return;
+    }
+    if (!m_storedTexts) {
+        if (const ContentIndex* index = m_document->GetContentIndex())
+            m_storedTexts = std::make_shared<const StoredTexts>(index->Texts());
+    }
+    m_documentText->ShowDocument(IndexSourceOf(m_document->GetCatalog(), *selected->folder, *file),
+                                 m_storedTexts, m_markQuery);
+}
+
 void MainWindow::SaveLayout(QSettings& settings) const {
     settings.beginGroup(kLayoutGroup);
     settings.setValue("Geometry", saveGeometry());
@@ -757,6 +826,8 @@ void MainWindow::SaveLayout(QSettings& settings) const {
     for (int width : m_fileList->ColumnWidths())
         widths.append(width);
     settings.setValue("ColumnWidths", widths);
+    settings.setValue("DocumentText", m_actions.documentText->isChecked());
+    settings.setValue("TextSplitter", m_listSplitter->saveState());
     settings.endGroup();
 }
 
@@ -768,6 +839,9 @@ bool MainWindow::RestoreLayout(QSettings& settings) {
     for (const QVariant& width : settings.value("ColumnWidths").toList())
         widths.push_back(width.toInt());
     m_fileList->SetColumnWidths(widths);
+    m_listSplitter->restoreState(settings.value("TextSplitter").toByteArray());
+    m_actions.documentText->setChecked(settings.value("DocumentText", false).toBool());
+    m_documentText->setVisible(m_actions.documentText->isChecked());
     settings.endGroup();
     return restored;
 }

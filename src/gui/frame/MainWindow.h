@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <memory>
+
+#include "index/TextMarks.h"
 #include "list/SearchHistory.h"
 #include "open/TempDirectory.h"
 
@@ -17,7 +20,9 @@ namespace nemra {
 
 class CatalogDocument;
 class CatalogFolder;
+class DocumentTextView;
 class FileListView;
+class StoredTexts;
 class FolderTreeView;
 class SearchBar;
 
@@ -33,6 +38,7 @@ public:
 
     FolderTreeView* FolderTree() const { return m_folderTree; }
     FileListView* FileList() const { return m_fileList; }
+    DocumentTextView* DocumentText() const { return m_documentText; }
     SearchBar* GetSearchBar() const { return m_searchBar; }
     CatalogDocument* GetDocument() const { return m_document; }
 
@@ -91,11 +97,16 @@ private:
         QAction* combine = nullptr;
         QAction* nextPane = nullptr;
         QAction* previousPane = nullptr;
+        QAction* documentText = nullptr;
+        QAction* nextMark = nullptr;
+        QAction* previousMark = nullptr;
     };
 
     void CreateActions();
     void CreateMenus();
     void CreateClient();
+    // The pane of the selected document's text below the file list.
+    void CreateDocumentText(QWidget* client);
     void ConnectDocument();
     void ConnectPanes();
     // A command of the window: `run` while it counts as running.
@@ -135,6 +146,11 @@ private:
     void OnSaveAs();
     void OnAbout();
     void OnExit();
+    void OnDocumentText();
+    void OnNextMark();
+    void OnPreviousMark();
+    // The text pane shows the document selected in the list, with the last search's marks.
+    void ShowSelectedText();
 
     // Trims the text (code page 1251) in place; a text too short is refused with a message,
     // an accepted one goes into the history and the focus into the search box.
@@ -176,6 +192,12 @@ private:
     QComboBox* m_searchBox = nullptr;
     FolderTreeView* m_folderTree = nullptr;
     FileListView* m_fileList = nullptr;
+    QSplitter* m_listSplitter = nullptr;  // the list above the text pane
+    DocumentTextView* m_documentText = nullptr;
+    // What the text pane marks: the words of the last search command.
+    MarkQuery m_markQuery;
+    // The content index's texts for the text pane's readings, which share it across threads.
+    std::shared_ptr<const StoredTexts> m_storedTexts;
     QMenu* m_editMenu = nullptr;
     Pane m_activePane = Pane::FolderTree;
     bool m_complexes = false;

@@ -23,6 +23,9 @@
   const listRows = $('list-rows');
   const listTitle = $('list-title');
   const snippetTitle = $('snippet-title');
+  const docText = $('doc-text');
+  const docTextLine = $('doc-text-line');
+  const docTextBody = $('doc-text-body');
   const messageEl = $('message');
   const messageText = $('message-text');
   const messageOk = $('message-ok');
@@ -373,6 +376,7 @@
       if (this.search)
         this.rows.length = this.search.found;
       this.selected = -1;
+      textPane.show(null);
       listTitle.textContent = content.title;
       const snippets = this.kind === 'text';
       listEl.classList.toggle('with-snippets', snippets);
@@ -505,6 +509,7 @@
         el.classList.add('selected');
       if (focus)
         listEl.focus();
+      textPane.show(this.selectedRow());
     },
 
     selectedRow() {
@@ -565,6 +570,84 @@
     e.preventDefault();
   });
 
+  // --- the selected document's text -------------------------------------------------------
+  // Asked for in one request, its text and the last search's marks as runs set as text; a
+  // request the selection has moved on from is given up.
+
+  const textPane = {
+    search: null,  // {query, text}: the last search, whose words are marked
+    marks: [],
+    current: 0,
+    request: null,
+
+    toggle() {
+      docText.hidden = !docText.hidden;
+      this.show(docText.hidden ? null : list.selectedRow());
+    },
+
+    async show(row) {
+      if (this.request)
+        this.request.abort();
+      this.request = null;
+      docTextBody.textContent = '';
+      docTextLine.textContent = '';
+      this.marks = [];
+      this.current = 0;
+      if (!row || docText.hidden)
+        return;
+      let address = '/api/text/' + row.path;
+      if (this.search) {
+        address += '?q=' + encodeURIComponent(this.search.query);
+        if (this.search.text)
+          address += '&text=1';
+      }
+      const request = this.request = new AbortController();
+      let answer = null;
+      try {
+        const response = await fetch(address, {signal: request.signal,
+                                               headers: {Accept: 'application/json'}});
+        answer = await response.json();
+        if (!response.ok)
+          throw new ApiError(response.status, answer && answer.message ? answer.message : '');
+      } catch (e) {
+        if (e.name !== 'AbortError' && this.request === request)
+          docTextLine.textContent = e.message || '';
+        return;
+      }
+      if (this.request !== request)
+        return;
+      this.request = null;
+      const parts = document.createDocumentFragment();
+      for (const [part, marked] of answer.pieces) {
+        if (marked) {
+          const mark = document.createElement('mark');
+          mark.textContent = part;
+          this.marks.push(mark);
+          parts.append(mark);
+        } else {
+          parts.append(document.createTextNode(part));
+        }
+      }
+      docTextBody.append(parts);
+      this.line = answer.line;
+      this.go(0);
+    },
+
+    // Goes to the mark `i`; past either end the pane stays where it is.
+    go(i) {
+      if (i >= 0 && i < this.marks.length) {
+        if (this.marks[this.current])
+          this.marks[this.current].classList.remove('current');
+        this.current = i;
+        this.marks[i].classList.add('current');
+        this.marks[i].scrollIntoView({block: 'center'});
+      }
+      const place = this.marks.length ? docTextLine.dataset.place
+        .replace('%1', String(this.current + 1)).replace('%2', String(this.marks.length)) : '';
+      docTextLine.textContent = [place, this.line].filter((t) => t).join('   ');
+    },
+  };
+
   // --- searching --------------------------------------------------------------------------
 
   let textEdited = false;
@@ -597,6 +680,7 @@
     if (!answer)
       return;
     remember(answer.query, answer.key);
+    textPane.search = {query, text};
     const pages = new Set([0]);
     list.show({
       title: answer.title, rows: answer.files, kind: text ? 'text' : 'search',
@@ -643,6 +727,7 @@
     if (!answer)
       return;
     textEdited = false;
+    textPane.search = {query, text: textBox.checked};
     if (!answer.found) {
       showMessage(answer.message);
       return;
@@ -716,6 +801,12 @@
     } else if (e.key === 'F7' && e.shiftKey) {
       e.preventDefault();
       findNext();
+    } else if (e.key === 'F3') {
+      e.preventDefault();
+      textPane.toggle();
+    } else if (e.key === 'F4') {
+      e.preventDefault();
+      textPane.go(textPane.current + (e.shiftKey ? -1 : 1));
     } else if (e.key === 'F6') {
       e.preventDefault();
       // Two panes: the next one and the one before are the same.

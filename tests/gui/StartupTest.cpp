@@ -283,7 +283,7 @@ private slots:
         f->answers = {MessageAnswer::Cancel};
         QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в test.nm?"));
+        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в «test.nm»?"));
         QCOMPARE(int(f->messages[0].answers), int(MessageAnswers::YesNoCancel));
         QVERIFY(f->Window() && f->Window()->isVisible());
         f->answers = {MessageAnswer::No};

@@ -10,12 +10,6 @@ namespace nemra {
 
 namespace {
 
-// Outside text inside a message: on one line, its control characters as their pictures.
-std::string ShownOnOneLine(std::string_view utf8) {
-    return PlainLine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
-        .toStdString();
-}
-
 QMessageBox::Icon IconOf(MessageTone tone) {
     switch (tone) {
         case MessageTone::Plain:
@@ -58,7 +52,7 @@ void AppMessageBox::SetAnswerer(Answerer answerer) {
 MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
     // The program's name keeps the blanks of its old resource; a caption would show them.
     const MessageRequest request{QString::fromStdString(ProgramName()).simplified(),
-                                 QString::fromStdString(MessageText(message, ShownOnOneLine)),
+                                 QString::fromStdString(MessageText(message, ShownOutsideText)),
                                  QString::fromStdString(message.details), ToneOf(message.id),
                                  AnswersOf(message.id)};
     if (CurrentAnswerer())

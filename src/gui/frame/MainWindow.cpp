@@ -375,8 +375,12 @@ void MainWindow::ShowComplexChosen(int number) {
 }
 
 void MainWindow::UpdateTextSearch() {
-    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr,
-                                  m_document->ContentIndexError());
+    const bool enabled = m_document->GetContentIndex() != nullptr;
+    m_searchBar->EnableTextSearch(
+        enabled, enabled ? QString()
+                         : QString::fromStdString(TextSearchOffReason(
+                               m_document->IndexPath(), m_document->ContentIndexError(),
+                               ShownOutsideText)));
 }
 
 void MainWindow::OnSearchFocus() {
@@ -658,9 +662,14 @@ void MainWindow::OnReadFolder() {
     {
         const BusyCursor busy;
         result = m_document->ReadFolder(*folder);
-        if (!result.listed)
-            return;
-        m_folderTree->SelectFolder(folder);
+        if (result.listed)
+            m_folderTree->SelectFolder(folder);
+    }
+    if (!result.listed) {
+        AppMessageBox::Show(m_folderTree,
+                            CannotReadDirectoryMessage(
+                                DirectoryReader::NativeDirectory(*folder), result.error));
+        return;
     }
     if (!result.skipped.empty())
         AppMessageBox::Show(m_folderTree, SkippedNamesMessage(result.skipped));

@@ -154,7 +154,7 @@ void DescriptionDialog::accept() {
 
     // A failed check keeps the dialog open, with the offending field focused and its whole
     // text selected; it shows no message.
-    switch (m_form.Save(input)) {
+    switch (DescriptionForm::FieldOf(m_form.Save(input))) {
         case DescriptionForm::Field::None:
             QDialog::accept();
             return;

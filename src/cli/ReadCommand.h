@@ -12,9 +12,7 @@ namespace nemra::cli {
 class ReadCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "read"; }
-    std::string_view Synopsis() const override {
-        return "КАТАЛОГ ПАПКА [--recursive] [КУДА]";
-    }
+    std::string_view Synopsis() const override { return "КАТАЛОГ ПАПКА [--recursive] [КУДА]"; }
     std::string_view Summary() const override {
         return "привести папку каталога в согласие с папкой на диске и сохранить";
     }

@@ -68,8 +68,9 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
     std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
     if (!index) {
-        PrintMessage(error ? IndexErrorMessage(*error) : NoContentIndexMessage(indexPath, catalogPath),
-                     context);
+        PrintMessage(
+            error ? IndexErrorMessage(*error) : NoContentIndexMessage(indexPath, catalogPath),
+            context);
         return kExitFailure;
     }
     std::optional<CatalogTextSearchResult> result;

@@ -17,9 +17,7 @@ class SearchCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "search"; }
     std::string_view Synopsis() const override { return "КАТАЛОГ ЗАПРОС [--text]"; }
-    std::string_view Summary() const override {
-        return "вывести файлы, которые отвечают запросу";
-    }
+    std::string_view Summary() const override { return "вывести файлы, которые отвечают запросу"; }
     std::string_view Details() const override {
         return "Выводит путь в библиотеке каждого файла, имя или описание которого отвечает\n"
                "ЗАПРОСУ, в порядке каталога, затем их число. ЗАПРОС: слова и \"фразы в\n"

@@ -123,6 +123,13 @@ const std::vector<Command>& Commands() {
              QVERIFY(!f.fileRequests[0].save);
              QCOMPARE(f.fileRequests[0].filter, QString("Файлы данных (*.nm)"));
          }},
+        {"save", true, "actionSave", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
+         [](GuiFixture& f) { f.Window()->GetDocument()->SetModified(true); },
+         [](GuiFixture& f) {
+             QVERIFY(f.fileRequests.empty());
+             QVERIFY(f.messages.empty());
+             QVERIFY(!f.Window()->GetDocument()->IsModified());
+         }},
         {"save as", true, "actionSaveAs", QKeySequence(), nullptr, [](GuiFixture&) {},
          [](GuiFixture& f) {
              QCOMPARE(int(f.fileRequests.size()), 1);
@@ -251,7 +258,7 @@ private slots:
             expected.append(
                 "&Edit: Вставить\tIns | Удалить\tDel | Редактировать...\tEnter | - | Прочитать "
                 "каталог | Прочитать категории... | Индексировать тексты | - | Открыть файл... | "
-                "Сохранить файл как...");
+                "Сохранить | Сохранить файл как...");
         }
         expected.append("&View: Поиск\tCtrl-F | Посмотреть...\tEnter");
         expected.append("&Help: &О программе...");

@@ -17,6 +17,7 @@
 
 #include "GuiFixture.h"
 #include "app/CommandLine.h"
+#include "catalog/CatalogStorage.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SplashWindow.h"
@@ -300,6 +301,71 @@ private slots:
         for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
             QVERIFY2(QFile::exists(f->Path(name)), name);
         QVERIFY(!f->Window()->GetDocument()->IsModified());
+    }
+
+    // One save: Ctrl+S and "Да" on closing write the opened file and its listings at once,
+    // with no file dialog and no question about replacing it.
+    void saveWritesTheOpenedFile_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Ctrl+S") << false;
+        QTest::newRow("Да on closing") << true;
+    }
+    void saveWritesTheOpenedFile() {
+        QFETCH(bool, closing);
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path, "-edit"}));
+        CatalogDocument* document = f->Window()->GetDocument();
+        CatalogFolder* b = document->GetCatalog().FindOrCreateFolder("B");
+        b->SetDescription(b->files[0], "changed");
+        document->SetModified(true);
+        if (closing) {
+            f->answers = {MessageAnswer::Yes};
+            QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+            QTRY_VERIFY(!f->Window());
+            QCOMPARE(int(f->messages.size()), 1);  // the question alone
+        } else {
+            QTest::keyClick(f->Window(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(f->messages.empty());
+            QVERIFY(!document->IsModified());
+        }
+        QVERIFY(f->fileRequests.empty());
+        Catalog reread;
+        LoadCatalog(path.toStdString(), reread);
+        QCOMPARE(std::string(reread.FindOrCreateFolder("B")->files[0].Description()),
+                 std::string("changed"));
+        for (const char* name : {"test.txt", "test.rtf"})
+            QVERIFY2(QFile::exists(f->Path(name)), name);
+    }
+
+    // A failed save keeps the window open with the changes; the viewer's Ctrl+S saves nothing.
+    void saveThatFailsOrMayNotHappen() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        CatalogFolder* b = f->Window()->GetDocument()->GetCatalog().FindOrCreateFolder("B");
+        b->SetDescription(b->files[0], "changed");
+        f->Window()->GetDocument()->SetModified(true);
+        QTest::keyClick(f->Window(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(f->messages.empty());
+        Catalog reread;
+        LoadCatalog(path.toStdString(), reread);
+        QVERIFY(reread.FindOrCreateFolder("B")->files[0].Description() != "changed");
+        f->answers = {MessageAnswer::No};
+        f->Window()->close();
+        QTRY_VERIFY(!f->Window());
+
+        f.reset();
+        f = std::make_unique<GuiFixture>();
+        const QString gone = SampleCatalog(QStringLiteral("gone/test.nm"));
+        QVERIFY(f->Start({gone, "-edit"}));
+        f->Window()->GetDocument()->SetModified(true);
+        QVERIFY(QDir(f->Path("gone")).removeRecursively());
+        f->answers = {MessageAnswer::Yes};
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(int(f->messages.size()), 2);  // the question, then why the save failed
+        QVERIFY(f->messages[1].text.startsWith("Не удаётся"));
+        QVERIFY(f->Window() && f->Window()->isVisible());
+        QVERIFY(f->Window()->GetDocument()->IsModified());
+        QVERIFY(f->fileRequests.empty());
     }
 
     // A catalog the file cannot hold is refused before anything is written, in Russian.

@@ -49,20 +49,20 @@ enum class MessageId {
     CannotUnpackArchive,
     CannotOpenDocument,
     // The content index: building, searching, and why an index cannot be used.
-    CannotStartIndexing,  // the system refused the build a thread
-    IndexBuilt,           // the summary's lines
-    IndexWritten,         // %1 the index's path
-    CannotBuildIndex,     // %1 the index's path
-    CannotSearchIndex,    // %1 the index's path
-    NoContentIndex,       // %1 the index's path
+    CannotStartIndexing,    // the system refused the build a thread
+    IndexBuilt,             // the summary's lines
+    IndexWritten,           // %1 the index's path
+    CannotBuildIndex,       // %1 the index's path
+    CannotSearchIndex,      // %1 the index's path
+    NoContentIndex,         // %1 the index's path
     NoContentIndexBuildIt,  // %1 the index's path, %2 the catalog's
     // What lies at the index's place, or what went wrong with it (IndexError by its kind):
     // %1 the index's path, %2 the kind's data where it has one.
     IndexNotADirectory,
     IndexEmpty,
-    IndexStubFile,        // %2 the stub's name
-    IndexOtherBackend,    // %2 the marker's name
-    IndexStrangeEntry,    // %2 the entry's name
+    IndexStubFile,      // %2 the stub's name
+    IndexOtherBackend,  // %2 the marker's name
+    IndexStrangeEntry,  // %2 the entry's name
     IndexNoDatabase,
     IndexTooManyEntries,  // %2 the bound
     IndexForeign,         // %2 how many documents the other database holds
@@ -169,7 +169,7 @@ enum class Phrase {
     NameTooLongForCatalog,  // %1 the most bytes
     NameUsed,
     ComplexesUnreadable,
-    ComplexesTooMany,  // %1 the most
+    ComplexesTooMany,    // %1 the most
     DescriptionTooLong,  // %1 the most bytes
     // nemra-cli's own lines.
     Usage,

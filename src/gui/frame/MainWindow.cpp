@@ -128,6 +128,8 @@ void MainWindow::CreateActions() {
         AddCommand("actionIndexTexts", tr("Индексировать тексты"), &MainWindow::OnIndexTexts);
     a.openCatalog =
         AddCommand("actionOpenCatalog", tr("Открыть файл..."), &MainWindow::OnOpenCatalog);
+    a.save = AddCommand("actionSave", tr("Сохранить"), &MainWindow::OnSave);
+    a.save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл как..."), &MainWindow::OnSaveAs);
     a.searchFocus =
         AddCommand("actionSearchFocus", tr("Поиск\tCtrl-F"), &MainWindow::OnSearchFocus);
@@ -164,7 +166,7 @@ void MainWindow::CreateMenus() {
     m_editMenu->addSeparator();
     m_editMenu->addActions({m_actions.readFolder, m_actions.readCategories, m_actions.indexTexts});
     m_editMenu->addSeparator();
-    m_editMenu->addActions({m_actions.openCatalog, m_actions.saveAs});
+    m_editMenu->addActions({m_actions.openCatalog, m_actions.save, m_actions.saveAs});
 
     QMenu* view = bar->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("menuView"));
@@ -268,6 +270,7 @@ void MainWindow::UpdateActions() {
     a.readCategories->setEnabled(m_editMode);
     a.indexTexts->setEnabled(m_editMode && !m_document->Path().isEmpty());
     a.openCatalog->setEnabled(m_editMode);
+    a.save->setEnabled(m_editMode);
     a.saveAs->setEnabled(m_editMode);
     for (QAction* search : {a.search, a.findNext, a.combine})
         search->setEnabled(inFolders);
@@ -377,10 +380,10 @@ void MainWindow::ShowComplexChosen(int number) {
 void MainWindow::UpdateTextSearch() {
     const bool enabled = m_document->GetContentIndex() != nullptr;
     m_searchBar->EnableTextSearch(
-        enabled, enabled ? QString()
-                         : QString::fromStdString(TextSearchOffReason(
-                               m_document->IndexPath(), m_document->ContentIndexError(),
-                               ShownOutsideText)));
+        enabled,
+        enabled ? QString()
+                : QString::fromStdString(TextSearchOffReason(
+                      m_document->IndexPath(), m_document->ContentIndexError(), ShownOutsideText)));
 }
 
 void MainWindow::OnSearchFocus() {
@@ -666,9 +669,9 @@ void MainWindow::OnReadFolder() {
             m_folderTree->SelectFolder(folder);
     }
     if (!result.listed) {
-        AppMessageBox::Show(m_folderTree,
-                            CannotReadDirectoryMessage(
-                                DirectoryReader::NativeDirectory(*folder), result.error));
+        AppMessageBox::Show(
+            m_folderTree,
+            CannotReadDirectoryMessage(DirectoryReader::NativeDirectory(*folder), result.error));
         return;
     }
     if (!result.skipped.empty())
@@ -717,8 +720,24 @@ void MainWindow::OnOpenCatalog() {
         ReplaceCatalog(path);
 }
 
+void MainWindow::OnSave() {
+    if (m_editMode)
+        Save();
+}
+
 void MainWindow::OnSaveAs() {
     SaveAs(m_document->Path());
+}
+
+bool MainWindow::Save() {
+    const QString path = m_document->Path();
+    if (path.isEmpty())
+        return SaveAs(path);
+    if (const std::optional<Message> refused = m_document->Save(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
 }
 
 bool MainWindow::SaveAs(const QString& initialPath) {
@@ -741,7 +760,7 @@ bool MainWindow::SaveModified() {
     const QString name = QFileInfo(m_document->Path()).fileName();
     switch (AppMessageBox::Show(this, SaveChangesMessage(name.toStdString()))) {
         case MessageAnswer::Yes:
-            return SaveAs(m_document->Path());
+            return Save();
         case MessageAnswer::No:
             return true;
         default:

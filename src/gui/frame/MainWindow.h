@@ -82,6 +82,7 @@ private:
         QAction* readCategories = nullptr;
         QAction* indexTexts = nullptr;
         QAction* openCatalog = nullptr;
+        QAction* save = nullptr;
         QAction* saveAs = nullptr;
         QAction* searchFocus = nullptr;
         QAction* view = nullptr;
@@ -132,6 +133,7 @@ private:
     void OnReadCategories();
     void OnIndexTexts();
     void OnOpenCatalog();
+    void OnSave();
     void OnSaveAs();
     void OnAbout();
     void OnExit();
@@ -164,6 +166,9 @@ private:
     // Before the catalog is closed or replaced: asks whether to save the changes when it is
     // modified and saves on Yes. False when the user cancelled (or the save failed).
     bool SaveModified();
+    // Saves to the opened file (a safe save), or asks for a name when there is none yet.
+    // False when cancelled or failed.
+    bool Save();
     // Save-as: the file dialog, then the save. False when cancelled or failed.
     bool SaveAs(const QString& initialPath);
 

@@ -43,6 +43,7 @@ check_package() {
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
+        usr/share/man/ru/man1/nemra.1.gz usr/share/man/ru/man1/nemra-cli.1.gz \
         usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/nemra.png; do
         grep -qxF "./$path" <<<"$files" || { echo "$deb lacks /$path" >&2; return 1; }
     done
@@ -63,7 +64,7 @@ check_package() {
     appstreamcli validate --no-net "$root"/usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml
     desktop-file-validate "$root"/usr/share/applications/nemra.desktop
     local page warnings
-    for page in "$root"/usr/share/man/man1/*.1.gz; do
+    for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ru/man1/*.1.gz; do
         warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || { echo "$page: $warnings" >&2; return 1; }
     done

@@ -80,6 +80,8 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"exit", false, "actionExit", QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
          [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
+        {"exit by Ctrl+Q", false, nullptr, QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr,
+         [](GuiFixture& f) { Focus(f.List()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
         {"insert a file", true, "actionInsert", QKeySequence(Qt::Key_Insert), nullptr,
          [](GuiFixture& f) {
              f.SelectFolder("A");
@@ -247,21 +249,37 @@ private slots:
         QFETCH(bool, editMode);
         StartSample(editMode);
         QStringList menus;
+        // Each title and item has its own letter for Alt among its neighbours.
+        const auto letter = [](const QString& text) {
+            const qsizetype at = text.indexOf('&');
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        QSet<QChar> titles;
         for (QAction* menu : f->Window()->menuBar()->actions()) {
+            QVERIFY2(!letter(menu->text()).isNull(), qPrintable(menu->text()));
+            titles.insert(letter(menu->text()));
             QStringList items;
-            for (QAction* item : menu->menu()->actions())
+            QSet<QChar> letters;
+            for (QAction* item : menu->menu()->actions()) {
                 items.append(item->isSeparator() ? QString("-") : item->text());
+                if (item->isSeparator())
+                    continue;
+                QVERIFY2(!letter(item->text()).isNull(), qPrintable(item->text()));
+                QVERIFY2(!letters.contains(letter(item->text())), qPrintable(item->text()));
+                letters.insert(letter(item->text()));
+            }
             menus.append(menu->text() + ": " + items.join(" | "));
         }
-        QStringList expected{"&File: Выход\tAlt-X"};
+        QCOMPARE(titles.size(), f->Window()->menuBar()->actions().size());
+        QStringList expected{"&Файл: В&ыход"};
         if (editMode) {
             expected.append(
-                "&Edit: Вставить\tIns | Удалить\tDel | Редактировать...\tEnter | - | Прочитать "
-                "каталог | Прочитать категории... | Индексировать тексты | - | Открыть файл... | "
-                "Сохранить | Сохранить файл как...");
+                "&Правка: &Вставить\tIns | &Удалить\tDel | &Редактировать...\tEnter | - | "
+                "Прочитать &каталог | Прочитать кат&егории... | &Индексировать тексты | - | "
+                "&Открыть файл... | &Сохранить | Сохранить файл к&ак...");
         }
-        expected.append("&View: Поиск\tCtrl-F | Посмотреть...\tEnter");
-        expected.append("&Help: &О программе...");
+        expected.append("&Вид: &Поиск | П&осмотреть...\tEnter");
+        expected.append("&Справка: &О программе...");
         QCOMPARE(menus, expected);
     }
 

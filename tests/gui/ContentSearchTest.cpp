@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!TextBox()->isEnabled());
         QAction* action = f->MenuItem("actionIndexTexts");
         QVERIFY(action);
-        QCOMPARE(action->text(), QString("Индексировать тексты"));
+        QCOMPARE(action->text(), QString("&Индексировать тексты"));
         f->Window()->UpdateActions();
         QVERIFY(action->isEnabled());
         action->trigger();

@@ -94,8 +94,8 @@ private slots:
         QFETCH(bool, editing);
         StartSample(arguments);
         MainWindow* frame = f->Window();
-        QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
-                                            : QStringList({"&File", "&View", "&Help"}));
+        QCOMPARE(MenuTitles(frame), editing ? QStringList({"&Файл", "&Правка", "&Вид", "&Справка"})
+                                            : QStringList({"&Файл", "&Вид", "&Справка"}));
         for (const char* name : {"actionOpenCatalog", "actionSaveAs", "actionDelete"})
             QCOMPARE(f->Action(name)->isEnabled(), editing);
         QCOMPARE(f->MenuItem("actionOpenCatalog") != nullptr, editing);

@@ -447,7 +447,7 @@ private slots:
         f->MenuItem("actionAbout")->trigger();
         QCOMPARE(title, QString("О программе"));
         // Centred by the label, without the resource's padding blanks.
-        QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));
+        QCOMPARE(lines, QString("Сметрис\nВерсия\n1.08"));
     }
 };
 

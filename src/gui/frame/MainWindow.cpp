@@ -113,28 +113,29 @@ QAction* MainWindow::AddCommand(const char* objectName, const QString& text,
 
 void MainWindow::CreateActions() {
     Actions& a = m_actions;
-    a.exit = AddCommand("actionExit", tr("Выход\tAlt-X"), &MainWindow::OnExit);
-    a.exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    a.insert = AddCommand("actionInsert", tr("Вставить\tIns"), &MainWindow::OnInsert);
+    // Every item has a letter for Alt. The panes take Ins, Del and Enter themselves, so those
+    // items name their keys after a tab rather than owning them as shortcuts.
+    a.exit = AddCommand("actionExit", tr("В&ыход"), &MainWindow::OnExit);
+    a.exit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    a.insert = AddCommand("actionInsert", tr("&Вставить\tIns"), &MainWindow::OnInsert);
     a.insert->setShortcut(QKeySequence(Qt::Key_Insert));
     // Del and Enter are the panes' own keys: they pass them on (ConnectPanes).
-    a.remove = AddCommand("actionDelete", tr("Удалить\tDel"), &MainWindow::OnDelete);
-    a.edit = AddCommand("actionEdit", tr("Редактировать...\tEnter"), &MainWindow::OnView);
+    a.remove = AddCommand("actionDelete", tr("&Удалить\tDel"), &MainWindow::OnDelete);
+    a.edit = AddCommand("actionEdit", tr("&Редактировать...\tEnter"), &MainWindow::OnView);
     a.readFolder =
-        AddCommand("actionReadFolder", tr("Прочитать каталог"), &MainWindow::OnReadFolder);
-    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать категории..."),
+        AddCommand("actionReadFolder", tr("Прочитать &каталог"), &MainWindow::OnReadFolder);
+    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать кат&егории..."),
                                   &MainWindow::OnReadCategories);
     a.indexTexts =
-        AddCommand("actionIndexTexts", tr("Индексировать тексты"), &MainWindow::OnIndexTexts);
+        AddCommand("actionIndexTexts", tr("&Индексировать тексты"), &MainWindow::OnIndexTexts);
     a.openCatalog =
-        AddCommand("actionOpenCatalog", tr("Открыть файл..."), &MainWindow::OnOpenCatalog);
-    a.save = AddCommand("actionSave", tr("Сохранить"), &MainWindow::OnSave);
+        AddCommand("actionOpenCatalog", tr("&Открыть файл..."), &MainWindow::OnOpenCatalog);
+    a.save = AddCommand("actionSave", tr("&Сохранить"), &MainWindow::OnSave);
     a.save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл как..."), &MainWindow::OnSaveAs);
-    a.searchFocus =
-        AddCommand("actionSearchFocus", tr("Поиск\tCtrl-F"), &MainWindow::OnSearchFocus);
+    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл к&ак..."), &MainWindow::OnSaveAs);
+    a.searchFocus = AddCommand("actionSearchFocus", tr("&Поиск"), &MainWindow::OnSearchFocus);
     a.searchFocus->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)});
-    a.view = AddCommand("actionView", tr("Посмотреть...\tEnter"), &MainWindow::OnView);
+    a.view = AddCommand("actionView", tr("П&осмотреть...\tEnter"), &MainWindow::OnView);
     a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
 
     a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
@@ -156,11 +157,11 @@ void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu* file = bar->addMenu(tr("&File"));
+    QMenu* file = bar->addMenu(tr("&Файл"));
     file->setObjectName(QStringLiteral("menuFile"));
     file->addAction(m_actions.exit);
 
-    m_editMenu = bar->addMenu(tr("&Edit"));
+    m_editMenu = bar->addMenu(tr("&Правка"));
     m_editMenu->setObjectName(QStringLiteral("menuEdit"));
     m_editMenu->addActions({m_actions.insert, m_actions.remove, m_actions.edit});
     m_editMenu->addSeparator();
@@ -168,11 +169,11 @@ void MainWindow::CreateMenus() {
     m_editMenu->addSeparator();
     m_editMenu->addActions({m_actions.openCatalog, m_actions.save, m_actions.saveAs});
 
-    QMenu* view = bar->addMenu(tr("&View"));
+    QMenu* view = bar->addMenu(tr("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
     view->addActions({m_actions.searchFocus, m_actions.view});
 
-    QMenu* help = bar->addMenu(tr("&Help"));
+    QMenu* help = bar->addMenu(tr("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
     help->addAction(m_actions.about);
 

@@ -69,7 +69,7 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &DescriptionDialog::accept);
 
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel = new QPushButton(tr("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(FromDialogUnits(170, 161, 50, 14));
     m_cancel->setAutoDefault(false);

@@ -42,6 +42,7 @@ void TypeText(QWidget* widget, const QString& text) {
 
 GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
+        NotePrompt();
         messages.push_back(request);
         if (answers.empty())
             return MessageAnswer::Ok;
@@ -50,6 +51,7 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         return answer;
     });
     AppFileDialog::SetAnswerer([this](const FileDialogRequest& request) {
+        NotePrompt();
         fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
@@ -57,6 +59,11 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         opened.append(path);
         return openResult;
     });
+}
+
+void GuiFixture::NotePrompt() {
+    if (m_app && m_app->Splash().isVisible() && !(Window() && Window()->isVisible()))
+        ++promptsUnderSplash;
 }
 
 GuiFixture::~GuiFixture() {

@@ -88,9 +88,13 @@ public:
     std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
+    // Prompts asked while the splash screen stood on top and no main window was up.
+    int promptsUnderSplash = 0;
     bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
 
 private:
+    void NotePrompt();
+
     QTemporaryDir m_dir;
     QString m_dirPath;
     std::unique_ptr<NemraApplication> m_app;

@@ -110,10 +110,16 @@ private slots:
         const QString path = f->Path(argument);
         if (!bytes.isEmpty())
             f->WriteFile(argument, bytes.toStdString());
-        QVERIFY(!f->Start({path}));
-        QVERIFY(!f->Window());
+        // The message, then a file dialog to pick another; the splash covers neither.
+        f->fileAnswers = {SampleCatalog("disc/a.nm")};
+        QVERIFY(f->Start({path}));
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, message.arg(path));
+        QCOMPARE(int(f->fileRequests.size()), 1);
+        QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+        QCOMPARE(f->Window()->GetDocument()->Path(), f->Path("disc/a.nm"));
+        QCOMPARE(f->promptsUnderSplash, 0);
+        QVERIFY(!f->App()->Splash().isVisible());
     }
 
     // The root, and so every document's path, is the library directory: the directory that
@@ -202,6 +208,7 @@ private slots:
         const bool result = f->StartWithoutLibrary(arguments);
         QDir::setCurrent(before);
         QCOMPARE(result, started);
+        QCOMPARE(f->promptsUnderSplash, 0);
         QCOMPARE(int(f->fileRequests.size()), answers.size());
         QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
         QVERIFY(f->fileRequests[0].caption.contains(".nm"));

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "desktop/AppFileDialog.h"
+#include "desktop/ModalPrompt.h"
 #include "document/CatalogDocument.h"
 #include "present/Titles.h"
 
@@ -17,6 +18,7 @@ NemraApplication::NemraApplication(int splashPeriod, QObject* parent)
       m_splash([this] { return !m_window.isNull() && m_window->isVisible(); }, splashPeriod) {}
 
 NemraApplication::~NemraApplication() {
+    ModalPrompt::SetWatcher(nullptr);
     delete m_window.data();
     if (auto settings = OpenSettings())
         m_recentFiles.Save(*settings);
@@ -40,6 +42,12 @@ std::unique_ptr<QSettings> NemraApplication::OpenSettings() const {
 bool NemraApplication::Start(const QStringList& arguments) {
     LoadQtTranslation();
     m_splash.ShowSplash();
+    // The splash stays on top: a question asked before the main window is up would lie
+    // under it, so it gives way to the first one. Over the main window it keeps its time.
+    ModalPrompt::SetWatcher([this] {
+        if (m_window.isNull() || !m_window->isVisible())
+            m_splash.Dismiss();
+    });
 
     if (auto settings = OpenSettings())
         m_recentFiles.Load(*settings);
@@ -77,19 +85,26 @@ bool NemraApplication::Start(const QStringList& arguments) {
 }
 
 bool NemraApplication::OpenFirstCatalog() {
-    if (!m_commandLine.catalogPath.isEmpty())
-        return m_window->OpenCatalog(m_commandLine.catalogPath);
-    const QString defaultPath = CatalogDocument::DefaultCatalogPath();
-    if (QFileInfo::exists(defaultPath))
-        return m_window->OpenCatalog(defaultPath);
-    // Started from a desktop menu, the working directory is seldom the library's.
-    const QString caption = tr("Выберите каталог (%1 не найден)").arg(defaultPath);
+    // A catalog that cannot be opened has been reported; the user may pick another.
+    QString caption = tr("Выберите каталог");
+    if (!m_commandLine.catalogPath.isEmpty()) {
+        if (m_window->OpenCatalog(m_commandLine.catalogPath))
+            return true;
+    } else {
+        const QString defaultPath = CatalogDocument::DefaultCatalogPath();
+        if (QFileInfo::exists(defaultPath)) {
+            if (m_window->OpenCatalog(defaultPath))
+                return true;
+        } else {
+            // Started from a desktop menu, the working directory is seldom the library's.
+            caption = tr("Выберите каталог (%1 не найден)").arg(defaultPath);
+        }
+    }
     for (;;) {
         const QString path = AppFileDialog::GetOpenFileName(nullptr, CatalogDocument::FileFilter(),
                                                             QString(), caption);
         if (path.isEmpty())
             return false;
-        // A file that cannot be opened has been reported; the user may pick another.
         if (m_window->OpenCatalog(path))
             return true;
     }

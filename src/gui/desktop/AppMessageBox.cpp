@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "desktop/CatalogText.h"
+#include "desktop/ModalPrompt.h"
 #include "present/Titles.h"
 
 namespace nemra {
@@ -55,6 +56,7 @@ MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
                                  QString::fromStdString(MessageText(message, ShownOutsideText)),
                                  QString::fromStdString(message.details), ToneOf(message.id),
                                  AnswersOf(message.id)};
+    ModalPrompt::AboutToAsk();
     if (CurrentAnswerer())
         return CurrentAnswerer()(request);
 

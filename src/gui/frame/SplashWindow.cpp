@@ -85,6 +85,10 @@ void SplashWindow::timerEvent(QTimerEvent* event) {
         Destroy();
 }
 
+void SplashWindow::Dismiss() {
+    Destroy();
+}
+
 void SplashWindow::Destroy() {
     if (!m_timer.isActive() && !isVisible())
         return;

@@ -90,6 +90,10 @@ private slots:
     void theBoxIsEnabledOnlyWithAnIndex() {
         QVERIFY(f->Start({m_catalogPath}));
         QVERIFY(!TextBox()->isEnabled());
+        // The greyed box says why it is off and how an index comes about.
+        const QString tip = TextBox()->toolTip();
+        QVERIFY2(tip.startsWith("Для этого каталога нет индекса текстов\n"), qPrintable(tip));
+        QVERIFY2(tip.contains("«Правка → Индексировать тексты»"), qPrintable(tip));
         f->Stop();
         BuildIndex();
         QVERIFY(f->Start({m_catalogPath}));
@@ -126,6 +130,8 @@ private slots:
             QVERIFY2(f->Start({m_catalogPath}), row.name);
             QVERIFY2(!TextBox()->isEnabled(), row.name);
             QVERIFY2(TextBox()->toolTip().contains(row.reason), qPrintable(TextBox()->toolTip()));
+            QVERIFY2(TextBox()->toolTip().contains("nemra-cli index"),
+                     qPrintable(TextBox()->toolTip()));  // and how to come by an index
             QVERIFY2(!std::filesystem::exists(mark), row.name);
             Search("фундаменты");              // the catalog's own search goes on
             QVERIFY(f->messages.size() == 1);  // no match in names and descriptions

@@ -26,14 +26,16 @@
 
 using namespace nemra;
 
-#define ORGANISATION "Tirmo"
-#define APPLICATION "Сметрис              Р"
-
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<GuiFixture> f;
+
+    // The settings file, read where a user finds it.
+    static QString SettingsFile() {
+        return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/nemra/nemra.conf";
+    }
 
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
@@ -403,7 +405,7 @@ private slots:
     // The first run comes up maximised over a sensible normal size; later runs come up as the
     // window was left: its size, the splitter, the column widths the user set.
     void layoutRestoredBetweenRuns() {
-        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
@@ -429,14 +431,15 @@ private slots:
         f->SelectFolder("C");
         QVERIFY(f->List()->header()->sectionSize(1) != fitted);
         f->Stop();
-        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
     }
 
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Stop();
-        QSettings settings(ORGANISATION, APPLICATION);
+        QVERIFY2(QFile::exists(SettingsFile()), qPrintable(SettingsFile()));
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
         QCOMPARE(settings.value("Recent File List/File1").toString(), path);
     }
 

@@ -9,7 +9,6 @@
 #include "desktop/AppFileDialog.h"
 #include "desktop/ModalPrompt.h"
 #include "document/CatalogDocument.h"
-#include "present/Titles.h"
 
 namespace nemra {
 
@@ -35,8 +34,9 @@ void NemraApplication::LoadQtTranslation() {
 }
 
 std::unique_ptr<QSettings> NemraApplication::OpenSettings() const {
-    return std::make_unique<QSettings>(QStringLiteral("Tirmo"),
-                                       QString::fromStdString(ProgramName()));
+    // ~/.config/nemra/nemra.conf, where a user looks for a program's settings.
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("nemra"), QStringLiteral("nemra"));
 }
 
 bool NemraApplication::Start(const QStringList& arguments) {

@@ -369,6 +369,35 @@ TEST(SearchHistory, NewestFirstNoTwoEqualIgnoringCase) {
     EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровли"), W("стены"), W("кровля")}));
 }
 
+// The oldest text goes once the history is full; a text it still holds keeps its place.
+TEST(SearchHistory, KeepsTheNewestWithinItsBound) {
+    SearchHistory history;
+    for (std::size_t i = 0; i < SearchHistory::kLimit + 2; ++i)
+        EXPECT_TRUE(history.Remember("text " + std::to_string(i)));
+    ASSERT_EQ(history.Entries().size(), SearchHistory::kLimit);
+    EXPECT_EQ(history.Entries().front(), "text " + std::to_string(SearchHistory::kLimit + 1));
+    EXPECT_EQ(history.Entries().back(), "text 2");
+    EXPECT_FALSE(history.Remember("TEXT 2"));
+    EXPECT_EQ(history.Entries().back(), "text 2");
+}
+
+// What was saved comes back as searches would have taken it: anything a search box could not
+// have accepted, or a repeat, is passed over.
+TEST(SearchHistory, RestoresWhatASearchWouldHaveKept) {
+    SearchHistory history;
+    history.Remember("lost");
+    history.Restore({W("кровля"), "ab", " padded ", W("КРОВЛЯ"), "line\nbreak", "tab\there",
+                     "", W("стены")});
+    EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровля"), W("стены")}));
+
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < SearchHistory::kLimit + 5; ++i)
+        many.push_back("query " + std::to_string(i));
+    history.Restore(many);
+    ASSERT_EQ(history.Entries().size(), SearchHistory::kLimit);
+    EXPECT_EQ(history.Entries().front(), "query 0");
+}
+
 TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {
     CatalogFolder folder("F");
     AddFile(folder, "B.DOC", "b");

@@ -18,6 +18,7 @@
 #include "present/EditMessages.h"
 #include "present/IndexMessages.h"
 #include "present/NextMatchStart.h"
+#include "present/RecentCatalogs.h"
 #include "present/SearchMessages.h"
 #include "present/Titles.h"
 #include "text/Encoding.h"
@@ -462,6 +463,25 @@ TEST(IndexMessages, TheSummaryOfABuild) {
     const Message refused = IndexThreadRefusedMessage("Resource temporarily unavailable");
     EXPECT_EQ(ToneOf(refused.id), MessageTone::Error);
     EXPECT_EQ(refused.details, "Resource temporarily unavailable");
+}
+
+// The catalogs offered again: each once, by its absolute path, newest first, four at most.
+TEST(RecentCatalogs, KeepsEachFileOnceNewestFirst) {
+    RecentCatalogs recent;
+    for (const char* path :
+         {"/lib/a.nm", "/lib/b.nm", "/lib/x/../c.nm", "/lib/d.nm", "/lib/./a.nm", "/lib/e.nm", ""})
+        recent.Add(path);
+    EXPECT_EQ(recent.Entries(),
+              (std::vector<std::string>{"/lib/e.nm", "/lib/a.nm", "/lib/d.nm", "/lib/c.nm"}));
+    recent.Add("relative.nm");
+    ASSERT_EQ(recent.Entries().size(), RecentCatalogs::kLimit);
+    EXPECT_TRUE(recent.Entries().front().rfind('/', 0) == 0) << recent.Entries().front();
+
+    // What the settings held: what no Add could have made is passed over.
+    recent.Restore({"", "relative.nm", "/lib/a.nm", "/lib/a.nm", "/lib/b.nm", "/lib/c.nm",
+                    "/lib/d.nm", "/lib/e.nm"});
+    EXPECT_EQ(recent.Entries(),
+              (std::vector<std::string>{"/lib/a.nm", "/lib/b.nm", "/lib/c.nm", "/lib/d.nm"}));
 }
 
 }  // namespace

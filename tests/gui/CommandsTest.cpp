@@ -125,6 +125,22 @@ const std::vector<Command>& Commands() {
              QVERIFY(!f.fileRequests[0].save);
              QCOMPARE(f.fileRequests[0].filter, QString("Файлы данных (*.nm)"));
          }},
+        {"open a recent catalog", true, "actionRecentFile2", QKeySequence(), nullptr,
+         [](GuiFixture& f) {
+             Catalog other;
+             BuildSampleCatalog(other);
+             const QString first = f.WriteCatalog(other, QStringLiteral("other.nm"));
+             f.fileAnswers = {first};
+             f.MenuItem("actionOpenCatalog")->trigger();
+             QCOMPARE(f.Window()->GetDocument()->Path(), first);
+         },
+         [](GuiFixture& f) {
+             QVERIFY(f.messages.empty());
+             QCOMPARE(f.Window()->GetDocument()->Path(), f.Path("test.nm"));
+             // The one opened again comes first.
+             QCOMPARE(f.MenuItem("actionRecentFile1")->text(), "&1 " + f.Path("test.nm"));
+             QCOMPARE(f.MenuItem("actionRecentFile2")->text(), "&2 " + f.Path("other.nm"));
+         }},
         {"save", true, "actionSave", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
          [](GuiFixture& f) { f.Window()->GetDocument()->SetModified(true); },
          [](GuiFixture& f) {
@@ -273,6 +289,8 @@ private slots:
         QCOMPARE(titles.size(), f->Window()->menuBar()->actions().size());
         QStringList expected{"&Файл: В&ыход"};
         if (editMode) {
+            // The maintainer is offered the catalogs opened last, this one first.
+            expected = QStringList{"&Файл: &1 " + f->Path("test.nm") + " | - | В&ыход"};
             expected.append(
                 "&Правка: &Вставить\tIns | &Удалить\tDel | &Редактировать...\tEnter | - | "
                 "Прочитать &каталог | Прочитать кат&егории... | &Индексировать тексты | - | "
@@ -288,16 +306,20 @@ private slots:
         StartSample(true);
         QSet<QString> walkedItems;
         QSet<QString> walkedKeys;
+        // The recent catalogs are one command, whichever entry it is.
+        const auto itemName = [](QString name) {
+            return name.startsWith("actionRecentFile") ? QString("actionRecentFile") : name;
+        };
         for (const Command& command : Commands()) {
             if (command.menuItem)
-                walkedItems.insert(command.menuItem);
+                walkedItems.insert(itemName(command.menuItem));
             if (!command.key.isEmpty())
                 walkedKeys.insert(command.key.toString());
         }
         for (QAction* menu : f->Window()->menuBar()->actions())
             for (QAction* item : menu->menu()->actions())
                 if (!item->isSeparator())
-                    QVERIFY2(walkedItems.contains(item->objectName()),
+                    QVERIFY2(walkedItems.contains(itemName(item->objectName())),
                              qPrintable(item->objectName()));
         for (QAction* action : f->Window()->actions())
             for (const QKeySequence& key : action->shortcuts())

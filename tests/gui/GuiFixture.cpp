@@ -26,8 +26,16 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+namespace {
+QString& PrivateSettingsDir() {
+    static QString dir;
+    return dir;
+}
+}  // namespace
+
 void UsePrivateSettings() {
     static QTemporaryDir config;
+    PrivateSettingsDir() = config.path();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 }
 
@@ -41,6 +49,9 @@ void TypeText(QWidget* widget, const QString& text) {
 }
 
 GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
+    // Each test starts as a first run: no history, no recent catalogs, no layout.
+    if (!PrivateSettingsDir().isEmpty())
+        QFile::remove(PrivateSettingsDir() + "/nemra/nemra.conf");
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
         NotePrompt();
         messages.push_back(request);

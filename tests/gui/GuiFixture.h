@@ -40,7 +40,8 @@ T* Child(QWidget& parent, const char* name) {
 }
 
 // Points the settings store at a directory of this test run's own, so runs side by side do not
-// see each other's window layout or recent files. Call once, before the first start.
+// see each other's window layout or recent files; each fixture then starts from no settings.
+// Call once, before the first start.
 void UsePrivateSettings();
 
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).

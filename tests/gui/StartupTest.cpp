@@ -1,11 +1,13 @@
 // Start-up: the command line, catalogs that cannot be opened, the default catalog, the splash
 // screen, closing and the settings store.
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "catalog/CatalogStorage.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
+#include "frame/SearchBar.h"
 #include "frame/SplashWindow.h"
 #include "list/FileListView.h"
 #include "tree/FolderTreeView.h"
@@ -432,6 +435,42 @@ private slots:
         QVERIFY(f->List()->header()->sectionSize(1) != fitted);
         f->Stop();
         QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
+    }
+
+    // The search box's list comes back after a restart, as bounded as the history is.
+    void searchHistorySurvivesARestart() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        QComboBox* box = f->Window()->GetSearchBar()->SearchBox();
+        for (const QString& text : {QString("кровля"), QString("стены")}) {
+            box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            box->lineEdit()->clear();
+            TypeText(box->lineEdit(), text);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        }
+        f->Stop();
+        QVERIFY(f->Start({path}));
+        box = f->Window()->GetSearchBar()->SearchBox();
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QString("стены"));
+        QCOMPARE(box->itemText(1), QString("кровля"));
+        f->Stop();
+
+        QStringList full;
+        for (int i = 0; i < 50; ++i)
+            full.append(QString("запрос %1").arg(i));
+        QSettings(SettingsFile(), QSettings::IniFormat).setValue("Search/History", full);
+        QVERIFY(f->Start({path}));
+        box = f->Window()->GetSearchBar()->SearchBox();
+        QCOMPARE(box->count(), 50);
+        box->lineEdit()->setFocus(Qt::OtherFocusReason);
+        TypeText(box->lineEdit(), "фундамент");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(box->count(), 50);
+        QCOMPARE(box->itemText(0), QString("фундамент"));
+        QCOMPARE(box->itemText(49), QString("запрос 48"));
+        f->Stop();
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Search");
     }
 
     void recentFileList() {

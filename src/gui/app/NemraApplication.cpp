@@ -53,8 +53,11 @@ bool NemraApplication::Start(const QStringList& arguments) {
         m_recentFiles.Load(*settings);
 
     m_document = std::make_unique<CatalogDocument>();
-    connect(m_document.get(), &CatalogDocument::PathUsed, this,
-            [this](const QString& path) { m_recentFiles.Add(path); });
+    connect(m_document.get(), &CatalogDocument::PathUsed, this, [this](const QString& path) {
+        m_recentFiles.Add(path);
+        if (m_window)
+            m_window->ShowRecentCatalogs(m_recentFiles.Entries());
+    });
 
     m_commandLine = CommandLine::Parse(arguments);
     m_document->SetLibraryOption(m_commandLine.libraryDir);
@@ -69,16 +72,20 @@ bool NemraApplication::Start(const QStringList& arguments) {
     }
     // The first run comes up maximised; later runs as the window was left.
     auto settings = OpenSettings();
+    window->RestoreSearchHistory(*settings);
     if (window->RestoreLayout(*settings))
         window->show();
     else
         window->showMaximized();
     connect(window, &MainWindow::Closing, this, [this, window] {
-        if (auto store = OpenSettings())
+        if (auto store = OpenSettings()) {
             window->SaveLayout(*store);
+            window->SaveSearchHistory(*store);
+        }
     });
     window->FocusFolderTree();
 
+    window->ShowRecentCatalogs(m_recentFiles.Entries());
     window->SetEditMode(m_commandLine.editMode);
     window->update();
     return true;

@@ -67,6 +67,7 @@ private:
 };
 
 const char* const kLayoutGroup = "Window";
+const char* const kSearchHistoryKey = "Search/History";
 
 }  // namespace
 
@@ -160,6 +161,7 @@ void MainWindow::CreateMenus() {
     QMenu* file = bar->addMenu(tr("&Файл"));
     file->setObjectName(QStringLiteral("menuFile"));
     file->addAction(m_actions.exit);
+    m_fileMenu = file;
 
     m_editMenu = bar->addMenu(tr("&Правка"));
     m_editMenu->setObjectName(QStringLiteral("menuEdit"));
@@ -285,8 +287,40 @@ void MainWindow::SetEditMode(bool editMode) {
     m_editMode = editMode;
     if (!editMode && m_editMenu)
         menuBar()->removeAction(m_editMenu->menuAction());
+    ShowRecentCatalogs(m_recentPaths);
     UpdateActions();
     menuBar()->update();
+}
+
+void MainWindow::ShowRecentCatalogs(const QStringList& paths) {
+    m_recentPaths = paths;
+    // An entry may be the one whose command is running now: it goes once that has returned.
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    // Opening catalogs is the maintainer's: the viewer's File menu holds only Выход.
+    if (!m_editMode || paths.isEmpty())
+        return;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        const QString shown = fontMetrics().elidedText(PlainLine(path), Qt::ElideMiddle,
+                                                       fontMetrics().averageCharWidth() * 60);
+        auto* action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace('&', "&&")), this);
+        action->setObjectName(QStringLiteral("actionRecentFile%1").arg(i + 1));
+        action->setToolTip(PlainLine(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            const RunningCommand running(m_commandDepth);
+            ReplaceCatalog(path);
+        });
+        m_recentActions.append(action);
+    }
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    m_recentActions.append(separator);
+    m_fileMenu->insertActions(m_actions.exit, m_recentActions);
 }
 
 void MainWindow::OnFocusChanged(QWidget* now) {
@@ -418,6 +452,9 @@ void MainWindow::RememberSearchText(const std::string& text) {
     // The box keeps showing what the user typed, whatever the list holds.
     const QString typed = m_searchBox->currentText();
     m_searchBox->insertItem(0, FromCatalogText(text));
+    // The oldest text the history let go leaves the list too.
+    while (m_searchBox->count() > static_cast<int>(m_history.Entries().size()))
+        m_searchBox->removeItem(m_searchBox->count() - 1);
     m_searchBox->setEditText(typed);
 }
 
@@ -799,6 +836,25 @@ bool MainWindow::RestoreLayout(QSettings& settings) {
     m_fileList->SetColumnWidths(widths);
     settings.endGroup();
     return restored;
+}
+
+void MainWindow::SaveSearchHistory(QSettings& settings) const {
+    QStringList texts;
+    for (const std::string& text : m_history.Entries())
+        texts.append(FromCatalogText(text));
+    settings.setValue(kSearchHistoryKey, texts);
+}
+
+void MainWindow::RestoreSearchHistory(QSettings& settings) {
+    std::vector<std::string> saved;
+    for (const QString& text : settings.value(kSearchHistoryKey).toStringList())
+        saved.push_back(ToCatalogText(text));
+    m_history.Restore(saved);
+    const QString typed = m_searchBox->currentText();
+    m_searchBox->clear();
+    for (const std::string& text : m_history.Entries())
+        m_searchBox->addItem(FromCatalogText(text));
+    m_searchBox->setEditText(typed);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,12 @@ public:
     // widths the user gave the list's columns. RestoreLayout is false when nothing is stored.
     void SaveLayout(QSettings& settings) const;
     bool RestoreLayout(QSettings& settings);
+    // The recently used catalogs, newest first, which editing mode's File menu offers.
+    void ShowRecentCatalogs(const QStringList& paths);
+
+    // The search box's history, kept between runs.
+    void SaveSearchHistory(QSettings& settings) const;
+    void RestoreSearchHistory(QSettings& settings);
 
     // Gives the folder tree the keyboard focus, as at start-up.
     void FocusFolderTree();
@@ -182,6 +190,9 @@ private:
     FolderTreeView* m_folderTree = nullptr;
     FileListView* m_fileList = nullptr;
     QMenu* m_editMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QList<QAction*> m_recentActions;  // the File menu's catalogs and their separator
+    QStringList m_recentPaths;
     Pane m_activePane = Pane::FolderTree;
     bool m_complexes = false;
     bool m_editMode = false;

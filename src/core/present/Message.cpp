@@ -227,6 +227,23 @@ constexpr PhraseRow kPhrases[] = {
     {Phrase::ShowMissing, "[нет такого]"},
     {Phrase::ShowFlags, "[флаги %1]"},
     {Phrase::ShowTotals, "Папок: %1, файлов: %2, категорий: %3"},
+    {Phrase::WindowUsage,
+     "использование: nemra [-edit] [-library=ПАПКА] [КАТАЛОГ.nm]\n"
+     "               nemra --help | --version\n"
+     "\n"
+     "Показывает каталог библиотеки нормативных документов (файл .nm) и ищет в нём;\n"
+     "открывает документы каталога. Без КАТАЛОГА открывается nemra.nm в текущей папке,\n"
+     "а если его нет, программа предлагает выбрать каталог.\n"
+     "\n"
+     "Ключи:\n"
+     "  -edit            режим правки для составителей каталога\n"
+     "  -library=ПАПКА   папка библиотеки, в которой лежат документы каталога\n"
+     "                   (без ключа: папка, в которой лежит файл каталога)\n"
+     "  -h, --help       вывести эту справку и выйти\n"
+     "  --version        вывести версию и выйти\n"
+     "\n"
+     "Ключ можно писать и с --, в любом регистре; -edit — также как /edit.\n"
+     "Настройки: ~/.config/nemra/nemra.conf. Подробнее: man nemra.\n"},
     // The program's names keep the blanks they have always had: the caption shows them.
     {Phrase::ProgramTitle, "Сметрис               "},
     {Phrase::ProgramName, "Сметрис              Р"},

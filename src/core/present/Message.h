@@ -182,6 +182,8 @@ enum class Phrase {
     ShowMissing,
     ShowFlags,   // %1 the other flags
     ShowTotals,  // %1 folders, %2 files, %3 categories
+    // The window program's --help.
+    WindowUsage,
     // Titles.
     ProgramTitle,  // the application part of the window's caption, as the program names itself
     ProgramName,   // the caption of every message box and the settings' name

@@ -54,7 +54,7 @@ void SearchEveryFile(CatalogDocument& doc, FileListView& list) {
     const BusyCursor busy;
     std::optional<CatalogSearchResult> result = SearchCatalog(doc.GetCatalog(), kEveryFile);
     const std::string title = ResultLine(result->matches.size(), result->examined);
-    list.ShowFiles(title, std::move(result->matches));
+    list.ShowFiles(title, std::move(result->matches), ListKind::SearchResult);
 }
 
 // The window with the catalog open, shown.

@@ -9,6 +9,7 @@
 #include "list/CatalogSearch.h"
 #include "list/EntryMatches.h"
 #include "list/FileRef.h"
+#include "list/FolderPath.h"
 #include "list/MatchText.h"
 #include "list/NextMatch.h"
 #include "list/SearchHistory.h"
@@ -386,8 +387,8 @@ TEST(SearchHistory, KeepsTheNewestWithinItsBound) {
 TEST(SearchHistory, RestoresWhatASearchWouldHaveKept) {
     SearchHistory history;
     history.Remember("lost");
-    history.Restore({W("кровля"), "ab", " padded ", W("КРОВЛЯ"), "line\nbreak", "tab\there",
-                     "", W("стены")});
+    history.Restore(
+        {W("кровля"), "ab", " padded ", W("КРОВЛЯ"), "line\nbreak", "tab\there", "", W("стены")});
     EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровля"), W("стены")}));
 
     std::vector<std::string> many;
@@ -396,6 +397,17 @@ TEST(SearchHistory, RestoresWhatASearchWouldHaveKept) {
     history.Restore(many);
     ASSERT_EQ(history.Entries().size(), SearchHistory::kLimit);
     EXPECT_EQ(history.Entries().front(), "query 0");
+}
+
+// Where a search result lives: the folders below the root, "/" for the root itself.
+TEST(FolderPath, NamesTheFoldersBelowTheRoot) {
+    Catalog catalog;
+    CatalogFolder* sub = catalog.FindOrCreateFolder(W("Нормы/Часть 1"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(FolderPathBelowRoot(*sub), W("Нормы/Часть 1"));
+    EXPECT_EQ(FolderColumnText(*sub), W("Нормы/Часть 1"));
+    EXPECT_EQ(FolderPathBelowRoot(catalog), "");
+    EXPECT_EQ(FolderColumnText(catalog), "/");
 }
 
 TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {

@@ -148,7 +148,8 @@ private slots:
         Search("кровля");
         QCOMPARE(f->RowNames(), QStringList({"roof.txt", "wall.txt"}));
         QCOMPARE(f->ListTitle(), QString("Найдено 2 из 4"));
-        QCOMPARE(f->List()->model()->columnCount(), 3);
+        QCOMPARE(f->List()->model()->columnCount(), 4);
+        QCOMPARE(Cell("wall.txt", ColumnIndex(FileColumn::Folder)).data().toString(), QString("A"));
         QVERIFY(f->messages.empty());
 
         // The document's "<b>" is text of the snippet, not markup; the match is a range.
@@ -169,7 +170,7 @@ private slots:
         QTest::mouseClick(TextBox(), Qt::LeftButton, {}, QPoint(4, TextBox()->height() / 2));
         Search("пожарная");
         QCOMPARE(f->RowNames(), QStringList({"fire.txt"}));
-        QCOMPARE(f->List()->model()->columnCount(), 2);
+        QCOMPARE(f->List()->model()->columnCount(), 3);
     }
 
     void nothingFoundSaysSo() {

@@ -21,6 +21,7 @@
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
 #include "list/FileCellDelegate.h"
+#include "list/FileColumn.h"
 #include "list/FileListModel.h"
 #include "list/FileListView.h"
 #include "res/Artwork.h"
@@ -314,6 +315,33 @@ private slots:
         QCOMPARE(SearchEdit()->text(), text);
     }
 
+    // A search result shows where each file lives; a folder's list does not.
+    void searchResultShowsTheFolders() {
+        StartSample();
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        FileListView* list = f->List();
+        const int folder = ColumnIndex(FileColumn::Folder);
+        QCOMPARE(list->model()->columnCount(), 3);
+        QCOMPARE(list->model()->headerData(folder, Qt::Horizontal).toString(), QString("Папка"));
+        QStringList folders;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            folders.append(list->model()->index(row, folder).data().toString());
+        QCOMPARE(f->RowNames(), QStringList({"A.DOC", "b.rar", "x.doc", "Корень.doc"}));
+        QCOMPARE(folders, QStringList({"A", "A", "B", "/"}));
+        QVERIFY(list->header()->sectionSize(folder) >=
+                list->header()->fontMetrics().horizontalAdvance("Папка"));
+        // A width given by hand is kept, and saved with the others.
+        list->header()->resizeSection(folder, 77);
+        QCOMPARE(list->ColumnWidths().at(2), 77);
+        f->SelectFolder("A");
+        QCOMPARE(list->model()->columnCount(), 2);
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        QCOMPARE(list->header()->sectionSize(folder), 77);
+        list->SetColumnWidths({0, 0, 0});
+    }
+
     void searchHistory() {
         StartSample();
         QComboBox* box = f->Window()->GetSearchBar()->SearchBox();
@@ -546,7 +574,7 @@ private slots:
         list->header()->resizeSection(0, 40);
         auto [mine, theirs] = drawnBoth();
         // Widths set by hand are kept for the next start: the next test's window fits its own.
-        list->SetColumnWidths({0, 0});
+        list->SetColumnWidths({0, 0, 0});
         QCOMPARE(mine, theirs);
     }
 

@@ -21,4 +21,9 @@ std::string FolderPathBelowRoot(const CatalogFolder& folder) {
     return path;
 }
 
+std::string FolderColumnText(const CatalogFolder& folder) {
+    std::string path = FolderPathBelowRoot(folder);
+    return path.empty() ? std::string("/") : path;
+}
+
 }  // namespace nemra

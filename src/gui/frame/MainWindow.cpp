@@ -479,7 +479,7 @@ void MainWindow::OnSearch() {
             return;
         nothing = result->matches.empty();
         const std::string title = ResultLine(result->matches.size(), result->examined);
-        m_fileList->ShowFiles(title, std::move(result->matches));
+        m_fileList->ShowFiles(title, std::move(result->matches), ListKind::SearchResult);
     }
     if (nothing)
         ReportNoMatch(text);

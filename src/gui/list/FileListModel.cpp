@@ -5,6 +5,7 @@
 #include "catalog/CatalogListing.h"
 #include "desktop/CatalogText.h"
 #include "list/FileImage.h"
+#include "list/FolderPath.h"
 #include "list/SnippetDelegate.h"
 #include "present/Titles.h"
 #include "res/Artwork.h"
@@ -48,6 +49,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(snippet.emphasis);
         return QVariant();
     }
+    if (column.column == FileColumn::Folder) {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return FolderText(Row(index.row())->folder);
+    }
     const CatalogFile* file = Row(index.row())->File();
     if (!file)
         return QVariant();
@@ -84,10 +90,19 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return QVariant();
 }
 
-void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
+const QString& FileListModel::FolderText(const CatalogFolder* folder) const {
+    auto [at, made] = m_folderTexts.try_emplace(folder);
+    if (made && folder)
+        at->second = ShownName(FolderColumnText(*folder));
+    return at->second;
+}
+
+void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order,
+                            ListKind kind) {
     beginResetModel();
     m_search.reset();
-    m_columns = ColumnCount(false);
+    m_columns = ColumnCount(kind);
+    m_folderTexts.clear();
     m_hits.clear();
     m_snippets.clear();
     m_rows = std::move(refs);
@@ -110,7 +125,8 @@ void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const
         m_order[i] = static_cast<std::uint32_t>(i);
     m_inNameOrder = false;
     m_search = std::move(search);
-    m_columns = ColumnCount(true);
+    m_columns = ColumnCount(ListKind::TextSearchResult);
+    m_folderTexts.clear();
     m_hits = std::move(hits);
     m_hits.resize(m_rows.size());
     m_snippets.assign(m_rows.size(), std::nullopt);

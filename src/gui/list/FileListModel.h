@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "index/ContentIndex.h"
@@ -35,8 +36,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]). A
-    // given order is the name order of RowOrderByName.
-    void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
+    // given order is the name order of RowOrderByName. A search result shows each file's
+    // folder as well.
+    void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {},
+                 ListKind kind = ListKind::Files);
     // The same for the matches of a content search, in the given order (best first): row r
     // shows refs[r] with the snippet of search->Snippet(hits[r]).
     void SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
@@ -69,7 +72,10 @@ private:
     }
 
     std::vector<QIcon> m_images;
-    int m_columns = ColumnCount(false);
+    int m_columns = ColumnCount(ListKind::Files);
+    // The folder column's texts, made once for each folder its rows live in.
+    const QString& FolderText(const CatalogFolder* folder) const;
+    mutable std::unordered_map<const CatalogFolder*, QString> m_folderTexts;
     std::vector<FileRef> m_rows;
     std::vector<std::uint32_t> m_order;
     bool m_inNameOrder = false;

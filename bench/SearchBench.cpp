@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
-#include "catalog/WorkInParts.h"
 #include "list/CatalogSearch.h"
 #include "list/FoldedWordFinder.h"
 #include "list/MatchText.h"
@@ -21,6 +20,7 @@
 #include "support/CatalogGenerator.h"
 #include "text/CaseFolding.h"
 #include "text/Encoding.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -22,7 +22,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "applications; archived ones are unpacked first. Maintainers read folders from disk,\n"
     "describe entries, import the category table and save the catalog with its listings.\n"
     "\n"
-    "The package holds the window program nemra and the command-line tool nemra-cli.")
+    "The package holds the window program nemra, the command-line tool nemra-cli and the\n"
+    "web reader nemra-web, which serves the catalog and its documents to browsers (a\n"
+    "systemd service; nginx configurations for TLS and failover are in the examples).")
 
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open hands documents to the desktop (the window program and `nemra-cli open --launch`).
@@ -36,5 +38,12 @@ list(JOIN nemra_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # wv (wvWare) gives the text of Word documents when a maintainer builds the content index;
 # readers, who only search the index, do without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wv)
+if(NEMRA_WEB)
+    # nemra-web reads the shared MIME database for the type of each document it sends, and its
+    # settings in /etc/default are the administrator's, kept across upgrades.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wv, shared-mime-info")
+    file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/default/nemra-web\n")
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
+endif()
 
 include(CPack)

@@ -16,6 +16,9 @@ packages=(
   libxapian-dev
   # text extraction for the content index: XML of .docx/.odt, PDF, and the .doc converter
   libxml2-dev libpoppler-cpp-dev wv
+  # the web reader: its HTTP server; the tests' client, browser and reverse proxy; the load tool
+  libmicrohttpd-dev libcurl4-openssl-dev shared-mime-info
+  nginx chromium chromium-driver python3-selenium wrk
 )
 
 missing=()

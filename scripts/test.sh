@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with warnings as errors, the same under the
-# address and undefined-behaviour sanitizers, core and CLI without Qt, and a short run of each
-# fuzz target. Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
+# address and undefined-behaviour sanitizers, core and CLI under the thread sanitizer, core and
+# CLI without Qt, and a short run of each fuzz target.
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -39,6 +40,9 @@ check_package() {
     local files path
     files=$(dpkg-deb -c "$deb" | awk '{print $6}')
     for path in usr/bin/nemra usr/bin/nemra-cli usr/libexec/nemra/nemra-extract \
+        usr/bin/nemra-web usr/share/man/man1/nemra-web.1.gz \
+        usr/lib/systemd/system/nemra-web.service etc/default/nemra-web \
+        usr/share/doc/nemra/HTTP.md usr/share/doc/nemra/examples/nginx/nemra-web-failover.conf \
         usr/share/applications/nemra.desktop \
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
@@ -50,8 +54,8 @@ check_package() {
     done
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libarchive13 libunarr1 libpoppler-cpp0v5 qt6-qpa-plugins \
-        qt6-translations-l10n xdg-utils; do
+    for package in libqt6widgets6 libarchive13 libunarr1 libpoppler-cpp0v5 libmicrohttpd12 \
+        qt6-qpa-plugins qt6-translations-l10n xdg-utils; do
         grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
             { echo "$deb does not depend on $package" >&2; return 1; }
     done
@@ -79,6 +83,11 @@ check_package() {
     done
     [ "$("$root"/usr/bin/nemra-cli --version)" = "nemra-cli $version" ] ||
         { echo "the packaged nemra-cli does not run" >&2; return 1; }
+    [ "$("$root"/usr/bin/nemra-web --version)" = "nemra-web $version" ] ||
+        { echo "the packaged nemra-web does not run" >&2; return 1; }
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/default/nemra-web ||
+        { echo "$deb does not keep /etc/default/nemra-web as a conffile" >&2; return 1; }
+
     local library
     library=$(mktemp -d)
     mkdir "$library/docs"
@@ -94,19 +103,21 @@ check_package() {
 echo "== format: every C++ file as .clang-format says"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== layers: no Qt or gio in core, nemra-cli and the helper, core's layers in order, one header per path"
+echo "== layers: no Qt or gio in core, nemra-cli, nemra-web and the helper, core's layers in order, one header per path"
 if git grep --untracked -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q|qt|gio/|glib)' \
-    -- src/core src/cli src/extract; then
-    echo "core, nemra-cli and nemra-extract must not include Qt or gio: the lines above do" >&2
+    -- src/core src/cli src/web src/extract; then
+    echo "core, nemra-cli, nemra-web and nemra-extract must not include Qt or gio: the lines above do" >&2
     exit 1
 fi
-# Inside core, text lies at the bottom, catalog on it, tree, list and open on catalog, the
-# content index on them, and what a reader is shown (present) on top of them all.
+# Inside core, text and thread lie at the bottom, side by side, catalog on them, tree, list and
+# open on catalog, the content index on them, and what a reader is shown (present) on top of
+# them all.
 core_includes() {
     git grep --untracked -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" \
         -- "src/core/$1" || true
 }
-upward=$(core_includes text 'catalog|tree|list|open|index|present'
+upward=$(core_includes text 'thread|catalog|tree|list|open|index|present'
+    core_includes thread 'text|catalog|tree|list|open|index|present'
     core_includes catalog 'tree|list|open|index|present'; core_includes tree 'list|open|index|present'
     core_includes list 'tree|open|index|present'; core_includes open 'tree|list|index|present'
     core_includes index 'present')
@@ -133,6 +144,10 @@ check_package build/ci
 echo "== build/asan: address and undefined-behaviour sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     configure_build_test build/asan -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON -DNEMRA_BENCH=OFF
+
+echo "== build/tsan: the thread sanitizer on core, the CLI and the web reader"
+configure_build_test build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_SANITIZE=thread \
+    -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF
 
 echo "== build/nogui: core, CLI and tests without Qt"
 configure_build_test build/nogui -DCMAKE_BUILD_TYPE=Release -DNEMRA_GUI=OFF -DNEMRA_BENCH=OFF

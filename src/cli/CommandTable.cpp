@@ -18,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace nemra::cli {
 
@@ -224,6 +225,9 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
             code = RunCommand(*c, words, context);
         } catch (const std::bad_alloc&) {
             failure = Message{MessageId::OutOfMemory};
+        } catch (const std::system_error& e) {
+            // What the system refused a verb that could not do without it (a thread, a lock).
+            failure = Message{MessageId::SystemRefused, {}, {}, e.what()};
         } catch (const std::exception& e) {
             failure = Message{MessageId::UnexpectedError, {}, {}, e.what()};
         }

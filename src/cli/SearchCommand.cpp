@@ -69,7 +69,7 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
     if (!index) {
         PrintMessage(
-            error ? IndexErrorMessage(*error) : NoContentIndexMessage(indexPath, catalogPath),
+            error ? IndexErrorMessage(*error) : NoContentIndexAtMessage(indexPath, catalogPath),
             context);
         return kExitFailure;
     }

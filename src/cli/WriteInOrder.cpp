@@ -4,9 +4,11 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "thread/TryStartThread.h"
 
 namespace nemra::cli {
 namespace {
@@ -89,11 +91,12 @@ void WriteInOrder(std::ostream& out, std::size_t items, std::size_t perBlock, un
     const std::size_t wanted = std::min<std::size_t>(threads, blocks);
     std::vector<std::thread> pool;
     pool.reserve(wanted);
-    try {
-        while (pool.size() < wanted)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: those there are do the work.
+    // Fewer threads than asked for when the system refuses some: those there are do the work.
+    while (pool.size() < wanted) {
+        std::thread thread = TryStartThread(work);
+        if (!thread.joinable())
+            break;
+        pool.push_back(std::move(thread));
     }
     if (pool.empty()) {
         WriteOnThisThread(out, blocks, perBlock, items, format);

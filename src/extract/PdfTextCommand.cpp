@@ -16,12 +16,12 @@
 #include "index/extract/TextSink.h"
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NEMRA_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NEMRA_SANITIZER_SHADOW 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define NEMRA_ADDRESS_SANITIZER 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NEMRA_SANITIZER_SHADOW 1
 #endif
 
 namespace nemra {
@@ -29,10 +29,10 @@ namespace {
 
 // The address space poppler may take for one document. Real documents need a few hundred
 // megabytes at most; a crafted one that asks for more fails to allocate and counts as damaged
-// instead of taking the machine's memory. (Not under the address sanitizer, whose shadow
-// memory alone is far larger.)
+// instead of taking the machine's memory. (Not under the address or thread sanitizer, whose
+// shadow memory alone is far larger.)
 void LimitAddressSpace() {
-#ifndef NEMRA_ADDRESS_SANITIZER
+#ifndef NEMRA_SANITIZER_SHADOW
     constexpr rlim_t kAddressSpaceBytes = rlim_t{2} << 30;
     const rlimit limit{kAddressSpaceBytes, kAddressSpaceBytes};
     ::setrlimit(RLIMIT_AS, &limit);

@@ -16,6 +16,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "open/ExtractArchive.h"
 #include "open/StderrSilencer.h"
@@ -177,6 +180,41 @@ TEST(ExtractArchive, UnpackingAgainReplacesTheFilesAndRecordsThemAgain) {
     EXPECT_EQ(second.FailureLog(), "");
     EXPECT_EQ(first.document, second.document);
     EXPECT_EQ(temp.Files(), (std::vector<std::string>{"a.doc", "a.doc"}));
+}
+
+// The content index unpacks archives on several threads at once: each unpacking is whole and
+// its own, whatever the others do meanwhile.
+TEST(ExtractArchive, UnpacksOnSeveralThreadsAtOnce) {
+    ScratchDir scratch;
+    constexpr int kArchives = 8;
+    std::vector<std::string> archives;
+    std::vector<Files> expected(kArchives);
+    for (int a = 0; a < kArchives; ++a) {
+        RarWriter rar;
+        for (int e = 0; e < 12; ++e) {
+            const std::string name = "Часть " + std::to_string(e) + ".txt";
+            const std::string data = std::string(100 * e + a, 'x') + std::to_string(a);
+            rar.AddFile(name, data);
+            expected[a][name] = data;
+        }
+        archives.push_back(scratch.Put(std::to_string(a) + ".rar", rar.Build()));
+    }
+    std::vector<std::vector<Files>> got(kArchives);
+    std::vector<std::thread> threads;
+    for (int a = 0; a < kArchives; ++a) {
+        threads.emplace_back([&, a] {
+            for (int round = 0; round < 4; ++round) {
+                TempDirectory temp;
+                const ExtractResult result = ExtractArchive(archives[a], temp);
+                got[a].push_back(!result.failure ? FilesBelow(temp.Path()) : Files{});
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int a = 0; a < kArchives; ++a)
+        for (const Files& files : got[a])
+            EXPECT_EQ(files, expected[a]) << archives[a];
 }
 
 struct Choice {

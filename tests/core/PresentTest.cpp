@@ -20,6 +20,7 @@
 #include "present/NextMatchStart.h"
 #include "present/RecentCatalogs.h"
 #include "present/SearchMessages.h"
+#include "present/ServerMessages.h"
 #include "present/Titles.h"
 #include "text/Encoding.h"
 
@@ -376,6 +377,7 @@ TEST(DocumentMessages, ADocumentTheDesktopCannotShow) {
         {DocumentProblem::NotOnDisc, "Этого файла нет на диске."},
         {DocumentProblem::NoApplication, "Для файлов этого типа не назначено приложение."},
         {DocumentProblem::ViewerNotStarted, "Не удалось запустить программу просмотра документов."},
+        {DocumentProblem::NoDocumentInArchive, "В архиве нет документов."},
     };
     for (const auto& [problem, reason] : cases) {
         EXPECT_EQ(Text(DocumentFailureMessage("/lib/a.doc", problem)),
@@ -482,6 +484,62 @@ TEST(RecentCatalogs, KeepsEachFileOnceNewestFirst) {
                     "/lib/d.nm", "/lib/e.nm"});
     EXPECT_EQ(recent.Entries(),
               (std::vector<std::string>{"/lib/a.nm", "/lib/b.nm", "/lib/c.nm", "/lib/d.nm"}));
+}
+
+}  // namespace
+}  // namespace nemra
+
+namespace nemra {
+namespace {
+
+// What the library's server says to a browser: the message of each refusal, the headings of its
+// own pages, and the library named without the server's path.
+TEST(ServerMessages, RefusalsHeadingsAndTheLibrarysName) {
+    const struct {
+        Message message;
+        const char* text;
+    } messages[] = {
+        {RequestRefusedMessage(RequestProblem::NoSuchPage), "Такой страницы здесь нет."},
+        {RequestRefusedMessage(RequestProblem::MalformedAddress), "Адрес записан неверно."},
+        {RequestRefusedMessage(RequestProblem::TooLong), "Адрес или запрос слишком длинный."},
+        {RequestRefusedMessage(RequestProblem::TooComplex, 32, 16),
+         "Запрос слишком сложный: не больше 32 слов и 16 вложенных скобок."},
+        {RequestRefusedMessage(RequestProblem::ReadOnly), "Каталог здесь можно только читать."},
+        {NotInCatalogMessage(), "Такого каталога или файла в каталоге нет."},
+        {UnpackingBusyMessage(),
+         "Сервер сейчас распаковывает другие архивы. Попробуйте ещё раз через минуту."},
+        {NoContentIndexMessage(), "Для этого каталога нет индекса текстов документов."},
+        {ServerFailureMessage(), "Ошибка сервера."},
+        {IndexUnreadableMessage("lib.idx", std::runtime_error("damaged at /srv/lib.idx")),
+         "Не удаётся прочитать индекс текстов\nlib.idx"},
+    };
+    for (const auto& [message, text] : messages)
+        EXPECT_EQ(Text(message), text);
+
+    const struct {
+        int status;
+        const char* heading;
+    } headings[] = {{400, "Неверный запрос"},
+                    {404, "Не найдено"},
+                    {405, "Недопустимый запрос"},
+                    {414, "Слишком длинный адрес"},
+                    {416, "Неверный диапазон"},
+                    {503, "Сервер занят"},
+                    {500, "Ошибка"}};
+    for (const auto& [status, heading] : headings)
+        EXPECT_EQ(StatusHeading(status), heading) << status;
+
+    const struct {
+        const char* directory;
+        const char* name;
+    } names[] = {{"/srv/nemra/cdrom", "cdrom"},
+                 {"/media/cdrom/", "cdrom"},
+                 {"/", "/"},
+                 {"lib", "lib"},
+                 {"", "/"}};
+    for (const auto& [directory, name] : names)
+        EXPECT_EQ(LibraryName(directory), name) << directory;
+    EXPECT_EQ(ArchiveListTitle("СНиП.rar"), "Документы архива СНиП.rar");
 }
 
 }  // namespace

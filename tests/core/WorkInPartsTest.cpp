@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalog/WorkInParts.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -3,9 +3,10 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "thread/TryStartThread.h"
 
 namespace nemra {
 namespace {
@@ -18,8 +19,19 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 // The thread that hands blocks to the sink, one at a time.
 class BlockOutput::Background {
 public:
-    explicit Background(const Sink& sink) : m_sink(sink), m_thread([this] { Run(); }) {}
+    // Null when the system refuses the thread.
+    static std::unique_ptr<Background> Start(const Sink& sink) {
+        auto background = std::make_unique<Background>(sink);
+        background->m_thread = TryStartThread([self = background.get()] { self->Run(); });
+        if (!background->m_thread.joinable())
+            return nullptr;
+        return background;
+    }
+
+    explicit Background(const Sink& sink) : m_sink(sink) {}
     ~Background() {
+        if (!m_thread.joinable())
+            return;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
@@ -75,18 +87,15 @@ private:
     std::string_view m_pending;  // null when nothing waits to be written
     std::exception_ptr m_error;  // the sink's first failure; later blocks are still handed
     bool m_stop = false;
-    std::thread m_thread;  // last: it starts once the members above exist
+    std::thread m_thread;
 };
 
 BlockOutput::BlockOutput(Sink sink, Flushing flushing) : m_sink(std::move(sink)) {
     m_blocks[0] = {std::unique_ptr<char[]>(new char[kBlockSize]), kBlockSize};
     if (flushing == Flushing::Background) {
         m_blocks[1] = {std::unique_ptr<char[]>(new char[kBlockSize]), kBlockSize};
-        try {
-            m_background = std::make_unique<Background>(m_sink);
-        } catch (const std::system_error&) {
-            // No thread to spare: the sink runs in place.
-        }
+        // With no thread to spare the sink runs in place.
+        m_background = Background::Start(m_sink);
     }
     m_pos = m_blocks[0].bytes.get();
     m_end = m_pos + m_blocks[0].capacity;

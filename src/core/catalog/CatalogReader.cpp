@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/ImageMemory.h"
@@ -135,11 +134,9 @@ bool CatalogReader::StartReadAhead() {
         static_cast<std::size_t>(std::min<std::uint64_t>(rest, kFirstBlockAtMost));
     m_block = AllocateImageMemory(capacity);
     m_capacity = capacity;
-    try {
-        m_ahead = std::make_unique<ImageReadAhead>(m_in);
-    } catch (const std::system_error&) {
+    m_ahead = ImageReadAhead::Start(m_in);
+    if (!m_ahead)
         return More();  // no thread: read on this one
-    }
     FillAhead(rest);
     return MoreAhead();
 }

@@ -5,7 +5,6 @@
 #include <future>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "catalog/BlockOutput.h"
@@ -17,6 +16,7 @@
 #include "catalog/InputFile.h"
 #include "catalog/SafeFileWriter.h"
 #include "text/CaseFolding.h"
+#include "thread/TryStartThread.h"
 
 namespace nemra {
 
@@ -66,13 +66,9 @@ public:
         : m_catalog(catalog),
           m_path(std::move(path)),
           m_write(write),
-          m_imageSaved(std::move(imageSaved)) {
-        try {
-            m_thread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the listing is written after the image instead.
-        }
-    }
+          m_imageSaved(std::move(imageSaved)),
+          // With no thread to spare, the listing is written after the image instead.
+          m_thread(TryStartThread([this] { Run(); })) {}
     // Without Finish, only a thread already running is waited for.
     ~ListingSave() {
         if (m_thread.joinable())
@@ -112,8 +108,8 @@ private:
     const std::string m_path;
     const Write m_write;
     std::shared_future<bool> m_imageSaved;
-    std::thread m_thread;
     bool m_done = false;
+    std::thread m_thread;  // last: it starts once the members above exist
 };
 
 void WriteText(const Catalog& catalog, BlockOutput& out) {

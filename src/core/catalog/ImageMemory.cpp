@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "catalog/WorkInParts.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "catalog/ImageMemory.h"
+#include "thread/TryStartThread.h"
 
 namespace nemra {
 namespace {
@@ -14,11 +15,19 @@ constexpr std::size_t kAhead = 8 * ImageReadAhead::kPiece;
 
 }  // namespace
 
-ImageReadAhead::ImageReadAhead(CatalogBuffer& image) : m_image(image) {
-    m_thread = std::thread([this] { Run(); });
+std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(CatalogBuffer& image) {
+    auto ahead = std::make_unique<ImageReadAhead>(image);
+    ahead->m_thread = TryStartThread([self = ahead.get()] { self->Run(); });
+    if (!ahead->m_thread.joinable())
+        return nullptr;
+    return ahead;
 }
 
+ImageReadAhead::ImageReadAhead(CatalogBuffer& image) : m_image(image) {}
+
 ImageReadAhead::~ImageReadAhead() {
+    if (!m_thread.joinable())
+        return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;

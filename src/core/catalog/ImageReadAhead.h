@@ -27,9 +27,11 @@ public:
     // is still in the cache the read left it in.
     static constexpr std::size_t kPiece = std::size_t{128} << 10;
 
-    // Starts the thread; throws std::system_error when it cannot be started.
+    // Starts the thread; null when the system refuses it.
+    static std::unique_ptr<ImageReadAhead> Start(CatalogBuffer& image);
+
     explicit ImageReadAhead(CatalogBuffer& image);
-    // Stops the thread once the piece it is reading is in, and waits for it.
+    // Stops the thread, once the piece it is reading is in, and waits for it.
     ~ImageReadAhead();
     ImageReadAhead(const ImageReadAhead&) = delete;
     ImageReadAhead& operator=(const ImageReadAhead&) = delete;
@@ -72,7 +74,7 @@ private:
     bool m_stop = false;
     std::exception_ptr m_error;
     std::shared_ptr<char> m_next;
-    std::thread m_thread;  // last: started once everything it uses is there
+    std::thread m_thread;
 };
 
 }  // namespace nemra

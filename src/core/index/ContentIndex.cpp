@@ -10,13 +10,13 @@
 
 #include <xapian.h>
 
-#include "catalog/WorkInParts.h"
 #include "index/DocumentRange.h"
 #include "index/IndexDirectory.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
 #include "index/StemCache.h"
 #include "index/TextQuery.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 

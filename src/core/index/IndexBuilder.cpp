@@ -18,12 +18,12 @@
 
 #include "catalog/FileError.h"
 #include "catalog/InputFile.h"
-#include "catalog/WorkInParts.h"
 #include "index/ArchiveText.h"
 #include "index/IndexDirectory.h"
 #include "index/IndexSchema.h"
 #include "index/MemoryBudget.h"
 #include "open/TempDirectory.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "catalog/WorkInParts.h"
 #include "list/CatalogMatcher.h"
 #include "list/CatalogWalk.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 namespace {

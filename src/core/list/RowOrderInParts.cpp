@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
-#include "catalog/WorkInParts.h"
 #include "text/CaseFolding.h"
 #include "text/Prefetch.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 

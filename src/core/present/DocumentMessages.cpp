@@ -84,6 +84,9 @@ Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
         case DocumentProblem::ViewerNotStarted:
             reason = Phrase::ViewerNotStarted;
             break;
+        case DocumentProblem::NoDocumentInArchive:
+            reason = Phrase::ArchiveNoDocument;
+            break;
     }
     return {MessageId::CannotOpenDocument, {path, PhraseText(reason)}, {}, std::move(details)};
 }

@@ -14,9 +14,10 @@ Message ArchiveFailureMessage(const UnpackFailure& failure);
 
 // Why the desktop could not show a document.
 enum class DocumentProblem {
-    NotOnDisc,         // there is no such file
-    NoApplication,     // no program is registered for its type
-    ViewerNotStarted,  // the program that opens documents could not be started
+    NotOnDisc,            // there is no such file
+    NoApplication,        // no program is registered for its type
+    ViewerNotStarted,     // the program that opens documents could not be started
+    NoDocumentInArchive,  // an archive that holds no document (the page says so)
 };
 // The document at `path` (native, UTF-8) could not be opened; `details` the system's words,
 // if any.

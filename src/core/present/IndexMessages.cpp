@@ -146,23 +146,27 @@ Message IndexThreadRefusedMessage(std::string details) {
     return {MessageId::CannotStartIndexing, {}, {}, std::move(details)};
 }
 
+Message IndexUnreadableMessage(const std::string& shownName, const std::exception& error) {
+    return {MessageId::CannotSearchIndex, {shownName}, {}, error.what()};
+}
+
 Message IndexSearchFailureMessage(const std::string& indexPath, const std::exception& error) {
     if (const auto* indexError = dynamic_cast<const IndexError*>(&error))
         return IndexErrorMessage(*indexError);
     return {MessageId::CannotSearchIndex, {indexPath}, {}, error.what()};
 }
 
-Message NoContentIndexMessage(const std::string& indexPath) {
-    return {MessageId::NoContentIndex, {indexPath}};
+Message NoContentIndexAtMessage(const std::string& indexPath) {
+    return {MessageId::NoContentIndexAt, {indexPath}};
 }
 
-Message NoContentIndexMessage(const std::string& indexPath, const std::string& catalogPath) {
+Message NoContentIndexAtMessage(const std::string& indexPath, const std::string& catalogPath) {
     return {MessageId::NoContentIndexBuildIt, {indexPath, catalogPath}};
 }
 
 std::string TextSearchOffReason(const std::string& indexPath,
                                 const std::optional<IndexError>& error, ShowOutsideText show) {
-    const Message why = error ? IndexErrorMessage(*error) : NoContentIndexMessage(indexPath);
+    const Message why = error ? IndexErrorMessage(*error) : NoContentIndexAtMessage(indexPath);
     return MessageText(why, show) + "\n\n" + PhraseText(Phrase::HowToBuildIndex);
 }
 

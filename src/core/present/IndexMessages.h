@@ -27,11 +27,14 @@ Message IndexBuildFailureMessage(const std::string& indexPath, const std::except
 Message IndexThreadRefusedMessage(std::string details);
 // Searching the index at `indexPath` failed with `error`.
 Message IndexSearchFailureMessage(const std::string& indexPath, const std::exception& error);
+// The same where the index's place is not to be shown (the page of a server): the index is
+// named by `shownName`, and what failed goes into the details.
+Message IndexUnreadableMessage(const std::string& shownName, const std::exception& error);
 
 // The catalog has no content index at `indexPath`; nemra-cli says how to build it for the
 // catalog at `catalogPath`.
-Message NoContentIndexMessage(const std::string& indexPath);
-Message NoContentIndexMessage(const std::string& indexPath, const std::string& catalogPath);
+Message NoContentIndexAtMessage(const std::string& indexPath);
+Message NoContentIndexAtMessage(const std::string& indexPath, const std::string& catalogPath);
 
 // Why searching the documents' text is off for the catalog whose index is at `indexPath`: the
 // index's own error, or that there is none, and then how an index comes about. For the tip of

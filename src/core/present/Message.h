@@ -54,7 +54,7 @@ enum class MessageId {
     IndexWritten,           // %1 the index's path
     CannotBuildIndex,       // %1 the index's path
     CannotSearchIndex,      // %1 the index's path
-    NoContentIndex,         // %1 the index's path
+    NoContentIndexAt,       // %1 the index's path
     NoContentIndexBuildIt,  // %1 the index's path, %2 the catalog's
     // What lies at the index's place, or what went wrong with it (IndexError by its kind):
     // %1 the index's path, %2 the kind's data where it has one.
@@ -92,8 +92,19 @@ enum class MessageId {
     CannotWriteOutput,
     OutOfMemory,
     UnexpectedError,  // the error's own words in the details
+    SystemRefused,    // the system's words in the details
+    // What the library's server says to a browser besides (ServerMessages.h).
+    NotInCatalog,
+    NoSuchPage,
+    MalformedAddress,
+    AddressTooLong,
+    SearchTooComplex,  // %1 the most words, %2 the most parentheses open at once
+    ReadOnlyLibrary,
+    UnpackingBusy,
+    NoContentIndex,
+    ServerFailure,
 };
-constexpr MessageId kLastMessageId = MessageId::UnexpectedError;
+constexpr MessageId kLastMessageId = MessageId::ServerFailure;
 
 // What a front end makes of a message: its icon or its log level.
 enum class MessageTone { Plain, Information, Warning, Error, Question };
@@ -191,8 +202,28 @@ enum class Phrase {
     NoTitle,       // the list's column of descriptions when nothing else names it
     ComplexTitle,  // %1 the complex's number
     ResultLine,    // %1 found, %2 examined
+    // Why a document cannot be opened, as the page says.
+    ArchiveNoDocument,
+    // The pages the library's server writes itself: the list of an archive's documents, and
+    // the headings of its answers that are no page of the catalog.
+    ArchiveDocuments,
+    BadRequestHeading,
+    NotFoundHeading,
+    BadMethodHeading,
+    TooLongHeading,
+    BadRangeHeading,
+    BusyHeading,
+    ErrorHeading,
+    // The fixed labels of the search bar and the list, as the window shows them.
+    ComplexesBox,
+    TextSearchBox,
+    SearchCommand,
+    FindNextCommand,
+    FindNextHint,
+    CombineCommand,
+    SnippetColumn,
 };
-constexpr Phrase kLastPhrase = Phrase::ResultLine;
+constexpr Phrase kLastPhrase = Phrase::SnippetColumn;
 
 // A message as core gives it: the row and its data. `arguments` fill %1, %2, ... of the
 // wording and `items` fill %L, one a line; both are UTF-8 and may hold any outside text as it

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 
 #include "catalog/CatalogListing.h"
-#include "catalog/WorkInParts.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
 #include "desktop/FocusSelection.h"
@@ -19,6 +18,7 @@
 #include "present/Titles.h"
 #include "res/Artwork.h"
 #include "text/Encoding.h"
+#include "thread/WorkInParts.h"
 
 namespace nemra {
 

@@ -1,11 +1,13 @@
-#include "catalog/HelperThreads.h"
+#include "thread/HelperThreads.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
+
+#include "thread/TryStartThread.h"
 
 namespace nemra {
 namespace {
@@ -16,24 +18,29 @@ constexpr unsigned kKept = 16;
 
 class Waiting {
 public:
-    void Run(const std::function<void()>& task, unsigned count) {
+    void Run(const std::function<void()>& task, unsigned count) noexcept {
         unsigned woken = 0;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            woken = std::min(count, m_idle);
+            // Each task has a waiting thread counted for it, so none stays queued. A task
+            // that finds no room in the queue is one fewer helper, like a refused thread.
+            const unsigned wanted = std::min(count, m_idle);
+            try {
+                for (; woken < wanted; ++woken)
+                    m_tasks.push_back(task);
+            } catch (const std::bad_alloc&) {
+            }
             m_idle -= woken;
-            // Each task has a waiting thread counted for it, so none stays queued.
-            for (unsigned i = 0; i < woken; ++i)
-                m_tasks.push_back(task);
         }
         for (unsigned i = 0; i < woken; ++i)
             m_ready.notify_one();
         for (unsigned i = woken; i < count; ++i) {
-            try {
-                std::thread([this, task] { Serve(task); }).detach();
-            } catch (const std::system_error&) {
+            // The task is copied for the thread as it starts, so a copy that finds no memory
+            // is a refused thread too.
+            std::thread thread = TryStartThread(&Waiting::Serve, this, task);
+            if (!thread.joinable())
                 return;  // what the task would have taken, the others take
-            }
+            thread.detach();
         }
     }
 
@@ -68,11 +75,19 @@ private:
 
 }  // namespace
 
-void HelperThreads::Run(const std::function<void()>& task, unsigned count) {
+void HelperThreads::Run(const std::function<void()>& task, unsigned count) noexcept {
     // Never destroyed: kept threads wait on it until the process ends, when the system ends
-    // them; destroying it at exit would pull it from under them.
-    static Waiting* const waiting = new Waiting;
-    waiting->Run(task, count);
+    // them; destroying it at exit would pull it from under them. Without the memory for it
+    // no job is ever helped.
+    static Waiting* const waiting = []() noexcept -> Waiting* {
+        try {
+            return new Waiting;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }();
+    if (waiting)
+        waiting->Run(task, count);
 }
 
 }  // namespace nemra

@@ -1,4 +1,4 @@
-#include "catalog/WorkInParts.h"
+#include "thread/WorkInParts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalog/HelperThreads.h"
+#include "thread/HelperThreads.h"
 
 namespace nemra {
 

@@ -12,10 +12,10 @@ namespace nemra {
 class HelperThreads {
 public:
     // Runs `task` once on each of `count` threads, waiting ones first, and returns without
-    // waiting for them. Fewer run it when the system refuses a new thread, so a task must be
-    // one the caller can do without: one that takes what is left of a job, as the caller does
-    // too.
-    static void Run(const std::function<void()>& task, unsigned count);
+    // waiting for them. Fewer run it, or none, when the system refuses a new thread or the
+    // memory to hand the task over, so a task must be one the caller can do without: one that
+    // takes what is left of a job, as the caller does too.
+    static void Run(const std::function<void()>& task, unsigned count) noexcept;
 };
 
 }  // namespace nemra

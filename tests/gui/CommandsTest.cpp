@@ -1,8 +1,10 @@
 // Every command of the window, walked: each item of every menu and each key, in the mode it
 // belongs to, does what it is there for.
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +84,9 @@ const std::vector<Command>& Commands() {
          [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
         {"exit by Ctrl+Q", false, nullptr, QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr,
          [](GuiFixture& f) { Focus(f.List()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
+        {"copy the document's path", false, nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+         nullptr, [](GuiFixture& f) { FocusRow(f, "B", "doc"); },
+         [](GuiFixture& f) { QCOMPARE(QGuiApplication::clipboard()->text(), f.Path("B/doc")); }},
         {"insert a file", true, "actionInsert", QKeySequence(Qt::Key_Insert), nullptr,
          [](GuiFixture& f) {
              f.SelectFolder("A");

@@ -66,6 +66,10 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
+    ShowInFolder::SetShower([this](const QString& path) {
+        shownInFolder.append(path);
+        return fileManagerAnswers;
+    });
     ShellOpen::SetOpener([this](const QString& path) {
         opened.append(path);
         return openResult;
@@ -82,6 +86,7 @@ GuiFixture::~GuiFixture() {
     AppMessageBox::SetAnswerer(nullptr);
     AppFileDialog::SetAnswerer(nullptr);
     ShellOpen::SetOpener(nullptr);
+    ShowInFolder::SetShower(nullptr);
 }
 
 QString GuiFixture::WriteCatalog(Catalog& catalog, const QString& name) {

@@ -17,6 +17,7 @@
 #include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
 #include "desktop/ShellOpen.h"
+#include "desktop/ShowInFolder.h"
 
 class QAction;
 class QTreeWidgetItem;
@@ -86,6 +87,8 @@ public:
     std::vector<MessageRequest> messages;
     std::deque<MessageAnswer> answers;          // answers to the next message boxes; Ok when empty
     QStringList opened;                         // what the shell was asked to open
+    QStringList shownInFolder;                  // what the file manager was asked to show
+    bool fileManagerAnswers = true;             // whether it did
     std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;

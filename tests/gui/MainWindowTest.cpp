@@ -3,7 +3,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
@@ -59,6 +62,29 @@ private:
         BuildSampleCatalog(catalog);
         const QString path = f->WriteCatalog(catalog);
         QVERIFY(f->Start(QStringList{path} + extra));
+    }
+    // Opens the pane's context menu at its row or item `at`, notes its items, and triggers
+    // the one of that object name (none: closes it).
+    QStringList ContextMenu(QAbstractItemView* pane, const QModelIndex& at, const char* choose) {
+        QStringList items;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* pick = nullptr;
+            for (QAction* item : menu->actions()) {
+                items.append(item->isSeparator() ? QString("-") : item->text());
+                if (choose && item->objectName() == QLatin1String(choose) && item->isEnabled())
+                    pick = item;
+            }
+            menu->close();
+            if (pick)
+                pick->trigger();
+        });
+        const QRect cell = pane->visualRect(at);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, cell.center());
+        emit pane->customContextMenuRequested(cell.center());
+        return items;
     }
     QLineEdit* SearchEdit() { return f->Window()->GetSearchBar()->SearchBox()->lineEdit(); }
     // Keys go where the keyboard sends them: the focus widget (the box, for its edit field).
@@ -313,6 +339,53 @@ private slots:
         QCOMPARE(f->List()->SelectedRow(), -1);
         QVERIFY(f->Window()->GetSearchBar()->SearchBoxHasFocus());
         QCOMPARE(SearchEdit()->text(), text);
+    }
+
+    // Each pane has the menu a file manager has; the maintainer's has the editing commands.
+    void contextMenus_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("inTree");
+        QTest::addColumn<QStringList>("items");
+        const QStringList reader{"&Открыть", "&Копировать путь", "Показать в &папке"};
+        QTest::newRow("list") << false << false << reader;
+        QTest::newRow("tree") << false << true << reader;
+        QTest::newRow("list, editing")
+            << true << false
+            << reader + QStringList{"-", "О&писание...", "&Вставить\tIns", "&Удалить\tDel"};
+        QTest::newRow("tree, editing")
+            << true << true << reader + QStringList{"-", "О&писание...", "&Удалить\tDel"};
+    }
+    void contextMenus() {
+        QFETCH(bool, editing);
+        QFETCH(bool, inTree);
+        QFETCH(QStringList, items);
+        StartSample(editing ? QStringList{"-edit"} : QStringList{});
+        f->WriteFile("B/x.doc", "x");
+        f->SelectFolder("B");
+        const QModelIndex row = f->List()->model()->index(f->RowOf("x.doc"), 0);
+        QAbstractItemView* pane = f->List();
+        QModelIndex at = row;
+        QString path = f->Path("B/x.doc");
+        if (inTree) {
+            pane = f->Tree();
+            at = f->Tree()->indexFromItem(f->FolderItem("B"));
+            path = f->Path("B");
+        }
+        QCOMPARE(ContextMenu(pane, at, "actionCopyPath"), items);
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        ContextMenu(pane, at, "actionShowInFolder");
+        QCOMPARE(f->shownInFolder, QStringList{path});
+        if (!inTree) {
+            ContextMenu(pane, at, "actionOpen");  // the document, in either mode
+            QCOMPARE(f->opened, QStringList{path});
+        }
+        QVERIFY(f->messages.empty());
+        // A file manager that cannot be started is said.
+        f->fileManagerAnswers = false;
+        ContextMenu(pane, at, "actionShowInFolder");
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, "Не удаётся показать файл в папке\n" + path +
+                                          "\n\nНе удалось запустить файловый менеджер.");
     }
 
     // A search result shows where each file lives; a folder's list does not.

@@ -132,6 +132,8 @@ constexpr MessageRow kMessages[] = {
      "уровней вложенности."},
     {MessageId::IndexFileNotRead, Tone::Warning, Answers::Ok, "%1: %2"},
     {MessageId::IndexFileNotReadBecause, Tone::Warning, Answers::Ok, "%1: %2: %3"},
+    {MessageId::CannotShowInFolder, Tone::Error, Answers::Ok,
+     "Не удаётся показать файл в папке\n%1\n\nНе удалось запустить файловый менеджер."},
     {MessageId::UnknownOption, Tone::Error, Answers::Ok, "%1: неизвестный ключ «%2»"},
     {MessageId::UnknownCommand, Tone::Error, Answers::Ok, "%1: неизвестная команда «%2»"},
     {MessageId::LibraryNeedsDirectory, Tone::Error, Answers::Ok,

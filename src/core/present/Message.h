@@ -81,6 +81,8 @@ enum class MessageId {
     // library, %2 how (a Phrase), %3 the reader's words.
     IndexFileNotRead,
     IndexFileNotReadBecause,
+    // The desktop: %1 the path.
+    CannotShowInFolder,
     // nemra-cli: %1 is the program or the verb ("nemra-cli search"), %2 the word.
     UnknownOption,
     UnknownCommand,

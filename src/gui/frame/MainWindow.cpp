@@ -3,22 +3,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
+#include "catalog/NativeFolderPath.h"
 #include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
 #include "desktop/ShellOpen.h"
+#include "desktop/ShowInFolder.h"
 #include "document/CatalogDocument.h"
 #include "frame/AboutDialog.h"
 #include "frame/IndexProgressDialog.h"
@@ -152,6 +158,13 @@ void MainWindow::CreateActions() {
     a.previousPane =
         AddCommand("actionPreviousPane", tr("Предыдущая панель"), &MainWindow::OnNextPane);
     a.previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+
+    a.open = AddCommand("actionOpen", tr("&Открыть"), &MainWindow::OnOpen);
+    a.copyPath = AddCommand("actionCopyPath", tr("&Копировать путь"), &MainWindow::OnCopyPath);
+    a.copyPath->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    a.showInFolder =
+        AddCommand("actionShowInFolder", tr("Показать в &папке"), &MainWindow::OnShowInFolder);
+    a.describe = AddCommand("actionDescribe", tr("О&писание..."), &MainWindow::OnDescribe);
 }
 
 void MainWindow::CreateMenus() {
@@ -224,6 +237,16 @@ void MainWindow::ConnectDocument() {
 }
 
 void MainWindow::ConnectPanes() {
+    for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(m_folderTree),
+                                    static_cast<QAbstractItemView*>(m_fileList)}) {
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, this,
+                [this, pane](const QPoint& pos) { ShowContextMenu(pane, pos); });
+    }
+    // What is selected decides which commands can run, also by their keys.
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::UpdateActions);
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, &MainWindow::UpdateActions);
     connect(m_folderTree, &FolderTreeView::FolderChosen, this, &MainWindow::ShowFolderChosen);
     connect(m_folderTree, &FolderTreeView::ComplexChosen, this, &MainWindow::ShowComplexChosen);
     // A pane's Delete acts on that pane, whichever had the focus before.
@@ -277,6 +300,12 @@ void MainWindow::UpdateActions() {
     a.saveAs->setEnabled(m_editMode);
     for (QAction* search : {a.search, a.findNext, a.combine})
         search->setEnabled(inFolders);
+    const bool chosen =
+        inTree ? m_folderTree->CurrentFolder() != nullptr : SelectedInList().file != nullptr;
+    a.open->setEnabled(inTree ? m_folderTree->currentItem() != nullptr : chosen);
+    a.copyPath->setEnabled(chosen);
+    a.showInFolder->setEnabled(chosen);
+    a.describe->setEnabled(m_editMode && chosen && (!inTree || inFolders));
 }
 
 void MainWindow::FocusFolderTree() {
@@ -582,8 +611,7 @@ void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fil
 }
 
 void MainWindow::OnCombine() {
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    CatalogFolder* const folder = SelectedInList().folder;
     if (!folder)
         return;
     m_holdFileList = true;
@@ -624,9 +652,7 @@ void MainWindow::OpenInTree() {
 }
 
 void MainWindow::OpenInList() {
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
-    CatalogFile* file = selected ? selected->File() : nullptr;
+    const auto [folder, file] = SelectedInList();
     if (!folder || !file)
         return;
     if (m_editMode) {
@@ -635,7 +661,11 @@ void MainWindow::OpenInList() {
             m_document->NoteFileDescribed(*folder);
         return;
     }
-    const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
+    OpenDocument(*folder, *file);
+}
+
+void MainWindow::OpenDocument(const CatalogFolder& folder, const CatalogFile& file) {
+    const ExtractResult target = DocumentTarget(folder, file, m_tempFiles);
     if (target.failure)
         AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
     if (target.document.empty())
@@ -643,6 +673,75 @@ void MainWindow::OpenInList() {
     if (const std::optional<DocumentProblem> problem =
             ShellOpen::Open(QString::fromStdString(target.document)))
         AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
+}
+
+MainWindow::SelectedEntry MainWindow::SelectedInList() const {
+    const FileRef* selected = m_fileList->SelectedRef();
+    if (!selected)
+        return {};
+    return {selected->folder, selected->File()};
+}
+
+QString MainWindow::SelectedPath() const {
+    std::string path;
+    if (m_activePane == Pane::FolderTree) {
+        if (const CatalogFolder* folder = m_folderTree->CurrentFolder())
+            path = NativeFolderPath(*folder).value_or(std::string());
+        // A folder is named as a file manager names it: without the closing "/".
+        if (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+    } else if (const auto [folder, file] = SelectedInList(); folder && file) {
+        path = DocumentPath(*folder, *file);
+    }
+    return QString::fromStdString(path);
+}
+
+void MainWindow::OnOpen() {
+    if (m_activePane == Pane::FolderTree) {
+        if (m_folderTree->currentItem())
+            m_folderTree->ToggleCurrentItem();
+        return;
+    }
+    if (const auto [folder, file] = SelectedInList(); folder && file)
+        OpenDocument(*folder, *file);
+}
+
+void MainWindow::OnCopyPath() {
+    const QString path = SelectedPath();
+    if (!path.isEmpty())
+        QGuiApplication::clipboard()->setText(path);
+}
+
+void MainWindow::OnShowInFolder() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    if (!ShowInFolder::Show(path))
+        AppMessageBox::Show(this, Message{MessageId::CannotShowInFolder, {path.toStdString()}});
+}
+
+void MainWindow::OnDescribe() {
+    if (m_editMode)
+        OnView();
+}
+
+void MainWindow::ShowContextMenu(QAbstractItemView* pane, const QPoint& pos) {
+    if (m_commandDepth != 0)
+        return;
+    pane->setFocus(Qt::MouseFocusReason);
+    m_activePane = pane == m_fileList ? Pane::FileList : Pane::FolderTree;
+    UpdateActions();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("contextMenu"));
+    menu.addActions({m_actions.open, m_actions.copyPath, m_actions.showInFolder});
+    if (m_editMode) {
+        menu.addSeparator();
+        menu.addAction(m_actions.describe);
+        if (pane == m_fileList)
+            menu.addAction(m_actions.insert);
+        menu.addAction(m_actions.remove);
+    }
+    menu.exec(pane->viewport()->mapToGlobal(pos));
 }
 
 void MainWindow::OnInsert() {
@@ -683,9 +782,7 @@ void MainWindow::DeleteFolder() {
 void MainWindow::DeleteFile() {
     if (!m_editMode)
         return;
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
-    const CatalogFile* file = selected ? selected->File() : nullptr;
+    const auto [folder, file] = SelectedInList();
     if (!folder || !file)
         return;
     if (AppMessageBox::Show(m_fileList, DeleteFileQuestion(*file)) != MessageAnswer::Ok)

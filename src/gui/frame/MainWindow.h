@@ -9,6 +9,7 @@
 #include "list/SearchHistory.h"
 #include "open/TempDirectory.h"
 
+class QAbstractItemView;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -19,6 +20,7 @@ namespace nemra {
 
 class CatalogDocument;
 class CatalogFolder;
+class CatalogFile;
 class FileListView;
 class FolderTreeView;
 class SearchBar;
@@ -100,6 +102,11 @@ private:
         QAction* combine = nullptr;
         QAction* nextPane = nullptr;
         QAction* previousPane = nullptr;
+        // The context menu's, as a file manager has them.
+        QAction* open = nullptr;
+        QAction* copyPath = nullptr;
+        QAction* showInFolder = nullptr;
+        QAction* describe = nullptr;
     };
 
     void CreateActions();
@@ -145,6 +152,25 @@ private:
     void OnSaveAs();
     void OnAbout();
     void OnExit();
+    void OnOpen();
+    void OnCopyPath();
+    void OnShowInFolder();
+    void OnDescribe();
+
+    // The context menu of a pane, at `pos` of its viewport.
+    void ShowContextMenu(QAbstractItemView* pane, const QPoint& pos);
+    // The list's selected row: its folder and file, both null when none is selected (the file
+    // alone null when the row's file is gone).
+    struct SelectedEntry {
+        CatalogFolder* folder = nullptr;
+        CatalogFile* file = nullptr;
+    };
+    SelectedEntry SelectedInList() const;
+    // The native path of what the active pane has selected: the list's document, or the
+    // tree's folder; empty when there is none or it cannot be a path.
+    QString SelectedPath() const;
+    // Hands the document to the desktop, archives unpacked first, and says why not.
+    void OpenDocument(const CatalogFolder& folder, const CatalogFile& file);
 
     // Trims the text (code page 1251) in place; a text too short is refused with a message,
     // an accepted one goes into the history and the focus into the search box.

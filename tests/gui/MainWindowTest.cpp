@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
@@ -386,6 +388,29 @@ private slots:
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, "Не удаётся показать файл в папке\n" + path +
                                           "\n\nНе удалось запустить файловый менеджер.");
+    }
+
+    // A name or description its cell cuts off is shown whole in a tip, as plain text; one that
+    // fits has none.
+    void cutOffCellsShowTheirTextInATip() {
+        StartSample();
+        f->SelectFolder("A");
+        FileListView* list = f->List();
+        list->SetColumnWidths({0, 0, 0});
+        const QModelIndex cell = list->model()->index(0, ColumnIndex(FileColumn::Description));
+        const QString text = cell.data().toString();
+        QVERIFY(!text.isEmpty());
+        const auto tipAt = [&] {
+            QToolTip::hideText();
+            const QPoint at = list->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(), QString());  // fitted to its text
+        list->header()->resizeSection(ColumnIndex(FileColumn::Description), 20);
+        QCOMPARE(tipAt(), "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
+        list->SetColumnWidths({0, 0, 0});
     }
 
     // A search result shows where each file lives; a folder's list does not.

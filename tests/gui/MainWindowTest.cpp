@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -19,6 +20,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QWindow>
 
 #include "GuiFixture.h"
@@ -411,6 +413,25 @@ private slots:
         list->header()->resizeSection(ColumnIndex(FileColumn::Description), 20);
         QCOMPARE(tipAt(), "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
         list->SetColumnWidths({0, 0, 0});
+    }
+
+    // A row dragged out is the document itself, as a file's URL; a file that is not there is
+    // not dragged.
+    void aDraggedRowIsTheDocument() {
+        StartSample();
+        f->WriteFile("B/x.doc", "x");
+        f->SelectFolder("B");
+        QAbstractItemModel* model = f->List()->model();
+        const QModelIndex present = model->index(f->RowOf("x.doc"), 0);
+        const QModelIndex missing = model->index(f->RowOf("m.doc"), 0);
+        QVERIFY(model->flags(present) & Qt::ItemIsDragEnabled);
+        QCOMPARE(model->mimeTypes(), QStringList{"text/uri-list"});
+        const std::unique_ptr<QMimeData> data(
+            model->mimeData({present, model->index(present.row(), 1)}));
+        QVERIFY(data);
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(f->Path("B/x.doc"))});
+        QVERIFY(!std::unique_ptr<QMimeData>(model->mimeData({missing})));
+        QVERIFY(f->messages.empty());
     }
 
     // A search result shows where each file lives; a folder's list does not.

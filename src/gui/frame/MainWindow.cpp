@@ -33,6 +33,7 @@
 #include "index/IndexError.h"
 #include "index/NextTextMatch.h"
 #include "list/CatalogSearch.h"
+#include "list/FileListModel.h"
 #include "list/FileListView.h"
 #include "list/NextMatch.h"
 #include "list/SearchQuery.h"
@@ -247,6 +248,7 @@ void MainWindow::ConnectPanes() {
     connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::UpdateActions);
     connect(m_folderTree, &QTreeWidget::currentItemChanged, this, &MainWindow::UpdateActions);
+    m_fileList->Model()->SetDragTarget([this](const FileRef& row) { return DragTarget(row); });
     connect(m_folderTree, &FolderTreeView::FolderChosen, this, &MainWindow::ShowFolderChosen);
     connect(m_folderTree, &FolderTreeView::ComplexChosen, this, &MainWindow::ShowComplexChosen);
     // A pane's Delete acts on that pane, whichever had the focus before.
@@ -673,6 +675,19 @@ void MainWindow::OpenDocument(const CatalogFolder& folder, const CatalogFile& fi
     if (const std::optional<DocumentProblem> problem =
             ShellOpen::Open(QString::fromStdString(target.document)))
         AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
+}
+
+std::string MainWindow::DragTarget(const FileRef& row) {
+    const CatalogFile* file = row.File();
+    if (!row.folder || !file)
+        return {};
+    const ExtractResult target = DocumentTarget(*row.folder, *file, m_tempFiles);
+    if (target.failure)
+        AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
+    // Only a file that is there is handed out.
+    if (target.document.empty() || !QFileInfo(QString::fromStdString(target.document)).isFile())
+        return {};
+    return target.document;
 }
 
 MainWindow::SelectedEntry MainWindow::SelectedInList() const {

@@ -22,6 +22,7 @@ class CatalogDocument;
 class CatalogFolder;
 class CatalogFile;
 class FileListView;
+struct FileRef;
 class FolderTreeView;
 class SearchBar;
 
@@ -169,6 +170,9 @@ private:
     // The native path of what the active pane has selected: the list's document, or the
     // tree's folder; empty when there is none or it cannot be a path.
     QString SelectedPath() const;
+    // What a row dragged out of the list hands over: its document, an archive's unpacked
+    // first (a failure said); empty when there is no such file.
+    std::string DragTarget(const FileRef& row);
     // Hands the document to the desktop, archives unpacked first, and says why not.
     void OpenDocument(const CatalogFolder& folder, const CatalogFile& file);
 

@@ -1,5 +1,7 @@
 #include "list/FileListModel.h"
 
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 
 #include "catalog/CatalogListing.h"
@@ -26,7 +28,8 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (index.model() != this || !HasCell(index.row(), index.column()))
         return {};
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return m_dragTarget ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
@@ -230,6 +233,33 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
         }
     }
     return {};
+}
+
+QStringList FileListModel::mimeTypes() const {
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
+    if (!m_dragTarget)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.model() == this && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    QList<QUrl> urls;
+    for (int row : rows) {
+        if (const FileRef* ref = Row(row)) {
+            const std::string path = m_dragTarget(*ref);
+            if (!path.empty())
+                urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+    }
+    if (urls.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
 }
 
 void FileListModel::SetTitle(const QString& title) {

@@ -2,10 +2,13 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +62,15 @@ public:
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
                           Qt::MatchFlags flags) const override;
 
+    // A row dragged out of the list is the document itself, as a file's URL: `target` gives
+    // the native path to hand out for a row (an archive's document unpacked first), empty for
+    // none. Without a target the rows are not dragged.
+    using DragTarget = std::function<std::string(const FileRef& row)>;
+    void SetDragTarget(DragTarget target) { m_dragTarget = std::move(target); }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
 
@@ -72,6 +84,7 @@ private:
     }
 
     std::vector<QIcon> m_images;
+    DragTarget m_dragTarget;
     int m_columns = ColumnCount(ListKind::Files);
     // The folder column's texts, made once for each folder its rows live in.
     const QString& FolderText(const CatalogFolder* folder) const;

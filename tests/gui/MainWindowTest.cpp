@@ -434,6 +434,44 @@ private slots:
         QVERIFY(f->messages.empty());
     }
 
+    // A click on a column's header orders the list by it, a second the other way; the next
+    // fill comes in its own order (by name) again, and the selected file stays selected.
+    void headerClicksSortTheList() {
+        StartSample();
+        f->SelectFolder("A");
+        FileListView* list = f->List();
+        const auto click = [&](FileColumn column) {
+            QHeaderView* header = list->header();
+            const int at = ColumnIndex(column);
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2,
+                       header->height() / 2));
+        };
+        const QStringList byName{"A.DOC", "b.rar", "X", "X"};
+        QCOMPARE(f->RowNames(), byName);
+        list->SelectRow(0);  // A.DOC
+        click(FileColumn::Description);
+        QCOMPARE(f->RowNames(), QStringList({"b.rar", "X", "X", "A.DOC"}));
+        QCOMPARE(f->RowNames().value(list->SelectedRow()), QString("A.DOC"));
+        QVERIFY(list->header()->isSortIndicatorShown());
+        click(FileColumn::Description);
+        QCOMPARE(f->RowNames(), QStringList({"A.DOC", "X", "X", "b.rar"}));
+        click(FileColumn::Name);
+        QCOMPARE(f->RowNames(), byName);
+        click(FileColumn::Name);
+        QCOMPARE(f->RowNames(), QStringList({"X", "X", "b.rar", "A.DOC"}));
+        f->SelectFolder("C");
+        f->SelectFolder("A");
+        QCOMPARE(f->RowNames(), byName);
+        QVERIFY(!list->header()->isSortIndicatorShown());
+
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        click(FileColumn::Folder);
+        QCOMPARE(f->RowNames(), QStringList({"Корень.doc", "A.DOC", "b.rar", "x.doc"}));
+    }
+
     // A search result shows where each file lives; a folder's list does not.
     void searchResultShowsTheFolders() {
         StartSample();

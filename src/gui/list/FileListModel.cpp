@@ -8,6 +8,7 @@
 #include "desktop/CatalogText.h"
 #include "list/FileImage.h"
 #include "list/FolderPath.h"
+#include "list/RowOrder.h"
 #include "list/SnippetDelegate.h"
 #include "present/Titles.h"
 #include "res/Artwork.h"
@@ -260,6 +261,42 @@ QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
     auto* data = new QMimeData;
     data->setUrls(urls);
     return data;
+}
+
+void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
+    // A content search's rows stay best first: each row's snippet is made by its place.
+    if (m_search || column == FileColumn::Snippet || ColumnIndex(column) >= Columns())
+        return;
+    std::vector<std::uint32_t> sorted;
+    if (column == FileColumn::Name) {
+        // The list's own name order, which the type-ahead finds its rows in.
+        std::vector<const CatalogFile*> files(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            files[i] = m_rows[i].File();
+        sorted = RowOrderByName(files);
+    }
+    std::vector<std::string> folders;  // the folder column's texts, kept while they are sorted
+    std::vector<std::string_view> texts(column == FileColumn::Name ? 0 : m_rows.size());
+    if (column == FileColumn::Folder)
+        folders.resize(m_rows.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const FileRef& ref = m_rows[i];
+        if (column == FileColumn::Folder) {
+            if (ref.folder)
+                folders[i] = FolderColumnText(*ref.folder);
+            texts[i] = folders[i];
+        } else if (const CatalogFile* file = ref.File()) {
+            texts[i] = CellText(column, *file);
+        }
+    }
+    if (column != FileColumn::Name)
+        sorted = RowOrderByText(texts);
+    if (order == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    beginResetModel();
+    m_order = std::move(sorted);
+    m_inNameOrder = column == FileColumn::Name && order == Qt::AscendingOrder;
+    endResetModel();
 }
 
 void FileListModel::SetTitle(const QString& title) {

@@ -71,6 +71,10 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
+    // Shows the rows ordered by the column's texts (names, descriptions, folders; a
+    // snippet's column keeps its order), ascending or descending; equal texts keep their order.
+    void SortByColumn(FileColumn column, Qt::SortOrder order);
+
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
 

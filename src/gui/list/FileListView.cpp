@@ -72,6 +72,9 @@ FileListView::FileListView(QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &FileListView::SortByHeader);
     // Names and descriptions are drawn as the style would, at about half its cost; the
     // snippets as plain text with the matched words in bold, never as markup.
     auto* cells = new FileCellDelegate(this);
@@ -225,6 +228,8 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                                                    : *std::max_element(partFolderWidths.begin(),
                                                                        partFolderWidths.end()));
     m_fitting = true;
+    m_sortColumn = -1;
+    header()->setSortIndicatorShown(false);
     m_model->SetTitle(FromCatalogText(title));
     if (text) {
         // A row is at least a line of text high: this many cover the list's height.
@@ -318,6 +323,23 @@ void FileListView::SetColumnWidths(const std::vector<int>& widths) {
             header()->resizeSection(column, width);
     }
     m_fitting = false;
+}
+
+void FileListView::SortByHeader(int column) {
+    if (column < 0 || column >= kFileColumnCount || m_model->HasSnippets() ||
+        TraitsOf(static_cast<FileColumn>(column)).snippet)
+        return;
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
+    m_sortColumn = column;
+    // The selected file stays selected wherever it moves.
+    const FileRef* selected = SelectedRef();
+    const std::optional<FileRef> keep = selected ? std::optional<FileRef>(*selected) : std::nullopt;
+    m_model->SortByColumn(static_cast<FileColumn>(column), m_sortOrder);
+    header()->setSortIndicator(column, m_sortOrder);
+    header()->setSortIndicatorShown(true);
+    if (keep && keep->folder)
+        SelectFile(keep->folder, keep->FileIndex());
 }
 
 const FileRef* FileListView::SelectedRef() const {

@@ -73,6 +73,10 @@ public:
     std::vector<int> ColumnWidths() const;
     void SetColumnWidths(const std::vector<int>& widths);
 
+    // A click on a column's header orders the rows by it, a second click the other way; a new
+    // fill shows its own order again.
+    void SortByHeader(int column);
+
 signals:
     // Enter, or a double click, asked to open the selected row.
     void OpenPressed();
@@ -105,6 +109,8 @@ private:
     std::unique_ptr<TextWidthTable> m_headerWidths;
     QFont m_headerWidthsFont;
     std::array<int, kFileColumnCount> m_userWidths{};  // 0: fits its texts
+    int m_sortColumn = -1;  // the header clicked last, -1: the fill's own order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_fitting = false;  // the program, not the user, sizes the columns now
 };
 

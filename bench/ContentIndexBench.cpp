@@ -77,7 +77,7 @@ void BM_BuildIndex(benchmark::State& state) {
     std::size_t documents = 0;
     for (auto _ : state) {
         BuildFromScratch(c);
-        std::string error;
+        std::optional<IndexError> error;
         documents = ContentIndex::Open(c.indexPath, error)->DocumentCount();
     }
     state.counters["documents"] = static_cast<double>(documents);
@@ -97,7 +97,7 @@ const ContentIndex& TheIndex() {
     static std::unique_ptr<ContentIndex> index = [&c] {
         if (!fs::exists(c.indexPath))
             BuildFromScratch(c);
-        std::string error;
+        std::optional<IndexError> error;
         std::unique_ptr<ContentIndex> opened = ContentIndex::Open(c.indexPath, error);
         if (const char* threads = std::getenv("NEMRA_THREADS"))
             opened->SetThreads(static_cast<unsigned>(std::atoi(threads)));

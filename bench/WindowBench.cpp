@@ -68,7 +68,7 @@ void SearchEveryFile(CatalogDocument& doc, FileListView& list) {
     const BusyCursor busy;
     std::optional<CatalogSearchResult> result = SearchCatalog(doc.GetCatalog(), kEveryFile);
     const std::string title = ResultLine(result->matches.size(), result->examined);
-    list.ShowFiles(title, std::move(result->matches));
+    list.ShowFiles(title, std::move(result->matches), ListKind::SearchResult);
 }
 
 // The window with the catalog open, shown.
@@ -236,7 +236,7 @@ struct LargeDocument {
         std::fclose(file);
         const std::string indexPath = dir + "/large.idx";
         BuildContentIndex(indexPath, {source});
-        std::string error;
+        std::optional<IndexError> error;
         index = ContentIndex::Open(indexPath, error);
         texts = std::make_shared<const StoredTexts>(index->Texts());
     }

@@ -47,6 +47,8 @@ check_package() {
         usr/share/mime/packages/nemra-catalog.xml \
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
+        usr/share/man/ru/man1/nemra.1.gz usr/share/man/ru/man1/nemra-cli.1.gz \
+        usr/share/doc/nemra/copyright \
         usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/nemra.png; do
         grep -qxF "./$path" <<<"$files" || { echo "$deb lacks /$path" >&2; return 1; }
     done
@@ -66,8 +68,16 @@ check_package() {
     dpkg-deb -x "$deb" "$root"
     appstreamcli validate --no-net "$root"/usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml
     desktop-file-validate "$root"/usr/share/applications/nemra.desktop
+    grep -q '^Keywords\[ru\]=.*каталог' "$root"/usr/share/applications/nemra.desktop ||
+        { echo "the desktop entry has no Russian keywords" >&2; return 1; }
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+        "$root"/usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml ||
+        { echo "the metainfo names no project licence" >&2; return 1; }
+    head -1 "$root"/usr/share/doc/nemra/copyright |
+        grep -qF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        { echo "the copyright file is not machine-readable" >&2; return 1; }
     local page warnings
-    for page in "$root"/usr/share/man/man1/*.1.gz; do
+    for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ru/man1/*.1.gz; do
         warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || { echo "$page: $warnings" >&2; return 1; }
     done

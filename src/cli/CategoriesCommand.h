@@ -9,15 +9,15 @@ namespace nemra::cli {
 class CategoriesCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "categories"; }
-    std::string_view Synopsis() const override { return "CATALOG CATEGORY-FILE [OUT]"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ ФАЙЛ-КАТЕГОРИЙ [КУДА]"; }
     std::string_view Summary() const override {
-        return "replace the category table by a category file, then save";
+        return "заменить таблицу категорий файлом категорий и сохранить";
     }
     std::string_view Details() const override {
-        return "Reads CATEGORY-FILE (code page 866, one category per line, each starting with its\n"
-               "number; lines starting with \";\" are comments), replaces the whole category\n"
-               "table with it and saves to OUT (default: CATALOG) as save does. A line that\n"
-               "does not start with a number refuses the file: nothing is written.\n";
+        return "Читает ФАЙЛ-КАТЕГОРИЙ (кодировка 866, по категории в строке, каждая начинается\n"
+               "со своего номера; строки, начинающиеся с \";\", — комментарии), заменяет им всю\n"
+               "таблицу категорий и сохраняет в КУДА (без него: в КАТАЛОГ), как save. Строка,\n"
+               "которая не начинается с номера, отвергает файл: ничего не записывается.\n";
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

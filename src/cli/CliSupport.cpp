@@ -12,14 +12,18 @@
 
 namespace nemra::cli {
 
-void PrintMessage(const Message& message, CliContext& context) {
-    context.err << MessageText(message, PrintableText) << '\n';
+void PrintMessage(const Message& message, std::ostream& out) {
+    out << MessageText(message, PrintableText) << '\n';
     std::string_view details = message.details;
     while (!details.empty()) {
         const std::size_t end = std::min(details.find('\n'), details.size());
-        context.err << PrintableText(details.substr(0, end)) << '\n';
+        out << PrintableText(details.substr(0, end)) << '\n';
         details.remove_prefix(std::min(end + 1, details.size()));
     }
+}
+
+void PrintMessage(const Message& message, CliContext& context) {
+    PrintMessage(message, context.err);
 }
 
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context) {
@@ -84,8 +88,8 @@ std::string Printable1251(std::string_view cp1251) {
 }
 
 int UsageError(const CliCommand& command, CliContext& context) {
-    context.err << "usage: nemra-cli [--library DIR] " << command.Name() << ' '
-                << command.Synopsis() << '\n';
+    context.err << PhraseText(Phrase::Usage) << " nemra-cli [--library БИБЛИОТЕКА] "
+                << command.Name() << ' ' << command.Synopsis() << '\n';
     return kExitUsage;
 }
 

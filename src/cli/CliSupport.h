@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace nemra::cli {
 // Prints the message on context.err as the window words it, its outside text escaped for the
 // terminal, and its details (the system's words, an archive's code) on lines of their own.
 void PrintMessage(const Message& message, CliContext& context);
+// The same on another stream (a verb's result, such as the summary of an index build).
+void PrintMessage(const Message& message, std::ostream& out);
 
 // Loads the catalog file `path` as the window program opens one, then names the root after the
 // library directory (NameRootAfterLibrary with --library DIR). On failure prints the message

@@ -9,6 +9,7 @@
 #include "cli/SaveCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/ShowCommand.h"
+#include "present/Message.h"
 #include "text/Encoding.h"
 
 #include <unistd.h>
@@ -41,39 +42,42 @@ using Commands = std::vector<std::unique_ptr<CliCommand>>;
 constexpr std::string_view kLibraryOption = "--library";
 
 void PrintUsageLines(const Commands& commands, std::ostream& out) {
-    out << "usage:\n";
+    out << PhraseText(Phrase::Usage) << '\n';
     for (const auto& c : commands) {
-        out << "  nemra-cli [--library DIR] " << c->Name() << ' ' << c->Synopsis() << '\n';
+        out << "  nemra-cli [--library БИБЛИОТЕКА] " << c->Name() << ' ' << c->Synopsis() << '\n';
     }
 }
 
 void PrintHelp(const Commands& commands, std::ostream& out) {
-    out << "usage: nemra-cli [--library DIR] COMMAND ARGUMENTS...\n"
-           "       nemra-cli COMMAND --help\n"
-           "       nemra-cli --help | --version\n"
+    out << PhraseText(Phrase::Usage)
+        << " nemra-cli [--library БИБЛИОТЕКА] КОМАНДА АРГУМЕНТЫ...\n"
+           "               nemra-cli КОМАНДА --help\n"
+           "               nemra-cli --help | --version\n"
            "\n"
-           "Shows, searches and maintains a Nemra catalog (.nm) and the library of documents\n"
-           "it describes.\n"
+           "Показывает каталог библиотеки нормативных документов (файл .nm), ищет в нём и в\n"
+           "текстах документов, ведёт каталог вместе с библиотекой, которую он описывает.\n"
            "\n"
-           "Commands:\n";
+           "Команды:\n";
     for (const auto& c : commands) {
         out << "  " << c->Name() << ' ' << c->Synopsis() << "\n      " << c->Summary() << '\n';
     }
     out << "\n"
-           "Options:\n"
-           "  --library DIR  the library directory, which the catalog's documents lie below\n"
-           "  -h, --help     print this help and exit\n"
-           "  --version      print the version and exit\n"
+           "Ключи:\n"
+           "  --library БИБЛИОТЕКА  папка библиотеки, в которой лежат документы каталога\n"
+           "                        (без ключа: папка, в которой лежит файл каталога)\n"
+           "  -h, --help            вывести эту справку и выйти\n"
+           "  --version             вывести версию и выйти\n"
            "\n"
-           "Exit status: 0 success, 1 failure (the message is on stderr), 2 wrong usage.\n";
+           "Код возврата: 0 — успех, 1 — ошибка (сообщение выводится в stderr),\n"
+           "2 — неверный вызов.\n";
 }
 
 void PrintCommandHelp(const CliCommand& command, std::ostream& out) {
-    out << "usage: nemra-cli [--library DIR] " << command.Name() << ' ' << command.Synopsis()
-        << "\n\n"
-        << command.Details() << "\nOptions:\n";
+    out << PhraseText(Phrase::Usage) << " nemra-cli [--library БИБЛИОТЕКА] " << command.Name()
+        << ' ' << command.Synopsis() << "\n\n"
+        << command.Details() << "\nКлючи:\n";
     std::vector<CliOption> options = command.Options();
-    options.push_back({"--help", "print this help and exit"});
+    options.push_back({"--help", "вывести эту справку и выйти"});
     std::size_t width = 0;
     const auto shown = [](const CliOption& o) {
         return o.shortName.empty() ? std::string(o.name)
@@ -88,13 +92,18 @@ void PrintCommandHelp(const CliCommand& command, std::ostream& out) {
 }
 
 // A wrong word on the command line: the error and a one-line hint, exit 2.
-int UsageHint(std::ostream& err, std::string_view where, const std::string& message) {
-    err << where << ": " << message << "\nTry '" << where << " --help' for more information.\n";
+int UsageHint(std::ostream& err, const std::string& where, MessageId id,
+              const std::string& word = {}) {
+    err << MessageText({id, {where, word}}, PrintableText) << '\n'
+        << PhraseText(Phrase::TryHelp, {where}) << '\n';
     return kExitUsage;
 }
 
-std::string Quoted(std::string_view word) {
-    return "'" + PrintableText(word) + "'";
+// nemra-cli's own failures, which no verb reports: "nemra-cli: " and the words of the row.
+void PrintProgramFailure(std::ostream& err, const Message& message) {
+    err << "nemra-cli: " << MessageText(message, PrintableText) << '\n';
+    if (!message.details.empty())
+        err << PrintableText(message.details) << '\n';
 }
 
 bool IsOption(std::string_view word) {
@@ -122,7 +131,7 @@ std::string AbsoluteDirectory(const std::string& dir) {
 // What a verb printed is its result: output lost on the way is a failure.
 int Finish(int code, std::ostream& out, std::ostream& err) {
     if (!out.flush()) {
-        err << "nemra-cli: cannot write the output\n";
+        PrintProgramFailure(err, {MessageId::CannotWriteOutput});
         return code == kExitOk ? kExitFailure : code;
     }
     return code;
@@ -162,7 +171,7 @@ int RunCommand(CliCommand& command, const std::vector<std::string>& words, CliCo
         return kExitOk;
     }
     if (unknown)
-        return UsageHint(context.err, where, "unknown option " + Quoted(*unknown));
+        return UsageHint(context.err, where, MessageId::UnknownOption, *unknown);
     return command.Run(args, context);
 }
 
@@ -190,17 +199,17 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
         if (word == kLibraryOption || word.rfind("--library=", 0) == 0) {
             const bool joined = word != kLibraryOption;
             if (!joined && i + 1 >= args.size())
-                return UsageHint(err, "nemra-cli", "option '--library' needs a directory");
+                return UsageHint(err, "nemra-cli", MessageId::LibraryNeedsDirectory);
             library = joined ? word.substr(kLibraryOption.size() + 1) : args[++i];
             if (library.empty())
-                return UsageHint(err, "nemra-cli", "option '--library' needs a directory");
+                return UsageHint(err, "nemra-cli", MessageId::LibraryNeedsDirectory);
             continue;
         }
-        return UsageHint(err, "nemra-cli", "unknown option " + Quoted(word));
+        return UsageHint(err, "nemra-cli", MessageId::UnknownOption, word);
     }
     if (i >= args.size()) {
         PrintUsageLines(commands, err);
-        err << "Try 'nemra-cli --help' for more information.\n";
+        err << PhraseText(Phrase::TryHelp, {"nemra-cli"}) << '\n';
         return kExitUsage;
     }
     for (const auto& c : commands) {
@@ -220,22 +229,25 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultLibra
         }
         const std::vector<std::string> words(args.begin() + static_cast<long>(i) + 1, args.end());
         int code = kExitFailure;
-        std::string failure;
+        // What no verb foresaw ends the run with a message, never with an abort.
+        std::optional<Message> failure;
         try {
             code = RunCommand(*c, words, context);
         } catch (const std::bad_alloc&) {
-            failure = "out of memory";
+            failure = Message{MessageId::OutOfMemory};
         } catch (const std::system_error& e) {
             // What the system refused a verb that could not do without it (a thread, a lock).
-            failure = PrintableText(e.what());
+            failure = Message{MessageId::SystemRefused, {}, {}, e.what()};
+        } catch (const std::exception& e) {
+            failure = Message{MessageId::UnexpectedError, {}, {}, e.what()};
         }
         if (progress)
             progress->Clear();
-        if (!failure.empty())
-            err << "nemra-cli: " << failure << '\n';
+        if (failure)
+            PrintProgramFailure(err, *failure);
         return Finish(code, out, err);
     }
-    return UsageHint(err, "nemra-cli", "unknown command " + Quoted(args[i]));
+    return UsageHint(err, "nemra-cli", MessageId::UnknownCommand, args[i]);
 }
 
 }  // namespace nemra::cli

@@ -5,6 +5,7 @@
 #include "index/ContentIndexPath.h"
 #include "index/IndexBuilder.h"
 #include "index/IndexSource.h"
+#include "present/IndexMessages.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
@@ -22,42 +23,21 @@ int IndexCommand::Run(const CliArguments& arguments, CliContext& context) {
     IndexSummary summary;
     try {
         summary = BuildContentIndex(indexPath, sources, {}, [&context](const IndexProgress& p) {
-            context.progress(
-                std::to_string(p.done) + " of " + std::to_string(p.total) + " files read; ",
-                PrintableText(p.current));
+            context.progress(PhraseText(Phrase::ProgressFiles,
+                                        {std::to_string(p.done), std::to_string(p.total)}),
+                             PrintableText(p.current));
         });
     } catch (const IndexError& e) {
         context.progress({}, {});
-        context.err << PrintableText(e.what()) << '\n';
+        PrintMessage(IndexErrorMessage(e), context);
         return kExitFailure;
     }
     context.progress({}, {});
 
-    for (const IndexFailure& f : summary.failed) {
-        context.err << PrintableText(f.key) << ": " << f.status;
-        if (!f.reason.empty())
-            context.err << ": " << PrintableText(f.reason);
-        context.err << '\n';
-    }
-    context.out << PrintableText(indexPath) << ": " << summary.documents << " documents, "
-                << summary.archives << " of them archives, " << summary.textBytes
-                << " bytes of text\n";
-    context.out << summary.read << " files read, " << summary.refreshed << " renewed, "
-                << summary.unchanged << " unchanged, " << summary.removed << " removed; "
-                << summary.absent << " catalogued files not on disk\n";
-    if (summary.outside > 0) {
-        context.out << summary.outside
-                    << " files not read: through a link they lie outside the library\n";
-    }
-    if (!summary.failures.empty()) {
-        context.out << "not read whole:";
-        const char* separator = " ";
-        for (const auto& [status, count] : summary.failures) {
-            context.out << separator << count << ' ' << status;
-            separator = ", ";
-        }
-        context.out << '\n';
-    }
+    for (const IndexFailure& f : summary.failed)
+        PrintMessage(IndexFailureMessage(f), context);
+    PrintMessage({MessageId::IndexWritten, {indexPath}}, context.out);
+    PrintMessage(IndexSummaryMessage(summary), context.out);
     return kExitOk;
 }
 

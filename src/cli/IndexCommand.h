@@ -12,17 +12,18 @@ namespace nemra::cli {
 class IndexCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "index"; }
-    std::string_view Synopsis() const override { return "CATALOG"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ"; }
     std::string_view Summary() const override {
-        return "build the index of the documents' text for search --text";
+        return "построить индекс текстов документов для search --text";
     }
     std::string_view Details() const override {
-        return "Builds the content index beside CATALOG (nemra.nm: nemra.idx/) from the text\n"
-               "of every catalogued file present on disk: RTF, Word (.doc, .docx), .odt, PDF\n"
-               "and plain text, also inside RAR and self-extracting archives. A second run\n"
-               "reads again only files whose size or modification time changed, and drops\n"
-               "the documents of files gone from the catalog or the disk. Prints a summary;\n"
-               "files that could not be read whole are listed on stderr with the reason.\n";
+        return "Строит индекс текстов рядом с КАТАЛОГОМ (nemra.nm: nemra.idx/) из текста\n"
+               "каждого файла каталога, который есть на диске: RTF, Word (.doc, .docx), .odt,\n"
+               "PDF и простой текст, также внутри архивов RAR и самораспаковывающихся архивов.\n"
+               "Повторный запуск читает заново только файлы, у которых изменились размер или\n"
+               "время изменения, и убирает документы файлов, которых больше нет в каталоге или\n"
+               "на диске. Выводит итог; файлы, которые не прочитаны целиком, перечисляются в\n"
+               "stderr с причиной.\n";
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

@@ -60,7 +60,7 @@ int OpenCommand::Run(const CliArguments& arguments, CliContext& context) {
     const CatalogFolder* folder = nullptr;
     const CatalogFile* file = nullptr;
     if (!FindFile(catalog, args[1], folder, file)) {
-        context.err << PrintableText(args[1]) << ": no such file in the catalog\n";
+        PrintMessage({MessageId::NoSuchFileInCatalog, {args[1]}}, context);
         return kExitFailure;
     }
     TempDirectory temp;

@@ -13,19 +13,19 @@ namespace nemra::cli {
 class OpenCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "open"; }
-    std::string_view Synopsis() const override { return "CATALOG PATH [--launch]"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ ПУТЬ [--launch]"; }
     std::string_view Summary() const override {
-        return "print the file the window program would open for a catalogued file";
+        return "вывести файл, который программа открыла бы для файла каталога";
     }
     std::string_view Details() const override {
-        return "Finds the catalogued file PATH (folder names and the file's name joined by\n"
-               "\"/\", letter case ignored) and prints the native path of the document, or for\n"
-               "an archive (a name ending in RAR or EXE) the path of the first file ending in\n"
-               "DOC unpacked from it into a private directory inside $TEMP (else $TMPDIR, else\n"
-               "/tmp). The unpacked files stay there for the caller.\n";
+        return "Находит файл каталога ПУТЬ (имена папок и имя файла через \"/\", регистр букв\n"
+               "не важен) и выводит путь к документу на диске, а для архива (имя кончается на\n"
+               "RAR или EXE) — путь к первому файлу с окончанием DOC, распакованному из него в\n"
+               "личную папку внутри $TEMP (иначе $TMPDIR, иначе /tmp). Распакованные файлы\n"
+               "остаются там для вызывающего.\n";
     }
     std::vector<CliOption> Options() const override {
-        return {{"--launch", "also hand the path to xdg-open"}};
+        return {{"--launch", "также открыть путь через xdg-open"}};
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "catalog/Catalog.h"
 #include "catalog/LibraryDirectory.h"
 #include "cli/CliSupport.h"
 #include "index/ContentIndexPath.h"
+#include "present/EditMessages.h"
 #include "text/Encoding.h"
 #include "tree/DirectoryReader.h"
 
@@ -48,26 +48,27 @@ int ReadCommand::Run(const CliArguments& args, CliContext& context) {
 
     CatalogFolder* folder = FindFolder(catalog, folderPath);
     if (!folder) {
-        context.err << PrintableText(folderPath) << ": no such folder in the catalog\n";
+        PrintMessage({MessageId::NoSuchFolderInCatalog, {folderPath}}, context);
         return kExitFailure;
     }
     DirectoryReader reader(catalog);
     for (const std::string& own : {catalogPath, outPath})
         reader.PassOverCatalogFiles(own, ContentIndexPath(own));
     reader.SetProgress([&context](const std::string& directory, std::size_t foldersRead) {
-        context.progress(std::to_string(foldersRead) + " folders read; reading ",
+        context.progress(PhraseText(Phrase::ProgressFolders, {std::to_string(foldersRead)}),
                          PrintableText(directory));
     });
     const DirectoryReader::Result result =
         recursive ? reader.ReadRecursive(*folder) : reader.Read(*folder);
     context.progress({}, {});
     if (!result.listed) {
-        context.err << PrintableText(DirectoryReader::NativeDirectory(*folder)) << ": "
-                    << std::strerror(result.error) << '\n';
+        PrintMessage(
+            CannotReadDirectoryMessage(DirectoryReader::NativeDirectory(*folder), result.error),
+            context);
         return kExitFailure;
     }
     for (const std::string& skipped : result.skipped) {
-        context.err << "skipped: " << PrintableText(skipped) << '\n';
+        PrintMessage({MessageId::SkippedName, {skipped}}, context);
     }
     catalog.RebuildFolders();
     if (!SaveCatalogOrReport(catalog, outPath, context))
@@ -75,8 +76,10 @@ int ReadCommand::Run(const CliArguments& args, CliContext& context) {
     size_t files = 0;
     for (const CatalogFolder* f : catalog.folders)
         files += f->files.size();
-    context.out << result.foldersRead << " folders read; the catalog holds "
-                << catalog.folders.size() << " folders and " << files << " files\n";
+    context.out << PhraseText(Phrase::ReadSummary,
+                              {std::to_string(result.foldersRead),
+                               std::to_string(catalog.folders.size()), std::to_string(files)})
+                << '\n';
     return kExitOk;
 }
 

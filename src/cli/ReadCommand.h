@@ -12,20 +12,20 @@ namespace nemra::cli {
 class ReadCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "read"; }
-    std::string_view Synopsis() const override { return "CATALOG FOLDER [--recursive] [OUT]"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ ПАПКА [--recursive] [КУДА]"; }
     std::string_view Summary() const override {
-        return "bring a folder into line with its directory on disk, then save";
+        return "привести папку каталога в согласие с папкой на диске и сохранить";
     }
     std::string_view Details() const override {
-        return "Reads the directory of FOLDER (folder names below the root joined by \"/\",\n"
-               "letter case ignored; \".\" for the root) as the Edit menu's read does: new\n"
-               "subdirectories and files are added, vanished ones are marked missing,\n"
-               "descriptions stay. A CATALOG that does not exist yet starts empty. Saves to OUT\n"
-               "(default: CATALOG) as save does. Names a catalog cannot hold are listed on\n"
-               "stderr. On a terminal, stderr shows how far the read has got.\n";
+        return "Читает с диска папку ПАПКА (имена папок ниже корня через \"/\", регистр букв\n"
+               "не важен; \".\" — корень), как команда меню «Правка»: новые папки и файлы\n"
+               "добавляются, исчезнувшие отмечаются как отсутствующие, описания остаются.\n"
+               "КАТАЛОГ, которого ещё нет, начинается пустым. Сохраняет в КУДА (без него: в\n"
+               "КАТАЛОГ), как save. Имена, которые каталог не вмещает, перечисляются в stderr.\n"
+               "На терминале stderr показывает, сколько уже прочитано.\n";
     }
     std::vector<CliOption> Options() const override {
-        return {{"--recursive", "also read every folder below FOLDER"}};
+        return {{"--recursive", "прочитать также все папки ниже ПАПКИ"}};
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

@@ -9,14 +9,14 @@ namespace nemra::cli {
 class SaveCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "save"; }
-    std::string_view Synopsis() const override { return "CATALOG [OUT]"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ [КУДА]"; }
     std::string_view Summary() const override {
-        return "save the catalog with its text and RTF listings";
+        return "сохранить каталог вместе с текстовым и RTF-списками";
     }
     std::string_view Details() const override {
-        return "Reads CATALOG and saves it to OUT (default: CATALOG) as the program's save does:\n"
-               "every folder's files in name order, then the text listing (code page 866) and\n"
-               "the RTF listing beside OUT, named like it with the extensions .txt and .rtf.\n";
+        return "Читает КАТАЛОГ и сохраняет его в КУДА (без него: в КАТАЛОГ), как программа:\n"
+               "файлы каждой папки по порядку имён, затем текстовый список (кодировка 866) и\n"
+               "список RTF рядом с КУДА, с тем же именем и расширениями .txt и .rtf.\n";
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

@@ -15,7 +15,9 @@
 #include "index/ContentIndexPath.h"
 #include "index/IndexError.h"
 #include "list/CatalogSearch.h"
+#include "list/FolderPath.h"
 #include "list/SearchText.h"
+#include "present/IndexMessages.h"
 #include "present/SearchMessages.h"
 #include "present/Titles.h"
 #include "text/Encoding.h"
@@ -25,15 +27,10 @@ namespace {
 
 // The names of the folders below the root down to `folder`, each followed by "/", printable.
 std::string LibraryFolderPath(const CatalogFolder& folder) {
-    std::vector<const CatalogFolder*> chain;
-    for (const CatalogFolder* f = &folder; f && f->parent; f = f->parent)
-        chain.push_back(f);
-    std::string path;
-    for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
-        path += Printable1251((*f)->Name());
+    std::string path = FolderPathBelowRoot(folder);
+    if (!path.empty())
         path += '/';
-    }
-    return path;
+    return Printable1251(path);
 }
 
 // The names of the folders below the root, then the file's name, joined by "/".
@@ -72,23 +69,19 @@ constexpr std::size_t kSnippetBatch = 64;
 int SearchText(const std::string& catalogPath, const Catalog& catalog, const std::string& text,
                bool filesOnly, CliContext& context) {
     const std::string indexPath = ContentIndexPath(catalogPath);
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
     if (!index) {
-        if (error.empty()) {
-            context.err << PrintableText(indexPath)
-                        << ": no content index; build it with 'nemra-cli index "
-                        << PrintableText(catalogPath) << "'\n";
-        } else {
-            context.err << PrintableText(error) << '\n';
-        }
+        PrintMessage(
+            error ? IndexErrorMessage(*error) : NoContentIndexAtMessage(indexPath, catalogPath),
+            context);
         return kExitFailure;
     }
     std::optional<CatalogTextSearchResult> result;
     try {
         result = SearchCatalogText(catalog, *index, text);
     } catch (const IndexError& e) {
-        context.err << PrintableText(e.what()) << '\n';
+        PrintMessage(IndexErrorMessage(e), context);
         return kExitFailure;
     }
     const std::vector<TextMatch>& matches = result->matches;

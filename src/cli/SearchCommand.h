@@ -17,22 +17,22 @@ namespace nemra::cli {
 class SearchCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "search"; }
-    std::string_view Synopsis() const override { return "CATALOG QUERY [--text [-l]]"; }
-    std::string_view Summary() const override { return "list the files that match a query"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ ЗАПРОС [--text [-l]]"; }
+    std::string_view Summary() const override { return "вывести файлы, которые отвечают запросу"; }
     std::string_view Details() const override {
-        return "Prints the path below the library of every file whose name or description\n"
-               "matches QUERY, in catalog order, then the count. QUERY: words and \"quoted\n"
-               "phrases\" (substrings, letter case ignored), | or, & and (also implied by a\n"
-               "blank), - or ! not, parentheses; at least 3 characters.\n"
-               "With --text, searches the documents' text in the content index built by\n"
-               "'nemra-cli index CATALOG': a word matches its forms (кровля: кровли,\n"
-               "кровлей), a phrase its words in order. Prints the best matches first, each\n"
-               "with a tab and a snippet of its text, then the count of the index; with\n"
-               "-l, the paths alone.\n";
+        return "Выводит путь в библиотеке каждого файла, имя или описание которого отвечает\n"
+               "ЗАПРОСУ, в порядке каталога, затем их число. ЗАПРОС: слова и \"фразы в\n"
+               "кавычках\" (части слов, регистр букв не важен), | или, & и (также пробел\n"
+               "между словами), - или ! не, скобки; не короче 3 знаков.\n"
+               "С ключом --text ищет в текстах документов по индексу, который строит\n"
+               "«nemra-cli index КАТАЛОГ»: слово находит свои формы (кровля: кровли,\n"
+               "кровлей), фраза — свои слова по порядку. Выводит сначала лучшие совпадения,\n"
+               "каждое с табуляцией и отрывком текста, затем число документов индекса; с\n"
+               "ключом -l — только пути.\n";
     }
     std::vector<CliOption> Options() const override {
-        return {{"--text", "search the documents' text in the content index"},
-                {"--files-only", "with --text, print the paths alone, no snippets", "-l"}};
+        return {{"--text", "искать в текстах документов по индексу текстов"},
+                {"--files-only", "с ключом --text выводить только пути, без отрывков", "-l"}};
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

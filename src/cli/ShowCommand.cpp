@@ -5,6 +5,7 @@
 
 #include "catalog/Catalog.h"
 #include "cli/CliSupport.h"
+#include "present/Message.h"
 #include "text/Encoding.h"
 
 namespace nemra::cli {
@@ -17,18 +18,17 @@ struct Counts {
 
 void PrintMarks(std::ostream& out, const CatalogEntry& e) {
     if (!e.Complexes().empty()) {
-        out << "  [complexes ";
-        for (std::size_t i = 0; i < e.Complexes().size(); ++i) {
-            out << (i ? ", " : "") << e.Complexes()[i];
-        }
-        out << ']';
+        std::string numbers;
+        for (std::size_t i = 0; i < e.Complexes().size(); ++i)
+            numbers += (i ? ", " : "") + std::to_string(e.Complexes()[i]);
+        out << "  " << PhraseText(Phrase::ShowComplexes, {numbers});
     }
     if (e.IsMissing())
-        out << "  [missing]";
+        out << "  " << PhraseText(Phrase::ShowMissing);
     if (const unsigned other = e.flags & ~unsigned{ENTRY_MISSING}; other != 0) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%04x", other);
-        out << "  [flags " << hex << ']';
+        out << "  " << PhraseText(Phrase::ShowFlags, {hex});
     }
     out << '\n';
 }
@@ -77,12 +77,14 @@ int ShowCommand::Run(const CliArguments& args, CliContext& context) {
 
     Counts counts;
     PrintFolder(context.out, catalog, 0, counts);
-    context.out << "categories:\n";
+    context.out << PhraseText(Phrase::ShowCategories) << '\n';
     for (const Category& c : catalog.categories) {
         context.out << "  " << c.number << ": " << Printable1251(c.text) << '\n';
     }
-    context.out << counts.folders << " folders, " << counts.files << " files, "
-                << catalog.categories.size() << " categories\n";
+    context.out << PhraseText(Phrase::ShowTotals,
+                              {std::to_string(counts.folders), std::to_string(counts.files),
+                               std::to_string(catalog.categories.size())})
+                << '\n';
     return kExitOk;
 }
 

@@ -9,13 +9,13 @@ namespace nemra::cli {
 class ShowCommand : public CliCommand {
 public:
     std::string_view Name() const override { return "show"; }
-    std::string_view Synopsis() const override { return "CATALOG"; }
+    std::string_view Synopsis() const override { return "КАТАЛОГ"; }
     std::string_view Summary() const override {
-        return "print the folder tree, the files and the category table";
+        return "вывести дерево папок, файлы и таблицу категорий";
     }
     std::string_view Details() const override {
-        return "Prints the folder tree of CATALOG with every folder's files, their descriptions,\n"
-               "complexes and missing marks, then the category table.\n";
+        return "Выводит дерево папок КАТАЛОГА с файлами каждой папки, их описаниями,\n"
+               "комплексами и отметками об отсутствии, затем таблицу категорий.\n";
     }
     int Run(const CliArguments& args, CliContext& context) override;
 };

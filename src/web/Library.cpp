@@ -80,9 +80,13 @@ FileStamp Library::IndexStampOf(const std::string& indexPath) {
 void Library::OpenIndex(const LibrarySource& source, std::string& indexError) {
     m_indexPath = ContentIndexPath(source.catalogPath);
     m_indexStamp = IndexStampOf(m_indexPath);
-    std::unique_ptr<ContentIndex> index = ContentIndex::Open(m_indexPath, indexError);
-    if (!index)
+    std::optional<IndexError> refused;
+    std::unique_ptr<ContentIndex> index = ContentIndex::Open(m_indexPath, refused);
+    if (!index) {
+        if (refused)
+            indexError = refused->what();
         return;
+    }
     index->SetThreads(source.indexThreads);
     m_indexDocuments = index->DocumentCount();
     auto handle = std::make_unique<IndexHandle>();
@@ -108,14 +112,14 @@ Library::IndexLease Library::LeaseIndex() const {
     }
     ++m_open;
     lock.unlock();
-    std::string error;
+    std::optional<IndexError> error;
     auto handle = std::make_unique<IndexHandle>();
     handle->index = ContentIndex::Open(m_indexPath, error);
     if (!handle->index) {
         lock.lock();
         --m_open;
         m_indexFree.notify_one();
-        throw IndexError(IndexError::Kind::Damaged, m_indexPath, error);
+        throw error ? *error : IndexError(IndexError::Kind::Damaged, m_indexPath);
     }
     handle->index->SetThreads(m_source.indexThreads);
     handle->keys = std::make_unique<IndexKeyMap>(*m_catalog);

@@ -56,16 +56,16 @@ TEST_F(Cli, ShowPrintsTreeFilesAndCategories) {
     ASSERT_EQ(Run({"show", catalog}), kExitOk);
     EXPECT_EQ(out.str(), dir.Path() +
                              "/\n"
-                             "  Нормы/  [complexes 12]\n"
+                             "  Нормы/  [комплексы 12]\n"
                              "    | Строительные нормы\n"
                              "    | и правила\n"
                              "    z.doc\n"
-                             "    СНиП 2.01.07-85.rar  [complexes 12, 301]  [missing]\n"
+                             "    СНиП 2.01.07-85.rar  [комплексы 12, 301]  [нет такого]\n"
                              "      | Doc\n"
                              "    Часть 1/\n"
-                             "categories:\n"
+                             "Категории:\n"
                              "  12: 12 Кровли\n"
-                             "3 folders, 2 files, 1 categories\n");
+                             "Папок: 3, файлов: 2, категорий: 1\n");
     EXPECT_EQ(err.str(), "");
 }
 
@@ -170,9 +170,9 @@ TEST_F(Cli, OutsideTextPrintsWithControlsVisible) {
                              "  a\\x1b[2Jb/\n"
                              "    new\\nline.doc\n"
                              "      | x\\x1b]0;PWNED\\x07\n"
-                             "categories:\n"
+                             "Категории:\n"
                              "  1: 1 ›\n"
-                             "2 folders, 1 files, 1 categories\n");
+                             "Папок: 2, файлов: 1, категорий: 1\n");
 
     ASSERT_EQ(Run({"search", dir.File("odd.nm"), "pwned"}), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "a\\x1b[2Jb/new\\nline.doc\nНайдено 1 из 1\n");
@@ -207,15 +207,16 @@ TEST_F(Cli, OutputThatCannotBeWrittenFails) {
     std::ostream broken(nullptr);  // every write fails, as on a full disk
     std::ostringstream e;
     EXPECT_EQ(RunCli({"--library", dir.Path(), "show", catalog}, "/", broken, e), kExitFailure);
-    EXPECT_EQ(e.str(), "nemra-cli: cannot write the output\n");
+    EXPECT_EQ(e.str(), "nemra-cli: не удаётся записать вывод\n");
 }
 
 // Help and version on stdout with exit 0; a word the command line does not know is an error
 // with a one-line hint and exit 2.
 TEST_F(Cli, CommandLineConventions) {
-    const std::string help = "usage: nemra-cli [--library DIR] COMMAND ARGUMENTS...\n";
+    const std::string help =
+        "использование: nemra-cli [--library БИБЛИОТЕКА] КОМАНДА АРГУМЕНТЫ...\n";
     const auto hint = [](const std::string& where, const std::string& message) {
-        return where + ": " + message + "\nTry '" + where + " --help' for more information.\n";
+        return where + ": " + message + "\nПодробнее: " + where + " --help\n";
     };
     struct Case {
         const char* label;
@@ -232,43 +233,44 @@ TEST_F(Cli, CommandLineConventions) {
         {"verb --help",
          {"read", "--help"},
          kExitOk,
-         "usage: nemra-cli [--library DIR] read CATALOG FOLDER [--recursive] [OUT]\n\nReads ",
+         "использование: nemra-cli [--library БИБЛИОТЕКА] read КАТАЛОГ ПАПКА [--recursive] "
+         "[КУДА]\n\nЧитает ",
          ""},
         {"--help among a verb's arguments",
          {"show", catalog, "--help"},
          kExitOk,
-         "usage: nemra-cli [--library DIR] show CATALOG\n\n",
+         "использование: nemra-cli [--library БИБЛИОТЕКА] show КАТАЛОГ\n\n",
          ""},
         {"unknown option",
          {"--bogus"},
          kExitUsage,
          "",
-         hint("nemra-cli", "unknown option '--bogus'")},
+         hint("nemra-cli", "неизвестный ключ «--bogus»")},
         {"unknown short option",
          {"-x", "show", catalog},
          kExitUsage,
          "",
-         hint("nemra-cli", "unknown option '-x'")},
+         hint("nemra-cli", "неизвестный ключ «-x»")},
         {"unknown option of a verb",
          {"show", "--bogus", catalog},
          kExitUsage,
          "",
-         hint("nemra-cli show", "unknown option '--bogus'")},
+         hint("nemra-cli show", "неизвестный ключ «--bogus»")},
         {"another verb's option",
          {"show", catalog, "--recursive"},
          kExitUsage,
          "",
-         hint("nemra-cli show", "unknown option '--recursive'")},
+         hint("nemra-cli show", "неизвестный ключ «--recursive»")},
         {"unknown command",
          {"nosuchverb", catalog},
          kExitUsage,
          "",
-         hint("nemra-cli", "unknown command 'nosuchverb'")},
+         hint("nemra-cli", "неизвестная команда «nosuchverb»")},
         {"--library without a directory",
          {"--library"},
          kExitUsage,
          "",
-         hint("nemra-cli", "option '--library' needs a directory")},
+         hint("nemra-cli", "после ключа «--library» нужна папка библиотеки")},
         {"--library=DIR",
          {"--library=" + dir.Path(), "show", catalog},
          kExitOk,
@@ -315,7 +317,7 @@ TEST_F(Cli, WrongUsageExitsWithTwo) {
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), kExitUsage) << (args.empty() ? "" : args[0]);
-        EXPECT_NE(err.str().find("usage"), std::string::npos);
+        EXPECT_NE(err.str().find("использование:"), std::string::npos);
     }
     std::ostringstream o;
     std::ostringstream e;

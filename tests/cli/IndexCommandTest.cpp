@@ -44,16 +44,21 @@ protected:
 TEST_F(IndexVerb, BuildsTheIndexBesideTheCatalogAndSummarizes) {
     ASSERT_EQ(Run({"index", catalog}), kExitOk) << err.str();
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("cat.idx")));
-    EXPECT_EQ(err.str(), "Нормы/Архив.rar: damaged: rar arc=13\n");
+    EXPECT_EQ(err.str(), "Нормы/Архив.rar: повреждён: rar arc=13\n");
     const std::string text = out.str();
-    EXPECT_NE(text.find(": 3 documents, 1 of them archives, "), std::string::npos) << text;
-    EXPECT_NE(text.find("3 files read, 0 renewed, 0 unchanged, 0 removed; 1 catalogued files "
-                        "not on disk\nnot read whole: 1 damaged\n"),
+    EXPECT_EQ(text.rfind("Индекс текстов: " + dir.File("cat.idx") +
+                             "\nДокументов в индексе: 3, из них архивов: 1\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nПрочитано файлов: 3, без изменений: 0, удалено: 0\nНет на диске: 1\n"
+                        "Не прочитаны целиком:\n  повреждены: 1\n"),
               std::string::npos)
         << text;
 
     ASSERT_EQ(Run({"index", catalog}), kExitOk);
-    EXPECT_NE(out.str().find("0 files read, 0 renewed, 3 unchanged"), std::string::npos)
+    EXPECT_NE(out.str().find("Прочитано файлов: 0, без изменений: 3, удалено: 0"),
+              std::string::npos)
         << out.str();
 }
 
@@ -116,9 +121,8 @@ TEST_F(IndexVerb, SearchTextPrintsSnippetsInBatchesOrPathsAlone) {
 TEST_F(IndexVerb, SearchTextWithoutAnIndexSaysHowToBuildOne) {
     EXPECT_EQ(Run({"search", catalog, "кровля", "--text"}), kExitFailure);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), dir.File("cat.idx") +
-                             ": no content index; build it with 'nemra-cli index " + catalog +
-                             "'\n");
+    EXPECT_EQ(err.str(), "Для этого каталога нет индекса текстов\n" + dir.File("cat.idx") +
+                             "\n\nПостройте его командой\nnemra-cli index " + catalog + "\n");
 }
 
 TEST_F(IndexVerb, AnIndexThatCannotBeWrittenFails) {

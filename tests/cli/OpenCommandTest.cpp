@@ -74,7 +74,7 @@ TEST_F(OpenCommandTest, PrintsTheTargetOrTheMessage) {
                              scratch.Temp() + "/\n");
 
     EXPECT_EQ(Run({"Нормы/none.doc"}), kExitFailure);
-    EXPECT_EQ(err.str(), "Нормы/none.doc: no such file in the catalog\n");
+    EXPECT_EQ(err.str(), "В каталоге нет файла\nНормы/none.doc\n");
     EXPECT_EQ(Run({"x.doc"}), kExitFailure) << "the file is not in the root";
 }
 
@@ -88,7 +88,7 @@ TEST_F(OpenCommandTest, NameThatCodePage1251CannotHoldNamesNoFile) {
     // "✓" has no 1251 byte: its stand-in "?" must not make it another file's name.
     EXPECT_EQ(Run({"Нормы/a✓.doc"}), kExitFailure);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "Нормы/a✓.doc: no such file in the catalog\n");
+    EXPECT_EQ(err.str(), "В каталоге нет файла\nНормы/a✓.doc\n");
     EXPECT_EQ(Run({"Нормы/a?.doc"}), kExitOk);
     EXPECT_EQ(out.str(), library + "/НОРМЫ/a?.doc\n");
 }
@@ -111,7 +111,7 @@ TEST_F(OpenCommandTest, ControlCharactersInNamesPrintEscaped) {
                              "rar arc=13\n" +
                              scratch.Temp() + "/\n");
     EXPECT_EQ(Run({"Нормы/\033[2J"}), kExitFailure);
-    EXPECT_EQ(err.str(), "Нормы/\\x1b[2J: no such file in the catalog\n");
+    EXPECT_EQ(err.str(), "В каталоге нет файла\nНормы/\\x1b[2J\n");
 }
 
 TEST_F(OpenCommandTest, WrongUsageExitsWithTwo) {

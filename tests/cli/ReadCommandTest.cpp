@@ -71,8 +71,8 @@ TEST_F(ReadCommandTest, RecursiveReadCataloguesALibraryFromNothing) {
     EXPECT_EQ(Outline(catalog), std::vector<std::string>({".:", "Нормы: a.doc line\nbreak.doc",
                                                           "Нормы/Часть 1: b.rar",
                                                           "Нормы/Часть 1/Глава: c.doc", "Пусто:"}));
-    EXPECT_EQ(err.str(), "skipped: " + library + "/Нормы/文.doc\n");
-    EXPECT_EQ(out.str(), "5 folders read; the catalog holds 5 folders and 4 files\n");
+    EXPECT_EQ(err.str(), "Пропущено: " + library + "/Нормы/文.doc\n");
+    EXPECT_EQ(out.str(), "Прочитано папок: 5; в каталоге папок: 5, файлов: 4\n");
     EXPECT_TRUE(fs::exists(dir.File("cat.txt")));
     EXPECT_TRUE(fs::exists(dir.File("cat.rtf")));
 
@@ -121,11 +121,11 @@ TEST_F(ReadCommandTest, SkippedNamesPrintOnOneLineEach) {
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, std::vector<std::string>({
-                         "skipped: " + library + "/Нормы/\\xc0\\xaf.doc",
-                         "skipped: " + library + "/Нормы/\\xed\\xa0\\x80.doc",
-                         "skipped: " + library + "/Нормы/\\xff\\xfe.doc",
-                         "skipped: " + library + "/Нормы/bell\\x07\\n文.doc",
-                         "skipped: " + library + "/Нормы/文.doc",
+                         "Пропущено: " + library + "/Нормы/\\xc0\\xaf.doc",
+                         "Пропущено: " + library + "/Нормы/\\xed\\xa0\\x80.doc",
+                         "Пропущено: " + library + "/Нормы/\\xff\\xfe.doc",
+                         "Пропущено: " + library + "/Нормы/bell\\x07\\n文.doc",
+                         "Пропущено: " + library + "/Нормы/文.doc",
                      }));
 }
 
@@ -138,14 +138,14 @@ TEST_F(ReadCommandTest, ProgressShowsOnATerminalOnly) {
     ASSERT_EQ(RunCli({"--library", library, "read", catalog, ".", "--recursive"}, "/unused", out,
                      err, terminal),
               kExitOk);
-    const std::string skipped = "skipped: " + library + "/Нормы/文.doc\n";
+    const std::string skipped = "Пропущено: " + library + "/Нормы/文.doc\n";
     const std::string text = err.str();
     ASSERT_GE(text.size(), skipped.size());
     EXPECT_EQ(text.substr(text.size() - skipped.size()), skipped);
     const std::string progress = text.substr(0, text.size() - skipped.size());
     // The first folder at once, with the end of its path.
     const std::string root = library + "/";
-    const std::string first = "\r0 folders read; reading …" + root.substr(root.size() - 14);
+    const std::string first = "\rпрочитано папок: 0; читается …" + root.substr(root.size() - 9);
     EXPECT_EQ(progress.substr(0, first.size()), first);
     // Cleared at the end: the cursor back at the start of a blank line.
     EXPECT_EQ(progress.substr(progress.size() - 41), "\r" + std::string(39, ' ') + "\r");
@@ -166,11 +166,11 @@ TEST_F(ReadCommandTest, RefusalsLeaveTheCatalogAlone) {
         std::string err;
     };
     const Case cases[] = {
-        {{catalog, "Нет/такого"}, kExitFailure, "Нет/такого: no such folder in the catalog\n"},
+        {{catalog, "Нет/такого"}, kExitFailure, "В каталоге нет папки\nНет/такого\n"},
         {{catalog},
          kExitUsage,
-         "usage: nemra-cli [--library DIR] read CATALOG FOLDER "
-         "[--recursive] [OUT]\n"},
+         "использование: nemra-cli [--library БИБЛИОТЕКА] read КАТАЛОГ ПАПКА "
+         "[--recursive] [КУДА]\n"},
         {{catalog, ".", "a", "b"}, kExitUsage, ""},
     };
     for (const Case& c : cases) {
@@ -183,7 +183,8 @@ TEST_F(ReadCommandTest, RefusalsLeaveTheCatalogAlone) {
     // The directory of a folder that is gone from the disc cannot be listed.
     fs::remove_all(library + "/Пусто");
     EXPECT_EQ(Run({catalog, "Пусто"}), kExitFailure);
-    EXPECT_EQ(err.str(), library + "/Пусто/: No such file or directory\n");
+    EXPECT_EQ(err.str(),
+              "Не удаётся прочитать папку\n" + library + "/Пусто/\n\nЭтой папки нет на диске.\n");
     EXPECT_EQ(TempDir::Read(catalog), before);
     // A catalog file the reader refuses is not replaced.
     TempDir::Write(catalog, "garbage");

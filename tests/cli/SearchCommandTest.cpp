@@ -73,7 +73,7 @@ TEST_F(SearchVerb, NoMatchAndRefusedQueries) {
 
     EXPECT_EQ(Run({"search", catalog}), kExitUsage);
     EXPECT_EQ(Run({"search", catalog, "a", "b"}), kExitUsage);
-    EXPECT_NE(err.str().find("search CATALOG QUERY"), std::string::npos);
+    EXPECT_NE(err.str().find("search КАТАЛОГ ЗАПРОС"), std::string::npos);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ done
 cp "$pdf" "$lib/docs/"
 "$cli" --library "$lib" read "$lib/nemra.nm" . --recursive >/dev/null
 if ! LD_PRELOAD=$refuse "$cli" --library "$lib" index "$lib/nemra.nm" >"$lib/out" 2>&1 ||
-    ! grep -q ": 7 documents" "$lib/out"; then
+    ! grep -q "Документов в индексе: 7" "$lib/out"; then
     cat "$lib/out" >&2
     exit 1
 fi

@@ -9,6 +9,7 @@
 #include "list/CatalogSearch.h"
 #include "list/EntryMatches.h"
 #include "list/FileRef.h"
+#include "list/FolderPath.h"
 #include "list/MatchText.h"
 #include "list/NextMatch.h"
 #include "list/RowOrder.h"
@@ -405,6 +406,46 @@ TEST(SearchHistory, NewestFirstNoTwoEqualIgnoringCase) {
     EXPECT_FALSE(history.Remember(W("КРОВЛЯ")));
     EXPECT_TRUE(history.Remember(W("кровли")));
     EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровли"), W("стены"), W("кровля")}));
+}
+
+// The oldest text goes once the history is full; a text it still holds keeps its place.
+TEST(SearchHistory, KeepsTheNewestWithinItsBound) {
+    SearchHistory history;
+    for (std::size_t i = 0; i < SearchHistory::kLimit + 2; ++i)
+        EXPECT_TRUE(history.Remember("text " + std::to_string(i)));
+    ASSERT_EQ(history.Entries().size(), SearchHistory::kLimit);
+    EXPECT_EQ(history.Entries().front(), "text " + std::to_string(SearchHistory::kLimit + 1));
+    EXPECT_EQ(history.Entries().back(), "text 2");
+    EXPECT_FALSE(history.Remember("TEXT 2"));
+    EXPECT_EQ(history.Entries().back(), "text 2");
+}
+
+// What was saved comes back as searches would have taken it: anything a search box could not
+// have accepted, or a repeat, is passed over.
+TEST(SearchHistory, RestoresWhatASearchWouldHaveKept) {
+    SearchHistory history;
+    history.Remember("lost");
+    history.Restore(
+        {W("кровля"), "ab", " padded ", W("КРОВЛЯ"), "line\nbreak", "tab\there", "", W("стены")});
+    EXPECT_EQ(history.Entries(), (std::vector<std::string>{W("кровля"), W("стены")}));
+
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < SearchHistory::kLimit + 5; ++i)
+        many.push_back("query " + std::to_string(i));
+    history.Restore(many);
+    ASSERT_EQ(history.Entries().size(), SearchHistory::kLimit);
+    EXPECT_EQ(history.Entries().front(), "query 0");
+}
+
+// Where a search result lives: the folders below the root, "/" for the root itself.
+TEST(FolderPath, NamesTheFoldersBelowTheRoot) {
+    Catalog catalog;
+    CatalogFolder* sub = catalog.FindOrCreateFolder(W("Нормы/Часть 1"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(FolderPathBelowRoot(*sub), W("Нормы/Часть 1"));
+    EXPECT_EQ(FolderColumnText(*sub), W("Нормы/Часть 1"));
+    EXPECT_EQ(FolderPathBelowRoot(catalog), "");
+    EXPECT_EQ(FolderColumnText(catalog), "/");
 }
 
 TEST(FileRef, KeepsNamingItsFileWhenTheFilesMove) {

@@ -77,9 +77,9 @@ protected:
 
     // The names of the files that match, best first.
     std::vector<std::string> Search(const std::string& query) {
-        std::string error;
+        std::optional<IndexError> error;
         const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-        EXPECT_TRUE(index) << error;
+        EXPECT_TRUE(index) << (error ? error->what() : "");
         if (!index)
             return {};
         std::optional<CatalogTextSearchResult> result =
@@ -149,9 +149,9 @@ TEST_F(ContentIndexTest, YoAndYeAreOneLetterInTextsAndQueries) {
     EXPECT_EQ(Found("елочная"), (std::set<std::string>{"drum.txt"}));
 
     // The snippet marks the word as the text writes it.
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     std::optional<CatalogTextSearchResult> result =
         SearchCatalogText(catalog, *index, W("резервуар емкость"));
     ASSERT_EQ(result->matches.size(), 1u);
@@ -170,9 +170,11 @@ TEST_F(ContentIndexTest, AnIndexOfAnotherFormatIsRefusedAndBuiltAgain) {
         db.set_metadata("nemra.format", "1");  // as an index made before ё was read as е
         db.commit();
     }
-    std::string error;
+    std::optional<IndexError> error;
     EXPECT_EQ(ContentIndex::Open(indexPath, error), nullptr);
-    EXPECT_EQ(error, IndexError(IndexError::Kind::OtherFormat, indexPath).what());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->GetKind(), IndexError::Kind::OtherFormat);
+    EXPECT_EQ(error->Path(), indexPath);
 
     const IndexSummary rebuilt = Build();
     EXPECT_EQ(rebuilt.read, 1u);  // nothing kept from the old index
@@ -187,9 +189,9 @@ TEST_F(ContentIndexTest, BestMatchFirstAndTheCountOfTheIndex) {
     Build();
     EXPECT_EQ(Search("кровля"), (std::vector<std::string>{"often.txt", "once.txt"}));
 
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     EXPECT_EQ(index->DocumentCount(), 3u);
     const auto result = SearchCatalogText(catalog, *index, W("кровля"));
     EXPECT_EQ(result->matches.size(), 2u);
@@ -199,7 +201,7 @@ TEST_F(ContentIndexTest, BestMatchFirstAndTheCountOfTheIndex) {
 TEST_F(ContentIndexTest, SnippetsArePlainTextWithTheMatchesMarked) {
     Add("markup.txt", "В тексте <b>кровля</b> & <i>кровли</i> стоят как есть.\n\nДалее.");
     Build();
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
     ASSERT_TRUE(index);
     std::optional<CatalogTextSearchResult> result = SearchCatalogText(catalog, *index, W("кровля"));
@@ -220,9 +222,9 @@ TEST_F(ContentIndexTest, SnippetsFindTheirMatchesFarIntoTheText) {
         filler += "Прочий текст документа без искомых слов. ";
     Add("far.txt", filler + "Здесь кровля. " + filler + "Снеговая нагрузка на кровлю. " + filler);
     Build();
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     const struct {
         const char* query;
         std::vector<std::string> marked;
@@ -258,10 +260,10 @@ TEST_F(ContentIndexTest, ThreadsChangeNoAnswer) {
         Add("f" + std::to_string(i) + ".txt", text);
     }
     Build();
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> one = ContentIndex::Open(indexPath, error);
     const std::unique_ptr<ContentIndex> four = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(one && four) << error;
+    ASSERT_TRUE(one && four) << (error ? error->what() : "");
     one->SetThreads(1);
     four->SetThreads(4);
     for (const char* query : {"кровля", "кровля нагрузка", "\"снеговая нагрузка\"",
@@ -289,9 +291,9 @@ TEST_F(ContentIndexTest, AKeptKeyMapFollowsTheFilesOfAFolder) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         Add(name, "Кровля.");
     Build();
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     IndexKeyMap keys(catalog);
     const auto found = [&] {
         const std::optional<CatalogTextSearchResult> result =
@@ -568,9 +570,9 @@ TEST_F(ContentIndexTest, ADocumentAtAHugeIdCostsOnlyItself) {
     }
     EXPECT_EQ(Found("кровля"), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(Found("фундамент"), (std::set<std::string>{"b.txt"}));
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     const TextSearch search = index->Search(SearchQuery::ForSearchText(W("кровля")));
     ASSERT_EQ(search.Size(), 2u);
     for (std::size_t i = 0; i < search.Size(); ++i)
@@ -601,11 +603,11 @@ TEST_F(ContentIndexTest, ADamagedIndexNeverTakesTheProgramDown) {
             } else {
                 TempDir::Write(path, std::string(size, '\xff'));
             }
-            std::string error;
+            std::optional<IndexError> error;
             std::unique_ptr<ContentIndex> index;
             ASSERT_NO_THROW(index = ContentIndex::Open(indexPath, error)) << label;
             if (!index) {
-                EXPECT_NE(error, "") << label;
+                EXPECT_TRUE(error) << label;
                 continue;
             }
             try {
@@ -732,26 +734,26 @@ TEST_F(ContentIndexTest, QueriesBeyondTheBoundsAreRefusedTheRestAnswered) {
             EXPECT_EQ(Found(row.query), row.found) << label;
             continue;
         }
-        std::string error;
+        std::optional<IndexError> error;
         const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
         try {
             SearchCatalogText(catalog, *index, W(row.query));
             ADD_FAILURE() << label << ": answered";
         } catch (const IndexError& e) {
             EXPECT_EQ(e.GetKind(), IndexError::Kind::QueryTooLarge) << label;
-            EXPECT_EQ(std::string(e.what()).rfind("Слишком сложный запрос", 0), 0u) << e.what();
         }
     }
 }
 
 TEST(ContentIndexOpen, NoIndexIsNoError) {
     ScratchDir dir;
-    std::string error = "stale";
+    std::optional<IndexError> error = IndexError(IndexError::Kind::Damaged, "stale");
     EXPECT_EQ(ContentIndex::Open(dir.Root() + "/none.idx", error), nullptr);
-    EXPECT_EQ(error, "");
+    EXPECT_FALSE(error);
     fs::create_directory(dir.Root() + "/empty.idx");
     EXPECT_EQ(ContentIndex::Open(dir.Root() + "/empty.idx", error), nullptr);
-    EXPECT_NE(error, "");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->GetKind(), IndexError::Kind::EmptyDirectory);
 }
 
 TEST(NextTextMatch, StepsInTheListedOrderWithoutWrapping) {

@@ -11,6 +11,8 @@
 namespace nemra {
 namespace {
 
+using Problem = DescriptionForm::Problem;
+
 struct ComplexesCase {
     const char* name;
     const char* text;
@@ -111,7 +113,7 @@ TEST_F(DescriptionFormTest, NewFileIsMarkedMissingAtOnceAndNamedOnSave) {
     input.complexes = "7";
     input.description = "first\nsecond";
     input.missing = false;
-    EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
+    EXPECT_EQ(form.Save(input), Problem::None);
     EXPECT_EQ(file.Name(), "A.RAR");
     EXPECT_EQ(file.Complexes(), std::vector<ComplexId>({7}));
     EXPECT_EQ(file.Description(), "first\r\nsecond");
@@ -123,15 +125,16 @@ TEST_F(DescriptionFormTest, RefusedNamesWriteNothing) {
         const char* what;
         std::string name;
         bool exact;
+        Problem problem;
     };
     const Case cases[] = {
-        {"empty", "", true},
-        {"blanks only", "   ", true},
-        {"letter case", "b.rar", true},
-        {"Cyrillic letter case", Utf8ToCp1251("ёЛКА.DOC"), true},
-        {"trailing blank", "B.RAR ", true},
-        {"characters code page 1251 lacks", "?.doc", false},
-        {"longer than a catalog file holds", std::string(32768, 'n'), true},
+        {"empty", "", true, Problem::NameEmpty},
+        {"blanks only", "   ", true, Problem::NameEmpty},
+        {"letter case", "b.rar", true, Problem::NameUsed},
+        {"Cyrillic letter case", Utf8ToCp1251("ёЛКА.DOC"), true, Problem::NameUsed},
+        {"trailing blank", "B.RAR ", true, Problem::NameUsed},
+        {"characters code page 1251 lacks", "?.doc", false, Problem::NameNotInCodePage},
+        {"longer than a catalog file holds", std::string(32768, 'n'), true, Problem::NameTooLong},
     };
     for (const Case& c : cases) {
         CatalogFile file;
@@ -141,7 +144,8 @@ TEST_F(DescriptionFormTest, RefusedNamesWriteNothing) {
         input.fileNameExact = c.exact;
         input.complexes = "5";
         input.description = "text";
-        EXPECT_EQ(form.Save(input), DescriptionForm::Field::FileName) << c.what;
+        EXPECT_EQ(form.Save(input), c.problem) << c.what;
+        EXPECT_EQ(DescriptionForm::FieldOf(c.problem), DescriptionForm::Field::FileName);
         EXPECT_TRUE(file.Name().empty()) << c.what;
         EXPECT_TRUE(file.Complexes().empty()) << c.what;
         EXPECT_TRUE(file.Description().empty()) << c.what;
@@ -157,13 +161,13 @@ TEST_F(DescriptionFormTest, BadComplexesKeepTheNameButNothingAfterIt) {
     input.complexes = "3,,15";
     input.description = "text";
     input.missing = false;
-    EXPECT_EQ(form.Save(input), DescriptionForm::Field::Complexes);
+    EXPECT_EQ(form.Save(input), Problem::ComplexesUnreadable);
     EXPECT_EQ(file.Name(), "C.RAR");
     EXPECT_TRUE(file.Description().empty());
     EXPECT_TRUE(file.IsMissing());
 
     input.complexes = "3, 15";
-    EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
+    EXPECT_EQ(form.Save(input), Problem::None);
     EXPECT_EQ(file.Complexes(), std::vector<ComplexId>({3, 15}));
 }
 
@@ -174,17 +178,16 @@ TEST_F(DescriptionFormTest, RefusesADescriptionOrComplexesTheFileCannotHold) {
         const char* what;
         std::string complexes;
         std::string description;
-        DescriptionForm::Field field;
+        Problem problem;
     };
     std::string complexes;
     for (int i = 0; i < 32768; ++i)
         complexes += "1,";
     const Case cases[] = {
-        {"at the limit", "", std::string(32765, 'x') + "\n", DescriptionForm::Field::None},
-        {"one line break over", "", std::string(32766, 'x') + "\n",
-         DescriptionForm::Field::Description},
-        {"one byte over", "", std::string(32768, 'x'), DescriptionForm::Field::Description},
-        {"too many complexes", complexes, "text", DescriptionForm::Field::Complexes},
+        {"at the limit", "", std::string(32765, 'x') + "\n", Problem::None},
+        {"one line break over", "", std::string(32766, 'x') + "\n", Problem::DescriptionTooLong},
+        {"one byte over", "", std::string(32768, 'x'), Problem::DescriptionTooLong},
+        {"too many complexes", complexes, "text", Problem::ComplexesTooMany},
     };
     for (const Case& c : cases) {
         CatalogFile& file = folder->files[1];
@@ -195,8 +198,8 @@ TEST_F(DescriptionFormTest, RefusesADescriptionOrComplexesTheFileCannotHold) {
         input.complexes = c.complexes;
         input.description = c.description;
         input.missing = true;
-        EXPECT_EQ(form.Save(input), c.field) << c.what;
-        const bool saved = c.field == DescriptionForm::Field::None;
+        EXPECT_EQ(form.Save(input), c.problem) << c.what;
+        const bool saved = c.problem == Problem::None;
         EXPECT_EQ(file.Description().size(), saved ? 32767u : 4u) << c.what;
         EXPECT_EQ(file.IsMissing(), saved) << c.what;
     }
@@ -210,7 +213,7 @@ TEST_F(DescriptionFormTest, ExistingEntriesKeepNameAndUntouchedBytes) {
     auto input = InputFrom(form);
     input.fileName = "ignored";  // the name of an existing file is not edited
     input.missing = true;
-    EXPECT_EQ(form.Save(input), DescriptionForm::Field::None);
+    EXPECT_EQ(form.Save(input), Problem::None);
     EXPECT_EQ(file.Name(), "B.RAR");
     EXPECT_EQ(file.Description(), "mixed\nbreaks\r\nhere");
     EXPECT_EQ(file.flags, 0x8001);
@@ -221,7 +224,7 @@ TEST_F(DescriptionFormTest, ExistingEntriesKeepNameAndUntouchedBytes) {
     folderInput.complexes = "12";
     folderInput.description = "Folder";
     folderInput.missing = true;
-    EXPECT_EQ(folderForm.Save(folderInput), DescriptionForm::Field::None);
+    EXPECT_EQ(folderForm.Save(folderInput), Problem::None);
     EXPECT_EQ(Cp1251ToUtf8(folder->Name()), "Своды");
     EXPECT_EQ(folder->Description(), "Folder");
     EXPECT_EQ(folder->Complexes(), std::vector<ComplexId>({12}));

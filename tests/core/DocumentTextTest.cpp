@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,9 +249,9 @@ TEST_F(DocumentTextTest, ComesFromTheIndexWhenItHoldsTheDocument) {
     TempDir::Write(dir.In() + "/b.txt", "");
     const std::string indexPath = dir.Root() + "/nemra.idx";
     BuildContentIndex(indexPath, {Source("a.txt"), Source("b.txt")}, {}, {}, nullptr);
-    std::string error;
+    std::optional<IndexError> error;
     const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    ASSERT_TRUE(index) << error;
+    ASSERT_TRUE(index) << (error ? error->what() : "");
     const StoredTexts texts = index->Texts();
 
     // The index's copy, even of a file gone since; a document whose copy is empty is read.

@@ -18,6 +18,7 @@
 #include "index/IndexDirectory.h"
 #include "index/IndexError.h"
 #include "index/IndexSchema.h"
+#include "present/IndexMessages.h"
 #include "support/ScratchDir.h"
 
 namespace nemra {
@@ -25,6 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = IndexError::Kind;
+
+// What a reader is told of the error.
+std::string ReaderText(const IndexError& error) {
+    return MessageText(IndexErrorMessage(error), nullptr);
+}
 
 // A glass database at `path` with `documents` documents, with our format key or without.
 void MakeDatabase(const std::string& path, int documents, const char* format) {
@@ -146,13 +152,15 @@ TEST(IndexDirectory, HostilePlacesAreRefusedBeforeXapianSeesThem) {
         row.make(idx);
         const auto before = Snapshot(idx);
 
-        std::string error;
+        std::optional<IndexError> error;
         EXPECT_EQ(ContentIndex::Open(idx, error), nullptr) << row.name;
         const std::optional<IndexError> refused = BuildError(idx);
         ASSERT_TRUE(refused) << row.name;
         EXPECT_EQ(refused->GetKind(), row.kind) << row.name << ": " << refused->what();
-        EXPECT_EQ(error, refused->what()) << row.name;  // the window and the CLI say the same
-        EXPECT_NE(error.find("«" + idx + "»"), std::string::npos) << error;
+        ASSERT_TRUE(error) << row.name;
+        EXPECT_EQ(error->GetKind(), row.kind) << row.name;  // reading and writing say the same
+        const std::string text = ReaderText(*error);
+        EXPECT_NE(text.find("«" + idx + "»"), std::string::npos) << text;
 
         EXPECT_FALSE(fs::exists(mark)) << row.name << ": the stub's program ran";
         EXPECT_EQ(ScratchDir::Read(victim), "the maintainer's file") << row.name;
@@ -213,7 +221,7 @@ Outcome BuildInChild(const std::function<bool()>& prepare, bool asNobody, const 
             try {
                 BuildContentIndex(idx, {});
             } catch (const IndexError& e) {
-                answer = std::to_string(static_cast<int>(e.GetKind())) + "\n" + e.what();
+                answer = std::to_string(static_cast<int>(e.GetKind())) + "\n" + ReaderText(e);
             }
         }
         (void)!::write(fds[1], answer.data(), answer.size());
@@ -294,7 +302,8 @@ TEST(IndexDirectory, WriteRefusalsSayWhatHappened) {
             EXPECT_NE(outcome.message.find("пользователю root"), std::string::npos);
         }
         if (std::string(row.name) == "no directory to make it in") {
-            EXPECT_NE(outcome.message.find("нет такой папки"), std::string::npos);
+            EXPECT_NE(outcome.message.find("Этой папки нет на диске."), std::string::npos)
+                << outcome.message;
         }
     }
 }

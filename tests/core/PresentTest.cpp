@@ -18,6 +18,7 @@
 #include "present/EditMessages.h"
 #include "present/IndexMessages.h"
 #include "present/NextMatchStart.h"
+#include "present/RecentCatalogs.h"
 #include "present/SearchMessages.h"
 #include "present/ServerMessages.h"
 #include "present/Titles.h"
@@ -282,7 +283,7 @@ TEST(CatalogMessages, AFolderDeeperThanTheOnesBeforeIt) {
 
 TEST(CatalogMessages, QuestionsAndTheSuspiciousCategoryFile) {
     const Message save = SaveChangesMessage("test.nm");
-    EXPECT_EQ(Text(save), "Сохранить изменения в test.nm?");
+    EXPECT_EQ(Text(save), "Сохранить изменения в «test.nm»?");
     EXPECT_EQ(AnswersOf(save.id), MessageAnswers::YesNoCancel);
     CategoryImport import;
     import.path = "/lib/category.txt";
@@ -344,6 +345,33 @@ TEST(DocumentMessages, AnArchiveThatCannotBeUnpacked) {
     }
 }
 
+// An archive file that is not there or cannot be read is said as a plain document would be;
+// what the archive library made of it is a detail.
+TEST(DocumentMessages, AnArchiveThatIsNotThereIsSaidAsAFile) {
+    const struct {
+        int code;
+        int systemError;
+        const char* reason;
+    } cases[] = {
+        {kRarOpenFailed, ENOENT, "Этого файла нет на диске."},
+        {kRarOpenFailed, ENOTDIR, "Этого файла нет на диске."},
+        {kRarOpenFailed, EACCES, "Нет прав доступа к этому файлу."},
+        {kRarOpenFailed, EIO, "Ошибка чтения или записи на диске."},
+        {kRarReadError, 0, "Ошибка чтения или записи на диске."},
+    };
+    for (const auto& c : cases) {
+        UnpackFailure failure{UnpackFailure::Stage::Opening, c.code, "/lib/a.rar", "/tmp/n/"};
+        failure.systemError = c.systemError;
+        const Message message = ArchiveFailureMessage(failure);
+        EXPECT_EQ(Text(message), std::string("Не удаётся открыть файл\n/lib/a.rar\n\n") + c.reason)
+            << c.systemError;
+        EXPECT_NE(message.details.find(failure.Code()), std::string::npos) << message.details;
+    }
+    UnpackFailure device{UnpackFailure::Stage::Opening, kRarOpenFailed, "/dev/zero", "/tmp/n/"};
+    device.systemError = ENODEV;
+    EXPECT_EQ(ArchiveFailureMessage(device).id, MessageId::CannotOpenDocument);
+}
+
 TEST(DocumentMessages, ADocumentTheDesktopCannotShow) {
     const std::pair<DocumentProblem, const char*> cases[] = {
         {DocumentProblem::NotOnDisc, "Этого файла нет на диске."},
@@ -355,6 +383,50 @@ TEST(DocumentMessages, ADocumentTheDesktopCannotShow) {
         EXPECT_EQ(Text(DocumentFailureMessage("/lib/a.doc", problem)),
                   std::string("Не удаётся открыть файл\n/lib/a.doc\n\n") + reason);
     }
+}
+
+// Each kind of index error by its own row: the data a reader can act on in the sentence, the
+// technical words as details.
+TEST(IndexMessages, AnIndexErrorIsSaidByItsKind) {
+    using Kind = IndexError::Kind;
+    const struct {
+        IndexError error;
+        const char* text;
+        const char* details;
+    } cases[] = {
+        {IndexError(Kind::StubFile, "/l/c.idx", "XAPIANDB"),
+         "«/l/c.idx» — не индекс текстов: в папке лежит файл-указатель XAPIANDB, который может "
+         "вести к другой базе или к программе. Такой индекс не открывается.",
+         ""},
+        {IndexError(Kind::OtherOwner, "/l/c.idx", "root"),
+         "Индекс текстов «/l/c.idx» нельзя записать: он принадлежит пользователю root.", ""},
+        {IndexError(Kind::Damaged, "/l/c.idx", "DatabaseCorruptError: bad block"),
+         "Индекс текстов «/l/c.idx» повреждён или не читается.", "DatabaseCorruptError: bad block"},
+        {IndexError(Kind::Damaged, "/l/c.idx", {}, EACCES),
+         "Индекс текстов «/l/c.idx» не читается. Нет прав доступа к этой папке.", ""},
+        {IndexError(Kind::CannotCreate, "/l/x/c.idx", {}, ENOENT),
+         "Не удалось создать папку индекса текстов «/l/x/c.idx». Этой папки нет на диске.", ""},
+        {IndexError(Kind::CannotCreate, "/l/x/c.idx", {}, EXDEV),
+         "Не удалось создать папку индекса текстов «/l/x/c.idx». Система сообщила об ошибке.",
+         "Invalid cross-device link"},
+    };
+    for (const auto& c : cases) {
+        const Message message = IndexErrorMessage(c.error);
+        EXPECT_EQ(Text(message), c.text) << c.error.what();
+        EXPECT_EQ(message.details, c.details) << c.error.what();
+        EXPECT_EQ(ToneOf(message.id), MessageTone::Error);
+    }
+    // The technical account for a log names the kind and the system's words.
+    EXPECT_EQ(std::string(IndexError(Kind::CannotCreate, "/l/c.idx", {}, ENOENT).what()),
+              "content index /l/c.idx: cannot be created: No such file or directory");
+}
+
+TEST(EditMessages, AFolderWhoseDirectoryCannotBeRead) {
+    EXPECT_EQ(Text(CannotReadDirectoryMessage("/lib/A/", ENOENT)),
+              "Не удаётся прочитать папку\n/lib/A/\n\nЭтой папки нет на диске.");
+    EXPECT_EQ(Text(CannotReadDirectoryMessage("/lib/A/", EACCES)),
+              "Не удаётся прочитать папку\n/lib/A/\n\nНет прав доступа к этой папке.");
+    EXPECT_EQ(CannotReadDirectoryMessage("/lib/A/", EXDEV).details, "Invalid cross-device link");
 }
 
 TEST(IndexMessages, TheSummaryOfABuild) {
@@ -371,19 +443,21 @@ TEST(IndexMessages, TheSummaryOfABuild) {
               "Прочитано файлов: 3, без изменений: 2, удалено: 2");
     summary.cancelled = true;
     summary.absent = 5;
+    summary.outside = 2;
     summary.failures = {{ExtractStatusName(ExtractStatus::Damaged), 2}, {"odd", 1}};
     const Message message = IndexSummaryMessage(summary);
     EXPECT_EQ(Text(message),
               "Индексирование прервано; записанное до этого сохранено.\n\n"
               "Документов в индексе: 4, из них архивов: 1\nТекста: 900 байт\n"
               "Прочитано файлов: 3, без изменений: 2, удалено: 2\nНет на диске: 5\n"
+              "Не прочитаны, потому что ссылки ведут за пределы библиотеки: 2\n"
               "Не прочитаны целиком:\n  повреждены: 2\n  odd: 1");
     EXPECT_EQ(ToneOf(message.id), MessageTone::Information);
-    // The index's own errors speak for themselves; any other is said with its words as
+    // The index's own errors are said by their kind; any other is said with its words as
     // details.
     const IndexError tooLarge(IndexError::Kind::QueryTooLarge, "");
     const Message problem = IndexSearchFailureMessage("/lib/c.idx", tooLarge);
-    EXPECT_EQ(Text(problem), tooLarge.what());
+    EXPECT_EQ(Text(problem).rfind("Слишком сложный запрос для поиска в текстах", 0), 0u);
     EXPECT_EQ(ToneOf(problem.id), MessageTone::Error);
     const Message other = IndexBuildFailureMessage("/lib/c.idx", std::runtime_error("odd"));
     EXPECT_EQ(Text(other), "Не удаётся построить индекс текстов\n/lib/c.idx");
@@ -391,6 +465,25 @@ TEST(IndexMessages, TheSummaryOfABuild) {
     const Message refused = IndexThreadRefusedMessage("Resource temporarily unavailable");
     EXPECT_EQ(ToneOf(refused.id), MessageTone::Error);
     EXPECT_EQ(refused.details, "Resource temporarily unavailable");
+}
+
+// The catalogs offered again: each once, by its absolute path, newest first, four at most.
+TEST(RecentCatalogs, KeepsEachFileOnceNewestFirst) {
+    RecentCatalogs recent;
+    for (const char* path :
+         {"/lib/a.nm", "/lib/b.nm", "/lib/x/../c.nm", "/lib/d.nm", "/lib/./a.nm", "/lib/e.nm", ""})
+        recent.Add(path);
+    EXPECT_EQ(recent.Entries(),
+              (std::vector<std::string>{"/lib/e.nm", "/lib/a.nm", "/lib/d.nm", "/lib/c.nm"}));
+    recent.Add("relative.nm");
+    ASSERT_EQ(recent.Entries().size(), RecentCatalogs::kLimit);
+    EXPECT_TRUE(recent.Entries().front().rfind('/', 0) == 0) << recent.Entries().front();
+
+    // What the settings held: what no Add could have made is passed over.
+    recent.Restore({"", "relative.nm", "/lib/a.nm", "/lib/a.nm", "/lib/b.nm", "/lib/c.nm",
+                    "/lib/d.nm", "/lib/e.nm"});
+    EXPECT_EQ(recent.Entries(),
+              (std::vector<std::string>{"/lib/a.nm", "/lib/b.nm", "/lib/c.nm", "/lib/d.nm"}));
 }
 
 }  // namespace

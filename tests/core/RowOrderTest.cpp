@@ -50,4 +50,13 @@ TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
 }
 
 }  // namespace
+// Any column's texts order as names do: letter case ignored, Cyrillic included, equal texts
+// in the order they came.
+TEST(RowOrderTest, TextsOrderAsNamesDo) {
+    const std::string texts[] = {Utf8ToCp1251("кровля"), "b", Utf8ToCp1251("Вторая"), "",
+                                 Utf8ToCp1251("КРОВЛЯ"), "B"};
+    const std::vector<std::string_view> views(std::begin(texts), std::end(texts));
+    EXPECT_EQ(RowOrderByText(views), (std::vector<std::uint32_t>{3, 1, 5, 2, 0, 4}));
+}
+
 }  // namespace nemra

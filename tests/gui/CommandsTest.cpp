@@ -1,8 +1,10 @@
 // Every command of the window, walked: each item of every menu and each key, in the mode it
 // belongs to, does what it is there for.
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +99,11 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"exit", false, "actionExit", QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
          [](GuiFixture& f) { Focus(f.Tree()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
+        {"exit by Ctrl+Q", false, nullptr, QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr,
+         [](GuiFixture& f) { Focus(f.List()); }, [](GuiFixture& f) { QTRY_VERIFY(!f.Window()); }},
+        {"copy the document's path", false, nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+         nullptr, [](GuiFixture& f) { FocusRow(f, "B", "doc"); },
+         [](GuiFixture& f) { QCOMPARE(QGuiApplication::clipboard()->text(), f.Path("B/doc")); }},
         {"insert a file", true, "actionInsert", QKeySequence(Qt::Key_Insert), nullptr,
          [](GuiFixture& f) {
              f.SelectFolder("A");
@@ -139,6 +146,29 @@ const std::vector<Command>& Commands() {
              QCOMPARE(int(f.fileRequests.size()), 1);
              QVERIFY(!f.fileRequests[0].save);
              QCOMPARE(f.fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+         }},
+        {"open a recent catalog", true, "actionRecentFile2", QKeySequence(), nullptr,
+         [](GuiFixture& f) {
+             Catalog other;
+             BuildSampleCatalog(other);
+             const QString first = f.WriteCatalog(other, QStringLiteral("other.nm"));
+             f.fileAnswers = {first};
+             f.MenuItem("actionOpenCatalog")->trigger();
+             QCOMPARE(f.Window()->GetDocument()->Path(), first);
+         },
+         [](GuiFixture& f) {
+             QVERIFY(f.messages.empty());
+             QCOMPARE(f.Window()->GetDocument()->Path(), f.Path("test.nm"));
+             // The one opened again comes first.
+             QCOMPARE(f.MenuItem("actionRecentFile1")->text(), "&1 " + f.Path("test.nm"));
+             QCOMPARE(f.MenuItem("actionRecentFile2")->text(), "&2 " + f.Path("other.nm"));
+         }},
+        {"save", true, "actionSave", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
+         [](GuiFixture& f) { f.Window()->GetDocument()->SetModified(true); },
+         [](GuiFixture& f) {
+             QVERIFY(f.fileRequests.empty());
+             QVERIFY(f.messages.empty());
+             QVERIFY(!f.Window()->GetDocument()->IsModified());
          }},
         {"save as", true, "actionSaveAs", QKeySequence(), nullptr, [](GuiFixture&) {},
          [](GuiFixture& f) {
@@ -278,23 +308,41 @@ private slots:
         QFETCH(bool, editMode);
         StartSample(editMode);
         QStringList menus;
+        // Each title and item has its own letter for Alt among its neighbours.
+        const auto letter = [](const QString& text) {
+            const qsizetype at = text.indexOf('&');
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+        };
+        QSet<QChar> titles;
         for (QAction* menu : f->Window()->menuBar()->actions()) {
+            QVERIFY2(!letter(menu->text()).isNull(), qPrintable(menu->text()));
+            titles.insert(letter(menu->text()));
             QStringList items;
-            for (QAction* item : menu->menu()->actions())
+            QSet<QChar> letters;
+            for (QAction* item : menu->menu()->actions()) {
                 items.append(item->isSeparator() ? QString("-") : item->text());
+                if (item->isSeparator())
+                    continue;
+                QVERIFY2(!letter(item->text()).isNull(), qPrintable(item->text()));
+                QVERIFY2(!letters.contains(letter(item->text())), qPrintable(item->text()));
+                letters.insert(letter(item->text()));
+            }
             menus.append(menu->text() + ": " + items.join(" | "));
         }
-        QStringList expected{"&File: Выход\tAlt-X"};
+        QCOMPARE(titles.size(), f->Window()->menuBar()->actions().size());
+        QStringList expected{"&Файл: В&ыход"};
         if (editMode) {
+            // The maintainer is offered the catalogs opened last, this one first.
+            expected = QStringList{"&Файл: &1 " + f->Path("test.nm") + " | - | В&ыход"};
             expected.append(
-                "&Edit: Вставить\tIns | Удалить\tDel | Редактировать...\tEnter | - | Прочитать "
-                "каталог | Прочитать категории... | Индексировать тексты | - | Открыть файл... | "
-                "Сохранить файл как...");
+                "&Правка: &Вставить\tIns | &Удалить\tDel | &Редактировать...\tEnter | - | "
+                "Прочитать &каталог | Прочитать кат&егории... | &Индексировать тексты | - | "
+                "&Открыть файл... | &Сохранить | Сохранить файл к&ак...");
         }
         expected.append(
-            "&View: Поиск\tCtrl-F | Посмотреть...\tEnter | - | Текст документа\tF3 | "
-            "Следующее совпадение\tF4 | Предыдущее совпадение\tShift-F4");
-        expected.append("&Help: &О программе...");
+            "&Вид: &Поиск | П&осмотреть...\tEnter | - | &Текст документа\tF3 | "
+            "С&ледующее совпадение\tF4 | Пре&дыдущее совпадение\tShift-F4");
+        expected.append("&Справка: &О программе...");
         QCOMPARE(menus, expected);
     }
 
@@ -303,16 +351,20 @@ private slots:
         StartSample(true);
         QSet<QString> walkedItems;
         QSet<QString> walkedKeys;
+        // The recent catalogs are one command, whichever entry it is.
+        const auto itemName = [](QString name) {
+            return name.startsWith("actionRecentFile") ? QString("actionRecentFile") : name;
+        };
         for (const Command& command : Commands()) {
             if (command.menuItem)
-                walkedItems.insert(command.menuItem);
+                walkedItems.insert(itemName(command.menuItem));
             if (!command.key.isEmpty())
                 walkedKeys.insert(command.key.toString());
         }
         for (QAction* menu : f->Window()->menuBar()->actions())
             for (QAction* item : menu->menu()->actions())
                 if (!item->isSeparator())
-                    QVERIFY2(walkedItems.contains(item->objectName()),
+                    QVERIFY2(walkedItems.contains(itemName(item->objectName())),
                              qPrintable(item->objectName()));
         for (QAction* action : f->Window()->actions())
             for (const QKeySequence& key : action->shortcuts())

@@ -90,6 +90,10 @@ private slots:
     void theBoxIsEnabledOnlyWithAnIndex() {
         QVERIFY(f->Start({m_catalogPath}));
         QVERIFY(!TextBox()->isEnabled());
+        // The greyed box says why it is off and how an index comes about.
+        const QString tip = TextBox()->toolTip();
+        QVERIFY2(tip.startsWith("Для этого каталога нет индекса текстов\n"), qPrintable(tip));
+        QVERIFY2(tip.contains("«Правка → Индексировать тексты»"), qPrintable(tip));
         f->Stop();
         BuildIndex();
         QVERIFY(f->Start({m_catalogPath}));
@@ -126,6 +130,8 @@ private slots:
             QVERIFY2(f->Start({m_catalogPath}), row.name);
             QVERIFY2(!TextBox()->isEnabled(), row.name);
             QVERIFY2(TextBox()->toolTip().contains(row.reason), qPrintable(TextBox()->toolTip()));
+            QVERIFY2(TextBox()->toolTip().contains("nemra-cli index"),
+                     qPrintable(TextBox()->toolTip()));  // and how to come by an index
             QVERIFY2(!std::filesystem::exists(mark), row.name);
             Search("фундаменты");              // the catalog's own search goes on
             QVERIFY(f->messages.size() == 1);  // no match in names and descriptions
@@ -142,7 +148,8 @@ private slots:
         Search("кровля");
         QCOMPARE(f->RowNames(), QStringList({"roof.txt", "wall.txt"}));
         QCOMPARE(f->ListTitle(), QString("Найдено 2 из 4"));
-        QCOMPARE(f->List()->model()->columnCount(), 3);
+        QCOMPARE(f->List()->model()->columnCount(), 4);
+        QCOMPARE(Cell("wall.txt", ColumnIndex(FileColumn::Folder)).data().toString(), QString("A"));
         QVERIFY(f->messages.empty());
 
         // The document's "<b>" is text of the snippet, not markup; the match is a range.
@@ -163,7 +170,7 @@ private slots:
         QTest::mouseClick(TextBox(), Qt::LeftButton, {}, QPoint(4, TextBox()->height() / 2));
         Search("пожарная");
         QCOMPARE(f->RowNames(), QStringList({"fire.txt"}));
-        QCOMPARE(f->List()->model()->columnCount(), 2);
+        QCOMPARE(f->List()->model()->columnCount(), 3);
     }
 
     void nothingFoundSaysSo() {
@@ -208,7 +215,7 @@ private slots:
         QVERIFY(!TextBox()->isEnabled());
         QAction* action = f->MenuItem("actionIndexTexts");
         QVERIFY(action);
-        QCOMPARE(action->text(), QString("Индексировать тексты"));
+        QCOMPARE(action->text(), QString("&Индексировать тексты"));
         f->Window()->UpdateActions();
         QVERIFY(action->isEnabled());
         action->trigger();

@@ -69,9 +69,10 @@ void DescriptionDialogTest::newFileOpensMarkedWithEditableNameAndTabOrder() {
     QVERIFY(catalog->isReadOnly());
     QCOMPARE(catalog->text(), QStringLiteral("/lib/NORM/Своды/"));
 
-    const QStringList order = {"complexesEdit", "fileNameEdit", "missingCheck",   "okButton",
-                               "cancelButton",  "catalogEdit",  "descriptionEdit"};
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("descriptionEdit"));
+    // A new file's dialog starts in its name.
+    const QStringList order = {"missingCheck",    "okButton",      "cancelButton", "catalogEdit",
+                               "descriptionEdit", "complexesEdit", "fileNameEdit"};
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("fileNameEdit"));
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -122,40 +123,47 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("complexes");
     QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("why");
 
+    const QString empty = "Введите имя файла.";
+    const QString used = "Файл с таким именем уже есть в этом каталоге.";
+    const QString badComplexes = "Номера комплексов пишутся через запятую, например: 3, 15, 27.";
     QTest::newRow("empty name") << ""
                                 << "3"
-                                << "fileNameEdit";
+                                << "fileNameEdit" << empty;
     QTest::newRow("blanks only") << "   "
                                  << "3"
-                                 << "fileNameEdit";
+                                 << "fileNameEdit" << empty;
     QTest::newRow("used, other letter case") << "b.rar"
                                              << "3"
-                                             << "fileNameEdit";
+                                             << "fileNameEdit" << used;
     QTest::newRow("used, Cyrillic letter case") << "ёЛКА.DOC"
                                                 << "3"
-                                                << "fileNameEdit";
+                                                << "fileNameEdit" << used;
     QTest::newRow("used, trailing blank") << "B.RAR "
                                           << "3"
-                                          << "fileNameEdit";
-    QTest::newRow("not in the code page") << "名.doc"
-                                          << "3"
-                                          << "fileNameEdit";
+                                          << "fileNameEdit" << used;
+    QTest::newRow("not in the code page")
+        << "名.doc"
+        << "3"
+        << "fileNameEdit"
+        << "В имени есть знаки, которых нет в кодировке каталога (Windows-1251).";
     QTest::newRow("two commas") << "A.RAR"
                                 << "3,,15"
-                                << "complexesEdit";
+                                << "complexesEdit" << badComplexes;
     QTest::newRow("number after zero") << "A.RAR"
                                        << "3, 0, 5"
-                                       << "complexesEdit";
+                                       << "complexesEdit" << badComplexes;
     QTest::newRow("letters") << "A.RAR"
                              << "abc"
-                             << "complexesEdit";
+                             << "complexesEdit" << badComplexes;
 }
 
 void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
     QFETCH(QString, name);
     QFETCH(QString, complexes);
     QFETCH(QString, failing);
+    QFETCH(QString, why);
 
     CatalogFile file;
     DescriptionDialog dialog(nullptr, *m_folder, file);
@@ -170,6 +178,10 @@ void DescriptionDialogTest::failedCheckKeepsDialogOpen() {
     auto* field = Child<QLineEdit>(dialog, failing.toLatin1().constData());
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->selectedText(), field->text());
+    auto* problem = Child<QLabel>(dialog, "problemLabel");
+    QCOMPARE(problem->text(), why);
+    QVERIFY(problem->isVisible());
+    QCOMPARE(field->toolTip(), why);
     QVERIFY(file.Description().empty());
     QVERIFY(file.Complexes().empty());
     QVERIFY(file.IsMissing());
@@ -198,6 +210,8 @@ void DescriptionDialogTest::descriptionOverTheLimit() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), description);
     QCOMPARE(description->textCursor().selectedText().size(), 32767);
+    QCOMPARE(Child<QLabel>(dialog, "problemLabel")->text(),
+             QStringLiteral("Описание длиннее 32767 байт: столько файл каталога не вмещает."));
     QCOMPARE(file.Description(), std::string("kept"));
 
     QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);

@@ -1,6 +1,8 @@
 // The pane of the selected document's text: Вид → Текст документа (F3), its text from the
 // index or the file, the last search's words marked, F4 / Shift+F4 with "N из M", a reading
 // cancelled when the selection moves on, and the pane's state kept with the window's.
+#include <cmath>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,7 +266,14 @@ private slots:
         QVERIFY(f->Start({m_catalogPath}));
         QVERIFY(!Pane()->isHidden());
         QVERIFY(f->Action("actionDocumentText")->isChecked());
-        QCOMPARE(Child<QSplitter>(*f->Window(), "listSplitter")->sizes(), sizes);
+        // The list's share of the height comes back; the window's own height may differ by the
+        // few pixels its frame and rows round to.
+        const QList<int> restored = Child<QSplitter>(*f->Window(), "listSplitter")->sizes();
+        QCOMPARE(restored.size(), sizes.size());
+        const double share = double(sizes[0]) / (sizes[0] + sizes[1]);
+        const double restoredShare = double(restored[0]) / (restored[0] + restored[1]);
+        QVERIFY2(std::abs(share - restoredShare) < 0.02,
+                 qPrintable(QStringLiteral("%1 against %2").arg(restoredShare).arg(share)));
         Key(Qt::Key_F3);
         f->Stop();
         QVERIFY(f->Start({m_catalogPath}));

@@ -26,8 +26,16 @@ std::string W(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+namespace {
+QString& PrivateSettingsDir() {
+    static QString dir;
+    return dir;
+}
+}  // namespace
+
 void UsePrivateSettings() {
     static QTemporaryDir config;
+    PrivateSettingsDir() = config.path();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 }
 
@@ -41,7 +49,11 @@ void TypeText(QWidget* widget, const QString& text) {
 }
 
 GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
+    // Each test starts as a first run: no history, no recent catalogs, no layout.
+    if (!PrivateSettingsDir().isEmpty())
+        QFile::remove(PrivateSettingsDir() + "/nemra/nemra.conf");
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
+        NotePrompt();
         messages.push_back(request);
         if (answers.empty())
             return MessageAnswer::Ok;
@@ -50,8 +62,13 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         return answer;
     });
     AppFileDialog::SetAnswerer([this](const FileDialogRequest& request) {
+        NotePrompt();
         fileRequests.push_back(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    });
+    ShowInFolder::SetShower([this](const QString& path) {
+        shownInFolder.append(path);
+        return fileManagerAnswers;
     });
     ShellOpen::SetOpener([this](const QString& path) {
         opened.append(path);
@@ -59,11 +76,17 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
     });
 }
 
+void GuiFixture::NotePrompt() {
+    if (m_app && m_app->Splash().isVisible() && !(Window() && Window()->isVisible()))
+        ++promptsUnderSplash;
+}
+
 GuiFixture::~GuiFixture() {
     Stop();
     AppMessageBox::SetAnswerer(nullptr);
     AppFileDialog::SetAnswerer(nullptr);
     ShellOpen::SetOpener(nullptr);
+    ShowInFolder::SetShower(nullptr);
 }
 
 QString GuiFixture::WriteCatalog(Catalog& catalog, const QString& name) {

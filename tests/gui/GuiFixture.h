@@ -17,6 +17,7 @@
 #include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
 #include "desktop/ShellOpen.h"
+#include "desktop/ShowInFolder.h"
 
 class QAction;
 class QTreeWidgetItem;
@@ -40,7 +41,8 @@ T* Child(QWidget& parent, const char* name) {
 }
 
 // Points the settings store at a directory of this test run's own, so runs side by side do not
-// see each other's window layout or recent files. Call once, before the first start.
+// see each other's window layout or recent files; each fixture then starts from no settings.
+// Call once, before the first start.
 void UsePrivateSettings();
 
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
@@ -85,12 +87,18 @@ public:
     std::vector<MessageRequest> messages;
     std::deque<MessageAnswer> answers;          // answers to the next message boxes; Ok when empty
     QStringList opened;                         // what the shell was asked to open
+    QStringList shownInFolder;                  // what the file manager was asked to show
+    bool fileManagerAnswers = true;             // whether it did
     std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
+    // Prompts asked while the splash screen stood on top and no main window was up.
+    int promptsUnderSplash = 0;
     bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
 
 private:
+    void NotePrompt();
+
     QTemporaryDir m_dir;
     QString m_dirPath;
     std::unique_ptr<NemraApplication> m_app;

@@ -3,17 +3,24 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QWindow>
 
 #include "GuiFixture.h"
@@ -21,6 +28,7 @@
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
 #include "list/FileCellDelegate.h"
+#include "list/FileColumn.h"
 #include "list/FileListModel.h"
 #include "list/FileListView.h"
 #include "res/Artwork.h"
@@ -59,6 +67,29 @@ private:
         const QString path = f->WriteCatalog(catalog);
         QVERIFY(f->Start(QStringList{path} + extra));
     }
+    // Opens the pane's context menu at its row or item `at`, notes its items, and triggers
+    // the one of that object name (none: closes it).
+    QStringList ContextMenu(QAbstractItemView* pane, const QModelIndex& at, const char* choose) {
+        QStringList items;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* pick = nullptr;
+            for (QAction* item : menu->actions()) {
+                items.append(item->isSeparator() ? QString("-") : item->text());
+                if (choose && item->objectName() == QLatin1String(choose) && item->isEnabled())
+                    pick = item;
+            }
+            menu->close();
+            if (pick)
+                pick->trigger();
+        });
+        const QRect cell = pane->visualRect(at);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, cell.center());
+        emit pane->customContextMenuRequested(cell.center());
+        return items;
+    }
     QLineEdit* SearchEdit() { return f->Window()->GetSearchBar()->SearchBox()->lineEdit(); }
     // Keys go where the keyboard sends them: the focus widget (the box, for its edit field).
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -94,8 +125,8 @@ private slots:
         QFETCH(bool, editing);
         StartSample(arguments);
         MainWindow* frame = f->Window();
-        QCOMPARE(MenuTitles(frame), editing ? QStringList({"&File", "&Edit", "&View", "&Help"})
-                                            : QStringList({"&File", "&View", "&Help"}));
+        QCOMPARE(MenuTitles(frame), editing ? QStringList({"&Файл", "&Правка", "&Вид", "&Справка"})
+                                            : QStringList({"&Файл", "&Вид", "&Справка"}));
         for (const char* name : {"actionOpenCatalog", "actionSaveAs", "actionDelete"})
             QCOMPARE(f->Action(name)->isEnabled(), editing);
         QCOMPARE(f->MenuItem("actionOpenCatalog") != nullptr, editing);
@@ -312,6 +343,160 @@ private slots:
         QCOMPARE(f->List()->SelectedRow(), -1);
         QVERIFY(f->Window()->GetSearchBar()->SearchBoxHasFocus());
         QCOMPARE(SearchEdit()->text(), text);
+    }
+
+    // Each pane has the menu a file manager has; the maintainer's has the editing commands.
+    void contextMenus_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("inTree");
+        QTest::addColumn<QStringList>("items");
+        const QStringList reader{"&Открыть", "&Копировать путь", "Показать в &папке"};
+        QTest::newRow("list") << false << false << reader;
+        QTest::newRow("tree") << false << true << reader;
+        QTest::newRow("list, editing")
+            << true << false
+            << reader + QStringList{"-", "О&писание...", "&Вставить\tIns", "&Удалить\tDel"};
+        QTest::newRow("tree, editing")
+            << true << true << reader + QStringList{"-", "О&писание...", "&Удалить\tDel"};
+    }
+    void contextMenus() {
+        QFETCH(bool, editing);
+        QFETCH(bool, inTree);
+        QFETCH(QStringList, items);
+        StartSample(editing ? QStringList{"-edit"} : QStringList{});
+        f->WriteFile("B/x.doc", "x");
+        f->SelectFolder("B");
+        const QModelIndex row = f->List()->model()->index(f->RowOf("x.doc"), 0);
+        QAbstractItemView* pane = f->List();
+        QModelIndex at = row;
+        QString path = f->Path("B/x.doc");
+        if (inTree) {
+            pane = f->Tree();
+            at = f->Tree()->indexFromItem(f->FolderItem("B"));
+            path = f->Path("B");
+        }
+        QCOMPARE(ContextMenu(pane, at, "actionCopyPath"), items);
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        ContextMenu(pane, at, "actionShowInFolder");
+        QCOMPARE(f->shownInFolder, QStringList{path});
+        if (!inTree) {
+            ContextMenu(pane, at, "actionOpen");  // the document, in either mode
+            QCOMPARE(f->opened, QStringList{path});
+        }
+        QVERIFY(f->messages.empty());
+        // A file manager that cannot be started is said.
+        f->fileManagerAnswers = false;
+        ContextMenu(pane, at, "actionShowInFolder");
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, "Не удаётся показать файл в папке\n" + path +
+                                          "\n\nНе удалось запустить файловый менеджер.");
+    }
+
+    // A name or description its cell cuts off is shown whole in a tip, as plain text; one that
+    // fits has none.
+    void cutOffCellsShowTheirTextInATip() {
+        StartSample();
+        f->SelectFolder("A");
+        FileListView* list = f->List();
+        list->SetColumnWidths({0, 0, 0});
+        const QModelIndex cell = list->model()->index(0, ColumnIndex(FileColumn::Description));
+        const QString text = cell.data().toString();
+        QVERIFY(!text.isEmpty());
+        const auto tipAt = [&] {
+            QToolTip::hideText();
+            const QPoint at = list->visualRect(cell).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(), QString());  // fitted to its text
+        list->header()->resizeSection(ColumnIndex(FileColumn::Description), 20);
+        QCOMPARE(tipAt(), "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
+        list->SetColumnWidths({0, 0, 0});
+    }
+
+    // A row dragged out is the document itself, as a file's URL; a file that is not there is
+    // not dragged.
+    void aDraggedRowIsTheDocument() {
+        StartSample();
+        f->WriteFile("B/x.doc", "x");
+        f->SelectFolder("B");
+        QAbstractItemModel* model = f->List()->model();
+        const QModelIndex present = model->index(f->RowOf("x.doc"), 0);
+        const QModelIndex missing = model->index(f->RowOf("m.doc"), 0);
+        QVERIFY(model->flags(present) & Qt::ItemIsDragEnabled);
+        QCOMPARE(model->mimeTypes(), QStringList{"text/uri-list"});
+        const std::unique_ptr<QMimeData> data(
+            model->mimeData({present, model->index(present.row(), 1)}));
+        QVERIFY(data);
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(f->Path("B/x.doc"))});
+        QVERIFY(!std::unique_ptr<QMimeData>(model->mimeData({missing})));
+        QVERIFY(f->messages.empty());
+    }
+
+    // A click on a column's header orders the list by it, a second the other way; the next
+    // fill comes in its own order (by name) again, and the selected file stays selected.
+    void headerClicksSortTheList() {
+        StartSample();
+        f->SelectFolder("A");
+        FileListView* list = f->List();
+        const auto click = [&](FileColumn column) {
+            QHeaderView* header = list->header();
+            const int at = ColumnIndex(column);
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2,
+                       header->height() / 2));
+        };
+        const QStringList byName{"A.DOC", "b.rar", "X", "X"};
+        QCOMPARE(f->RowNames(), byName);
+        list->SelectRow(0);  // A.DOC
+        click(FileColumn::Description);
+        QCOMPARE(f->RowNames(), QStringList({"b.rar", "X", "X", "A.DOC"}));
+        QCOMPARE(f->RowNames().value(list->SelectedRow()), QString("A.DOC"));
+        QVERIFY(list->header()->isSortIndicatorShown());
+        click(FileColumn::Description);
+        QCOMPARE(f->RowNames(), QStringList({"A.DOC", "X", "X", "b.rar"}));
+        click(FileColumn::Name);
+        QCOMPARE(f->RowNames(), byName);
+        click(FileColumn::Name);
+        QCOMPARE(f->RowNames(), QStringList({"X", "X", "b.rar", "A.DOC"}));
+        f->SelectFolder("C");
+        f->SelectFolder("A");
+        QCOMPARE(f->RowNames(), byName);
+        QVERIFY(!list->header()->isSortIndicatorShown());
+
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        click(FileColumn::Folder);
+        QCOMPARE(f->RowNames(), QStringList({"Корень.doc", "A.DOC", "b.rar", "x.doc"}));
+    }
+
+    // A search result shows where each file lives; a folder's list does not.
+    void searchResultShowsTheFolders() {
+        StartSample();
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        FileListView* list = f->List();
+        const int folder = ColumnIndex(FileColumn::Folder);
+        QCOMPARE(list->model()->columnCount(), 3);
+        QCOMPARE(list->model()->headerData(folder, Qt::Horizontal).toString(), QString("Папка"));
+        QStringList folders;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            folders.append(list->model()->index(row, folder).data().toString());
+        QCOMPARE(f->RowNames(), QStringList({"A.DOC", "b.rar", "x.doc", "Корень.doc"}));
+        QCOMPARE(folders, QStringList({"A", "A", "B", "/"}));
+        QVERIFY(list->header()->sectionSize(folder) >=
+                list->header()->fontMetrics().horizontalAdvance("Папка"));
+        // A width given by hand is kept, and saved with the others.
+        list->header()->resizeSection(folder, 77);
+        QCOMPARE(list->ColumnWidths().at(2), 77);
+        f->SelectFolder("A");
+        QCOMPARE(list->model()->columnCount(), 2);
+        TypeSearch("кровля");
+        Key(Qt::Key_Return);
+        QCOMPARE(list->header()->sectionSize(folder), 77);
+        list->SetColumnWidths({0, 0, 0});
     }
 
     void searchHistory() {
@@ -546,7 +731,7 @@ private slots:
         list->header()->resizeSection(0, 40);
         auto [mine, theirs] = drawnBoth();
         // Widths set by hand are kept for the next start: the next test's window fits its own.
-        list->SetColumnWidths({0, 0});
+        list->SetColumnWidths({0, 0, 0});
         QCOMPARE(mine, theirs);
     }
 

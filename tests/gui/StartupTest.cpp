@@ -1,11 +1,13 @@
 // Start-up: the command line, catalogs that cannot be opened, the default catalog, the splash
 // screen, closing and the settings store.
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -17,22 +19,26 @@
 
 #include "GuiFixture.h"
 #include "app/CommandLine.h"
+#include "catalog/CatalogStorage.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
+#include "frame/SearchBar.h"
 #include "frame/SplashWindow.h"
 #include "list/FileListView.h"
 #include "tree/FolderTreeView.h"
 
 using namespace nemra;
 
-#define ORGANISATION "Tirmo"
-#define APPLICATION "Сметрис              Р"
-
 class StartupTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<GuiFixture> f;
+
+    // The settings file, read where a user finds it.
+    static QString SettingsFile() {
+        return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/nemra/nemra.conf";
+    }
 
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
@@ -109,10 +115,16 @@ private slots:
         const QString path = f->Path(argument);
         if (!bytes.isEmpty())
             f->WriteFile(argument, bytes.toStdString());
-        QVERIFY(!f->Start({path}));
-        QVERIFY(!f->Window());
+        // The message, then a file dialog to pick another; the splash covers neither.
+        f->fileAnswers = {SampleCatalog("disc/a.nm")};
+        QVERIFY(f->Start({path}));
         QCOMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, message.arg(path));
+        QCOMPARE(int(f->fileRequests.size()), 1);
+        QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
+        QCOMPARE(f->Window()->GetDocument()->Path(), f->Path("disc/a.nm"));
+        QCOMPARE(f->promptsUnderSplash, 0);
+        QVERIFY(!f->App()->Splash().isVisible());
     }
 
     // The root, and so every document's path, is the library directory: the directory that
@@ -201,6 +213,7 @@ private slots:
         const bool result = f->StartWithoutLibrary(arguments);
         QDir::setCurrent(before);
         QCOMPARE(result, started);
+        QCOMPARE(f->promptsUnderSplash, 0);
         QCOMPARE(int(f->fileRequests.size()), answers.size());
         QCOMPARE(f->fileRequests[0].filter, QString("Файлы данных (*.nm)"));
         QVERIFY(f->fileRequests[0].caption.contains(".nm"));
@@ -283,7 +296,7 @@ private slots:
         f->answers = {MessageAnswer::Cancel};
         QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
         QCOMPARE(int(f->messages.size()), 1);
-        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в test.nm?"));
+        QCOMPARE(f->messages[0].text, QString("Сохранить изменения в «test.nm»?"));
         QCOMPARE(int(f->messages[0].answers), int(MessageAnswers::YesNoCancel));
         QVERIFY(f->Window() && f->Window()->isVisible());
         f->answers = {MessageAnswer::No};
@@ -300,6 +313,71 @@ private slots:
         for (const char* name : {"copy.nm", "copy.txt", "copy.rtf"})
             QVERIFY2(QFile::exists(f->Path(name)), name);
         QVERIFY(!f->Window()->GetDocument()->IsModified());
+    }
+
+    // One save: Ctrl+S and "Да" on closing write the opened file and its listings at once,
+    // with no file dialog and no question about replacing it.
+    void saveWritesTheOpenedFile_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Ctrl+S") << false;
+        QTest::newRow("Да on closing") << true;
+    }
+    void saveWritesTheOpenedFile() {
+        QFETCH(bool, closing);
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path, "-edit"}));
+        CatalogDocument* document = f->Window()->GetDocument();
+        CatalogFolder* b = document->GetCatalog().FindOrCreateFolder("B");
+        b->SetDescription(b->files[0], "changed");
+        document->SetModified(true);
+        if (closing) {
+            f->answers = {MessageAnswer::Yes};
+            QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+            QTRY_VERIFY(!f->Window());
+            QCOMPARE(int(f->messages.size()), 1);  // the question alone
+        } else {
+            QTest::keyClick(f->Window(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(f->messages.empty());
+            QVERIFY(!document->IsModified());
+        }
+        QVERIFY(f->fileRequests.empty());
+        Catalog reread;
+        LoadCatalog(path.toStdString(), reread);
+        QCOMPARE(std::string(reread.FindOrCreateFolder("B")->files[0].Description()),
+                 std::string("changed"));
+        for (const char* name : {"test.txt", "test.rtf"})
+            QVERIFY2(QFile::exists(f->Path(name)), name);
+    }
+
+    // A failed save keeps the window open with the changes; the viewer's Ctrl+S saves nothing.
+    void saveThatFailsOrMayNotHappen() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        CatalogFolder* b = f->Window()->GetDocument()->GetCatalog().FindOrCreateFolder("B");
+        b->SetDescription(b->files[0], "changed");
+        f->Window()->GetDocument()->SetModified(true);
+        QTest::keyClick(f->Window(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(f->messages.empty());
+        Catalog reread;
+        LoadCatalog(path.toStdString(), reread);
+        QVERIFY(reread.FindOrCreateFolder("B")->files[0].Description() != "changed");
+        f->answers = {MessageAnswer::No};
+        f->Window()->close();
+        QTRY_VERIFY(!f->Window());
+
+        f.reset();
+        f = std::make_unique<GuiFixture>();
+        const QString gone = SampleCatalog(QStringLiteral("gone/test.nm"));
+        QVERIFY(f->Start({gone, "-edit"}));
+        f->Window()->GetDocument()->SetModified(true);
+        QVERIFY(QDir(f->Path("gone")).removeRecursively());
+        f->answers = {MessageAnswer::Yes};
+        QTest::keyClick(f->Window(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(int(f->messages.size()), 2);  // the question, then why the save failed
+        QVERIFY(f->messages[1].text.startsWith("Не удаётся"));
+        QVERIFY(f->Window() && f->Window()->isVisible());
+        QVERIFY(f->Window()->GetDocument()->IsModified());
+        QVERIFY(f->fileRequests.empty());
     }
 
     // A catalog the file cannot hold is refused before anything is written, in Russian.
@@ -330,7 +408,7 @@ private slots:
     // The first run comes up maximised over a sensible normal size; later runs come up as the
     // window was left: its size, the splitter, the column widths the user set.
     void layoutRestoredBetweenRuns() {
-        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
@@ -356,14 +434,51 @@ private slots:
         f->SelectFolder("C");
         QVERIFY(f->List()->header()->sectionSize(1) != fitted);
         f->Stop();
-        QSettings(ORGANISATION, APPLICATION).remove("Window");
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
+    }
+
+    // The search box's list comes back after a restart, as bounded as the history is.
+    void searchHistorySurvivesARestart() {
+        const QString path = SampleCatalog();
+        QVERIFY(f->Start({path}));
+        QComboBox* box = f->Window()->GetSearchBar()->SearchBox();
+        for (const QString& text : {QString("кровля"), QString("стены")}) {
+            box->lineEdit()->setFocus(Qt::OtherFocusReason);
+            box->lineEdit()->clear();
+            TypeText(box->lineEdit(), text);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        }
+        f->Stop();
+        QVERIFY(f->Start({path}));
+        box = f->Window()->GetSearchBar()->SearchBox();
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QString("стены"));
+        QCOMPARE(box->itemText(1), QString("кровля"));
+        f->Stop();
+
+        QStringList full;
+        for (int i = 0; i < 50; ++i)
+            full.append(QString("запрос %1").arg(i));
+        QSettings(SettingsFile(), QSettings::IniFormat).setValue("Search/History", full);
+        QVERIFY(f->Start({path}));
+        box = f->Window()->GetSearchBar()->SearchBox();
+        QCOMPARE(box->count(), 50);
+        box->lineEdit()->setFocus(Qt::OtherFocusReason);
+        TypeText(box->lineEdit(), "фундамент");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(box->count(), 50);
+        QCOMPARE(box->itemText(0), QString("фундамент"));
+        QCOMPARE(box->itemText(49), QString("запрос 48"));
+        f->Stop();
+        QSettings(SettingsFile(), QSettings::IniFormat).remove("Search");
     }
 
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Stop();
-        QSettings settings(ORGANISATION, APPLICATION);
+        QVERIFY2(QFile::exists(SettingsFile()), qPrintable(SettingsFile()));
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
         QCOMPARE(settings.value("Recent File List/File1").toString(), path);
     }
 
@@ -381,7 +496,7 @@ private slots:
         f->MenuItem("actionAbout")->trigger();
         QCOMPARE(title, QString("О программе"));
         // Centred by the label, without the resource's padding blanks.
-        QCOMPARE(lines, QString("Сметрис\nVersion\n1.08"));
+        QCOMPARE(lines, QString("Сметрис\nВерсия\n1.08"));
     }
 };
 

@@ -266,8 +266,9 @@ TextSnippet PlainSnippet(const std::string& marked, char start, char end) {
 ContentIndex::ContentIndex(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 ContentIndex::~ContentIndex() = default;
 
-std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, std::string& error) {
-    error.clear();
+std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath,
+                                                 std::optional<IndexError>& error) {
+    error.reset();
     try {
         if (InspectIndexPlace(indexPath) == IndexPlace::Missing)
             return nullptr;
@@ -283,7 +284,7 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath, s
         try {
             RethrowAsIndexError(indexPath);
         } catch (const IndexError& e) {
-            error = e.what();
+            error = e;
         }
         return nullptr;
     }

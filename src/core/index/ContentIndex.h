@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "index/ExtractText.h"
+#include "index/IndexError.h"
 #include "list/SearchQuery.h"
 
 namespace nemra {
@@ -29,10 +30,10 @@ class ContentIndex {
 public:
     // The index at `indexPath`; null when there is none there (`error` empty) or when it
     // may not or cannot be read, or is of another format than the one built now (`error` says
-    // why, as IndexError's message does). Only a glass database is opened, never through a
-    // stub file or another backend (InspectIndexPlace); an index that is damaged in any way
-    // costs content search alone.
-    static std::unique_ptr<ContentIndex> Open(const std::string& indexPath, std::string& error);
+    // why). Only a glass database is opened, never through a stub file or another backend
+    // (InspectIndexPlace); an index that is damaged in any way costs content search alone.
+    static std::unique_ptr<ContentIndex> Open(const std::string& indexPath,
+                                              std::optional<IndexError>& error);
     ~ContentIndex();
     ContentIndex(const ContentIndex&) = delete;
     ContentIndex& operator=(const ContentIndex&) = delete;

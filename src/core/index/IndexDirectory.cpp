@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "index/IndexErrorText.h"
-
 namespace nemra {
 namespace {
 
@@ -44,14 +42,14 @@ IndexPlace InspectIndexPlace(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return IndexPlace::Missing;
-        throw IndexError(Kind::Damaged, path, SystemReasonText(errno));
+        throw IndexError(Kind::Damaged, path, {}, errno);
     }
     if (!S_ISDIR(st.st_mode))
         throw IndexError(Kind::NotADirectory, path);
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(path.c_str()), &::closedir);
     DIR* const dir = listing.get();
     if (!dir)
-        throw IndexError(Kind::Damaged, path, SystemReasonText(errno));
+        throw IndexError(Kind::Damaged, path, {}, errno);
     std::size_t entries = 0;
     bool glass = false;
     for (;;) {
@@ -59,7 +57,7 @@ IndexPlace InspectIndexPlace(const std::string& path) {
         const dirent* entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0)
-                throw IndexError(Kind::Damaged, path, SystemReasonText(errno));
+                throw IndexError(Kind::Damaged, path, {}, errno);
             break;
         }
         const std::string name = entry->d_name;
@@ -88,7 +86,7 @@ IndexPlace InspectIndexPlace(const std::string& path) {
 void RequireIndexDatabase(const std::string& path) {
     switch (InspectIndexPlace(path)) {
         case IndexPlace::Missing:
-            throw IndexError(Kind::Damaged, path, SystemReasonText(ENOENT));
+            throw IndexError(Kind::Damaged, path, {}, ENOENT);
         case IndexPlace::Empty:
             throw IndexError(Kind::EmptyDirectory, path);
         case IndexPlace::Database:

@@ -6,9 +6,9 @@
 namespace nemra {
 
 // Content search failed: the index cannot be opened, read or written, or a query asks more
-// than a search over the text may. The error carries what happened and its data; what() is
-// the message for the user, in Russian (UTF-8), made by IndexErrorText, so that the window
-// and nemra-cli say the same.
+// than a search over the text may. The error carries what happened and its data; the words a
+// reader is shown are the message table's (present/IndexMessages.h), and what() is the
+// technical account for a log ("content index /lib/nemra.idx: a stub file (XAPIANDB)").
 class IndexError : public std::runtime_error {
 public:
     enum class Kind {

@@ -48,13 +48,19 @@ void SortRowsByName(std::vector<FileRef>& refs) {
 }
 
 std::vector<std::uint32_t> RowOrderByName(const std::vector<const CatalogFile*>& files) {
-    const auto& lower = LowerCp1251Table();
     // A reference whose file is gone sorts as an empty name.
     std::vector<std::string_view> names(files.size());
-    std::vector<RowKey> keys(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (const CatalogFile* file = files[i])
             names[i] = file->Name();
+    }
+    return RowOrderByText(names);
+}
+
+std::vector<std::uint32_t> RowOrderByText(const std::vector<std::string_view>& names) {
+    const auto& lower = LowerCp1251Table();
+    std::vector<RowKey> keys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view name = names[i];
         RowKey& key = keys[i];
         key.row = static_cast<std::uint32_t>(i);

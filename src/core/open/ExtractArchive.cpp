@@ -16,7 +16,12 @@ using Stage = UnpackFailure::Stage;
 
 UnpackFailure Failure(const std::string& archivePath, const std::string& dir, Stage stage,
                       int code) {
-    return UnpackFailure{stage, code, archivePath, dir};
+    UnpackFailure failure;
+    failure.stage = stage;
+    failure.code = code;
+    failure.archivePath = archivePath;
+    failure.directory = dir;
+    return failure;
 }
 
 // The directory a failure names: the private one once it is made, else where it goes.
@@ -48,6 +53,7 @@ ExtractResult ExtractArchive(const std::string& archivePath, TempDirectory& temp
         const int opened = archive.Open(archivePath);
         if (opened != kRarSuccess) {
             result.failure = Failure(archivePath, ShownDirectory(temp), stage, opened);
+            result.failure->systemError = archive.OpenError();
             return result;
         }
         stage = Stage::Unpacking;

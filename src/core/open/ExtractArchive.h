@@ -18,6 +18,9 @@ struct UnpackFailure {
     std::string archivePath;  // native
     // The private directory, ending in "/"; while it is not made yet, where it goes.
     std::string directory;
+    // When the archive file itself could not be opened (kRarOpenFailed): the system's error
+    // number, ENODEV for a file that is not a regular one.
+    int systemError = 0;
 
     // "rar arc=N" or "rar read=N", as the archive libraries' messages have always named it.
     std::string Code() const;

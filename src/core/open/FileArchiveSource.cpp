@@ -29,12 +29,17 @@ int FileArchiveSource::Open(const std::string& path) {
     m_size = 0;
     m_bufferFill = 0;
     m_readFailed = false;
+    m_openError = 0;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return kRarOpenFailed;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        m_openError = stated ? ENODEV : errno;
         ::close(fd);
         return kRarOpenFailed;
     }

@@ -20,6 +20,9 @@ public:
 
     // 0, or kRarOpenFailed when the file cannot be opened or is not a regular file.
     int Open(const std::string& path);
+    // Why the last Open failed: the system's error number, ENODEV for a file that is not a
+    // regular one; 0 after a successful Open.
+    int OpenError() const { return m_openError; }
 
     // The open file, for the decoders; -1 before Open.
     int Descriptor() const { return m_fd; }
@@ -38,6 +41,7 @@ private:
     std::uint64_t m_bufferOffset = 0;
     std::size_t m_bufferFill = 0;
     bool m_readFailed = false;
+    int m_openError = 0;
 };
 
 }  // namespace nemra

@@ -193,11 +193,14 @@ void RarArchive::Close() {
 
 int RarArchive::Open(const std::string& path) {
     Close();
+    m_openError = 0;
     try {
         auto state = std::make_unique<State>();
         const int opened = state->source.Open(path);
-        if (opened != kRarSuccess)
+        if (opened != kRarSuccess) {
+            m_openError = state->source.OpenError();
             return opened;
+        }
         if (!RarHeaderReader::FindArchive(state->source, state->base, state->format))
             return state->source.ReadFailed() ? kRarReadError : kRarBadArchive;
         state->reader.emplace(state->source, state->base, state->format);

@@ -33,6 +33,8 @@ public:
     // when reading it fails, kRarBadArchive when it holds no archive, kRarUnknownFormat when
     // its headers are encrypted.
     int Open(const std::string& path);
+    // After Open gave kRarOpenFailed: the system's error number (ENODEV: not a regular file).
+    int OpenError() const { return m_openError; }
 
     // The next entry: 0, kRarEndArchive at the end, kRarBadData when the headers are damaged
     // or cut off (what came before stays valid).
@@ -54,6 +56,7 @@ private:
     int ExtractData(int destination, const std::vector<std::string>& parts, std::size_t& created);
 
     std::unique_ptr<State> m_state;
+    int m_openError = 0;
 };
 
 }  // namespace nemra

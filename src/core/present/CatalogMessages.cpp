@@ -1,12 +1,12 @@
 #include "present/CatalogMessages.h"
 
-#include <cerrno>
 #include <new>
 #include <system_error>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
 #include "catalog/FileError.h"
+#include "present/SystemReason.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
 
@@ -14,32 +14,6 @@ namespace nemra {
 namespace {
 
 using Quantity = CatalogLimitBreach::Quantity;
-
-// Why the system refused, as far as a reader can act on it.
-Phrase SystemReason(int errorNumber) {
-    switch (errorNumber) {
-        case EACCES:
-        case EPERM:
-            return Phrase::NoAccess;
-        case ENOSPC:
-        case EDQUOT:
-            return Phrase::DiskFull;
-        case EROFS:
-            return Phrase::ReadOnlyDisk;
-        case EISDIR:
-            return Phrase::IsADirectory;
-        case ENAMETOOLONG:
-            return Phrase::NameTooLong;
-        case ELOOP:
-            return Phrase::ThroughLink;
-        case ENOMEM:
-            return Phrase::NoMemory;
-        case EIO:
-            return Phrase::DiskError;
-        default:
-            return Phrase::SystemError;
-    }
-}
 
 Message FileMessage(FileTask task, const std::string& path, Phrase reason,
                     std::vector<std::string> reasonData = {}, std::string details = {}) {

@@ -1,6 +1,9 @@
 #include "present/DocumentMessages.h"
 
+#include <cerrno>
+
 #include "open/RarError.h"
+#include "present/SystemReason.h"
 
 namespace nemra {
 namespace {
@@ -51,6 +54,30 @@ Phrase TextWhy(ExtractStatus status) {
     return Phrase::TextWhyUnreadable;
 }
 
+// Why the archive file itself is not to be had, as a plain document that is not would be
+// said; nothing when the file is there and its contents failed.
+std::optional<Phrase> UnavailableReason(const UnpackFailure& failure) {
+    if (failure.stage != UnpackFailure::Stage::Opening)
+        return std::nullopt;
+    if (failure.code == kRarReadError)
+        return Phrase::DiskError;
+    if (failure.code != kRarOpenFailed)
+        return std::nullopt;
+    switch (failure.systemError) {
+        case 0:
+            return std::nullopt;  // nothing known of it
+        case ENOENT:
+        case ENOTDIR:
+            return Phrase::NoSuchFile;
+        case ENODEV:
+            return Phrase::NotARegularFile;
+        default: {
+            const Phrase reason = SystemReason(failure.systemError);
+            return reason == Phrase::SystemError ? Phrase::DiskError : reason;
+        }
+    }
+}
+
 }  // namespace
 
 Message DocumentTextThreadRefusedMessage() {
@@ -73,6 +100,13 @@ std::optional<Message> DocumentTextMessage(const DocumentText& text) {
 }
 
 Message ArchiveFailureMessage(const UnpackFailure& failure) {
+    const std::string technical = PhraseText(ArchiveReason(failure.code)) + "\n" + failure.Code();
+    if (const std::optional<Phrase> reason = UnavailableReason(failure)) {
+        return {MessageId::CannotOpenDocument,
+                {failure.archivePath, PhraseText(*reason)},
+                {},
+                technical};
+    }
     return {MessageId::CannotUnpackArchive,
             {failure.archivePath, PhraseText(ArchiveReason(failure.code))},
             {},

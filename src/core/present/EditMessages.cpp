@@ -1,7 +1,10 @@
 #include "present/EditMessages.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "catalog/CatalogFormat.h"
+#include "present/SystemReason.h"
 #include "text/Encoding.h"
 #include "text/NativePath.h"
 
@@ -26,6 +29,38 @@ Message SkippedNamesMessage(const std::vector<std::string>& paths) {
         message.items.push_back(
             PhraseText(Phrase::AndMore, {std::to_string(paths.size() - shown)}));
     return message;
+}
+
+Message CannotReadDirectoryMessage(const std::string& directory, int errorNumber) {
+    const Phrase reason = FolderSystemReason(errorNumber);
+    Message message{MessageId::CannotReadDirectory, {directory, PhraseText(reason)}};
+    if (reason == Phrase::SystemError)
+        message.details = std::generic_category().message(errorNumber);
+    return message;
+}
+
+std::string DescriptionProblemText(DescriptionForm::Problem problem) {
+    using Problem = DescriptionForm::Problem;
+    const std::string limit = std::to_string(kCatalogFieldLimit);
+    switch (problem) {
+        case Problem::None:
+            break;
+        case Problem::NameEmpty:
+            return PhraseText(Phrase::NameEmpty);
+        case Problem::NameNotInCodePage:
+            return PhraseText(Phrase::NameNotInCodePage);
+        case Problem::NameTooLong:
+            return PhraseText(Phrase::NameTooLongForCatalog, {limit});
+        case Problem::NameUsed:
+            return PhraseText(Phrase::NameUsed);
+        case Problem::ComplexesUnreadable:
+            return PhraseText(Phrase::ComplexesUnreadable);
+        case Problem::ComplexesTooMany:
+            return PhraseText(Phrase::ComplexesTooMany, {limit});
+        case Problem::DescriptionTooLong:
+            return PhraseText(Phrase::DescriptionTooLong, {limit});
+    }
+    return {};
 }
 
 }  // namespace nemra

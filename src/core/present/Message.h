@@ -48,14 +48,53 @@ enum class MessageId {
     // Documents: %1 the path, %2 the reason (a Phrase).
     CannotUnpackArchive,
     CannotOpenDocument,
-    // The content index. Its own errors (what cannot be read or written, and why) carry
-    // their kind and are worded by IndexErrorText; IndexProblem shows those words until they
-    // are rows of this table.
-    CannotStartIndexing,  // the system refused the build a thread
-    IndexBuilt,           // the summary's lines
-    CannotBuildIndex,     // %1 the index's path
-    CannotSearchIndex,    // %1 the index's path
-    IndexProblem,         // %1 an IndexError's own words
+    // The content index: building, searching, and why an index cannot be used.
+    CannotStartIndexing,    // the system refused the build a thread
+    IndexBuilt,             // the summary's lines
+    IndexWritten,           // %1 the index's path
+    CannotBuildIndex,       // %1 the index's path
+    CannotSearchIndex,      // %1 the index's path
+    NoContentIndexAt,       // %1 the index's path
+    NoContentIndexBuildIt,  // %1 the index's path, %2 the catalog's
+    // What lies at the index's place, or what went wrong with it (IndexError by its kind):
+    // %1 the index's path, %2 the kind's data where it has one.
+    IndexNotADirectory,
+    IndexEmpty,
+    IndexStubFile,      // %2 the stub's name
+    IndexOtherBackend,  // %2 the marker's name
+    IndexStrangeEntry,  // %2 the entry's name
+    IndexNoDatabase,
+    IndexTooManyEntries,  // %2 the bound
+    IndexForeign,         // %2 how many documents the other database holds
+    IndexOtherFormat,
+    IndexDamaged,     // the reader's words in the details
+    IndexUnreadable,  // %2 why the system refused (a Phrase)
+    IndexOutOfMemory,
+    IndexLocked,
+    IndexReadOnly,
+    IndexNoPermission,
+    IndexOtherOwner,    // %2 the owner
+    IndexCannotCreate,  // %2 why the system refused (a Phrase)
+    IndexWriteFailed,   // the writer's words in the details
+    TextQueryTooLarge,  // %1 the most words, %2 the most levels
+    // A file of the text index's build that was not read whole: %1 its path below the
+    // library, %2 how (a Phrase), %3 the reader's words.
+    IndexFileNotRead,
+    IndexFileNotReadBecause,
+    // The desktop: %1 the path.
+    CannotShowInFolder,
+    // nemra-cli: %1 is the program or the verb ("nemra-cli search"), %2 the word.
+    UnknownOption,
+    UnknownCommand,
+    LibraryNeedsDirectory,
+    NoSuchFileInCatalog,    // %1 the path as given
+    NoSuchFolderInCatalog,  // %1 the path as given
+    CannotReadDirectory,    // %1 the directory, %2 the reason (a Phrase)
+    SkippedName,            // %1 the path
+    CannotWriteOutput,
+    OutOfMemory,
+    UnexpectedError,  // the error's own words in the details
+    SystemRefused,    // the system's words in the details
     // What the library's server says to a browser besides (ServerMessages.h).
     NotInCatalog,
     NoSuchPage,
@@ -98,9 +137,13 @@ enum class Phrase {
     DiskError,
     SystemError,
     UnknownError,
-    // Why a document cannot be opened.
+    NoSuchPlace,  // a directory on the way is missing
+    NameTaken,
+    // Why a document cannot be opened or shown in its folder.
     NoApplication,
     ViewerNotStarted,
+    NoSuchFolder,
+    NoFolderAccess,
     // Why an archive cannot be unpacked: the archive libraries' codes.
     ArchiveNoMemory,
     ArchiveBadData,
@@ -119,6 +162,7 @@ enum class Phrase {
     IndexTextBytes,     // %1
     IndexFiles,         // %1 read, %2 unchanged, %3 removed
     IndexAbsent,        // %1
+    IndexOutside,       // %1
     IndexIncomplete,    // the heading of the lines below
     IndexIncompleteAs,  // %1 a kind below, %2 how many
     TextTruncated,
@@ -128,6 +172,37 @@ enum class Phrase {
     TextConverterMissing,
     TextTimedOut,
     TextEncodingUnknown,
+    // The same of one file.
+    TextTruncatedOne,
+    TextUnsupportedOne,
+    TextUnreadableOne,
+    TextDamagedOne,
+    TextConverterMissingOne,
+    TextTimedOutOne,
+    TextEncodingUnknownOne,
+    // How to come by a content index, where none can be searched.
+    HowToBuildIndex,
+    // Why the description dialog's OK did nothing, beside the field it points at.
+    NameEmpty,
+    NameNotInCodePage,
+    NameTooLongForCatalog,  // %1 the most bytes
+    NameUsed,
+    ComplexesUnreadable,
+    ComplexesTooMany,    // %1 the most
+    DescriptionTooLong,  // %1 the most bytes
+    // nemra-cli's own lines.
+    Usage,
+    TryHelp,          // %1 the program or the verb
+    ProgressFiles,    // %1 read, %2 in all
+    ProgressFolders,  // %1 read
+    ReadSummary,      // %1 folders read, %2 folders, %3 files in the catalog
+    ShowCategories,
+    ShowComplexes,  // %1 the numbers
+    ShowMissing,
+    ShowFlags,   // %1 the other flags
+    ShowTotals,  // %1 folders, %2 files, %3 categories
+    // The window program's --help.
+    WindowUsage,
     // Titles.
     ProgramTitle,  // the application part of the window's caption, as the program names itself
     ProgramName,   // the caption of every message box and the settings' name

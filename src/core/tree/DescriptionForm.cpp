@@ -79,27 +79,51 @@ std::string DescriptionForm::NativeCatalogPath() const {
     return CatalogPathToNative(m_pFolder->GetFullPath());
 }
 
-DescriptionForm::Field DescriptionForm::Save(const Input& input) {
+DescriptionForm::Field DescriptionForm::FieldOf(Problem problem) {
+    switch (problem) {
+        case Problem::None:
+            return Field::None;
+        case Problem::NameEmpty:
+        case Problem::NameNotInCodePage:
+        case Problem::NameTooLong:
+        case Problem::NameUsed:
+            return Field::FileName;
+        case Problem::ComplexesUnreadable:
+        case Problem::ComplexesTooMany:
+            return Field::Complexes;
+        case Problem::DescriptionTooLong:
+            return Field::Description;
+    }
+    return Field::None;
+}
+
+DescriptionForm::Problem DescriptionForm::Save(const Input& input) {
     if (m_bNameEditable) {
         const std::string name = TrimTrailingSpace(input.fileName);
-        if (name.empty() || !input.fileNameExact || name.size() > kCatalogFieldLimit ||
-            IsFileNameUsed(*m_pFolder, name)) {
-            return Field::FileName;
-        }
+        if (name.empty())
+            return Problem::NameEmpty;
+        if (!input.fileNameExact)
+            return Problem::NameNotInCodePage;
+        if (name.size() > kCatalogFieldLimit)
+            return Problem::NameTooLong;
+        if (IsFileNameUsed(*m_pFolder, name))
+            return Problem::NameUsed;
         m_pFolder->SetName(*m_pItem, name);
     }
     std::vector<ComplexId> complexes;
-    if (!ReadComplexes(input.complexes, complexes) || complexes.size() > kCatalogFieldLimit)
-        return Field::Complexes;
+    if (!ReadComplexes(input.complexes, complexes))
+        return Problem::ComplexesUnreadable;
+    if (complexes.size() > kCatalogFieldLimit)
+        return Problem::ComplexesTooMany;
     if (input.description != m_strDescription &&
         StoredDescriptionLength(input.description) > kCatalogFieldLimit)
-        return Field::Description;
+        return Problem::DescriptionTooLong;
     m_pFolder->SetComplexes(*m_pItem, complexes);
     if (input.description != m_strDescription) {
         m_pFolder->SetDescription(*m_pItem, ToStoredLineBreaks(input.description));
     }
     m_pItem->SetMissing(input.missing);
-    return Field::None;
+    return Problem::None;
 }
 
 }  // namespace nemra

@@ -17,6 +17,18 @@ class DescriptionForm {
 public:
     // The field whose check failed.
     enum class Field { None, FileName, Complexes, Description };
+    // Why it failed.
+    enum class Problem {
+        None,
+        NameEmpty,
+        NameNotInCodePage,  // it had characters code page 1251 lacks
+        NameTooLong,        // longer than a catalog file holds
+        NameUsed,           // a file of the folder has it, ignoring letter case
+        ComplexesUnreadable,
+        ComplexesTooMany,
+        DescriptionTooLong,
+    };
+    static Field FieldOf(Problem problem);
 
     // What the maintainer entered. Line breaks of the description are "\n".
     struct Input {
@@ -48,7 +60,7 @@ public:
     // after it are left unwritten; a new file's name accepted before a failed complexes check stays
     // written. An unchanged description keeps its stored bytes; an edited one is stored with
     // "\r\n" line breaks.
-    Field Save(const Input& input);
+    Problem Save(const Input& input);
 
 private:
     CatalogFolder* m_pFolder;

@@ -28,6 +28,10 @@ CommandLine CommandLine::Parse(const QStringList& words) {
         }
         if (IsEdit(name)) {
             line.editMode = true;
+        } else if (name == QLatin1String("help") || name == QLatin1String("h")) {
+            line.help = true;
+        } else if (name == QLatin1String("version")) {
+            line.version = true;
         } else if (name.startsWith(QLatin1String("library="), Qt::CaseInsensitive)) {
             // The document makes it absolute, as it does a catalog's own directory.
             if (name.size() > 8)

@@ -13,6 +13,8 @@ namespace nemra {
 // further plain words and unknown switches are ignored.
 struct CommandLine {
     bool editMode = false;  // "edit"
+    bool help = false;      // "help" or "h": print the usage and end
+    bool version = false;   // "version": print the version and end
     QString catalogPath;
     // "library=DIR" as given: the library directory the root folder is named after; empty:
     // none given.

@@ -7,8 +7,8 @@
 #include <QTranslator>
 
 #include "desktop/AppFileDialog.h"
+#include "desktop/ModalPrompt.h"
 #include "document/CatalogDocument.h"
-#include "present/Titles.h"
 
 namespace nemra {
 
@@ -17,6 +17,7 @@ NemraApplication::NemraApplication(int splashPeriod, QObject* parent)
       m_splash([this] { return !m_window.isNull() && m_window->isVisible(); }, splashPeriod) {}
 
 NemraApplication::~NemraApplication() {
+    ModalPrompt::SetWatcher(nullptr);
     delete m_window.data();
     if (auto settings = OpenSettings())
         m_recentFiles.Save(*settings);
@@ -33,20 +34,30 @@ void NemraApplication::LoadQtTranslation() {
 }
 
 std::unique_ptr<QSettings> NemraApplication::OpenSettings() const {
-    return std::make_unique<QSettings>(QStringLiteral("Tirmo"),
-                                       QString::fromStdString(ProgramName()));
+    // ~/.config/nemra/nemra.conf, where a user looks for a program's settings.
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("nemra"), QStringLiteral("nemra"));
 }
 
 bool NemraApplication::Start(const QStringList& arguments) {
     LoadQtTranslation();
     m_splash.ShowSplash();
+    // The splash stays on top: a question asked before the main window is up would lie
+    // under it, so it gives way to the first one. Over the main window it keeps its time.
+    ModalPrompt::SetWatcher([this] {
+        if (m_window.isNull() || !m_window->isVisible())
+            m_splash.Dismiss();
+    });
 
     if (auto settings = OpenSettings())
         m_recentFiles.Load(*settings);
 
     m_document = std::make_unique<CatalogDocument>();
-    connect(m_document.get(), &CatalogDocument::PathUsed, this,
-            [this](const QString& path) { m_recentFiles.Add(path); });
+    connect(m_document.get(), &CatalogDocument::PathUsed, this, [this](const QString& path) {
+        m_recentFiles.Add(path);
+        if (m_window)
+            m_window->ShowRecentCatalogs(m_recentFiles.Entries());
+    });
 
     m_commandLine = CommandLine::Parse(arguments);
     m_document->SetLibraryOption(m_commandLine.libraryDir);
@@ -61,35 +72,46 @@ bool NemraApplication::Start(const QStringList& arguments) {
     }
     // The first run comes up maximised; later runs as the window was left.
     auto settings = OpenSettings();
+    window->RestoreSearchHistory(*settings);
     if (window->RestoreLayout(*settings))
         window->show();
     else
         window->showMaximized();
     connect(window, &MainWindow::Closing, this, [this, window] {
-        if (auto store = OpenSettings())
+        if (auto store = OpenSettings()) {
             window->SaveLayout(*store);
+            window->SaveSearchHistory(*store);
+        }
     });
     window->FocusFolderTree();
 
+    window->ShowRecentCatalogs(m_recentFiles.Entries());
     window->SetEditMode(m_commandLine.editMode);
     window->update();
     return true;
 }
 
 bool NemraApplication::OpenFirstCatalog() {
-    if (!m_commandLine.catalogPath.isEmpty())
-        return m_window->OpenCatalog(m_commandLine.catalogPath);
-    const QString defaultPath = CatalogDocument::DefaultCatalogPath();
-    if (QFileInfo::exists(defaultPath))
-        return m_window->OpenCatalog(defaultPath);
-    // Started from a desktop menu, the working directory is seldom the library's.
-    const QString caption = tr("Выберите каталог (%1 не найден)").arg(defaultPath);
+    // A catalog that cannot be opened has been reported; the user may pick another.
+    QString caption = tr("Выберите каталог");
+    if (!m_commandLine.catalogPath.isEmpty()) {
+        if (m_window->OpenCatalog(m_commandLine.catalogPath))
+            return true;
+    } else {
+        const QString defaultPath = CatalogDocument::DefaultCatalogPath();
+        if (QFileInfo::exists(defaultPath)) {
+            if (m_window->OpenCatalog(defaultPath))
+                return true;
+        } else {
+            // Started from a desktop menu, the working directory is seldom the library's.
+            caption = tr("Выберите каталог (%1 не найден)").arg(defaultPath);
+        }
+    }
     for (;;) {
         const QString path = AppFileDialog::GetOpenFileName(nullptr, CatalogDocument::FileFilter(),
                                                             QString(), caption);
         if (path.isEmpty())
             return false;
-        // A file that cannot be opened has been reported; the user may pick another.
         if (m_window->OpenCatalog(path))
             return true;
     }

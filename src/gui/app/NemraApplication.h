@@ -43,8 +43,8 @@ private:
     std::unique_ptr<QSettings> OpenSettings() const;
     // Qt's own Russian texts for its standard dialogs and buttons, when the system has them.
     void LoadQtTranslation();
-    // The catalog named on the command line, else the default one; when the default catalog
-    // is missing the user picks one in a file dialog (cancelling it ends the program).
+    // The catalog named on the command line, else the default one; when that is missing or
+    // refused the user picks one in a file dialog (cancelling it ends the program).
     bool OpenFirstCatalog();
 
     SplashWindow m_splash;

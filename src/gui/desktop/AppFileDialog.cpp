@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "desktop/ModalPrompt.h"
+
 namespace nemra {
 
 AppFileDialog::Answerer& AppFileDialog::CurrentAnswerer() {
@@ -15,6 +17,7 @@ void AppFileDialog::SetAnswerer(Answerer answerer) {
 
 QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
                                        const QString& initialPath, const QString& caption) {
+    ModalPrompt::AboutToAsk();
     if (CurrentAnswerer())
         return CurrentAnswerer()(FileDialogRequest{false, filter, initialPath, caption});
     return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
@@ -22,6 +25,7 @@ QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
 
 QString AppFileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
                                        const QString& initialPath) {
+    ModalPrompt::AboutToAsk();
     if (CurrentAnswerer())
         return CurrentAnswerer()(FileDialogRequest{true, filter, initialPath, QString()});
     return QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);

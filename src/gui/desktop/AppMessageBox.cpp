@@ -4,17 +4,12 @@
 #include <QPushButton>
 
 #include "desktop/CatalogText.h"
+#include "desktop/ModalPrompt.h"
 #include "present/Titles.h"
 
 namespace nemra {
 
 namespace {
-
-// Outside text inside a message: on one line, its control characters as their pictures.
-std::string ShownOnOneLine(std::string_view utf8) {
-    return PlainLine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
-        .toStdString();
-}
 
 QMessageBox::Icon IconOf(MessageTone tone) {
     switch (tone) {
@@ -56,7 +51,7 @@ void AppMessageBox::SetAnswerer(Answerer answerer) {
 }
 
 QString AppMessageBox::Text(const Message& message) {
-    return QString::fromStdString(MessageText(message, ShownOnOneLine));
+    return QString::fromStdString(MessageText(message, ShownOutsideText));
 }
 
 MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
@@ -64,6 +59,7 @@ MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
     const MessageRequest request{QString::fromStdString(ProgramName()).simplified(), Text(message),
                                  QString::fromStdString(message.details), ToneOf(message.id),
                                  AnswersOf(message.id)};
+    ModalPrompt::AboutToAsk();
     if (CurrentAnswerer())
         return CurrentAnswerer()(request);
 

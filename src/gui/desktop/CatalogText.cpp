@@ -50,6 +50,11 @@ QString PlainLine(QString text) {
     return text;
 }
 
+std::string ShownOutsideText(std::string_view utf8) {
+    return PlainLine(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+        .toStdString();
+}
+
 QString ShownName(std::string_view name) {
     return PlainLine(FromCatalogText(name));
 }

@@ -15,6 +15,8 @@ std::string ToCatalogText(const QString& text);
 // names read from disk may hold, shown as its visible picture (ESC as "␛", a line break as "␊")
 // so that it neither breaks the line nor acts on the terminal or the layout.
 QString PlainLine(QString text);
+// Outside text (UTF-8) inside one of core's messages, so shown.
+std::string ShownOutsideText(std::string_view utf8);
 // A catalog name (code page 1251) so shown.
 QString ShownName(std::string_view name);
 // A description on one line: its line breaks as blanks, other control characters as above.

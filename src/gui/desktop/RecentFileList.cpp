@@ -1,6 +1,5 @@
 #include "desktop/RecentFileList.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 namespace nemra {
@@ -9,25 +8,22 @@ namespace {
 const char* const kSection = "Recent File List";
 }
 
-RecentFileList::RecentFileList(int size) : m_size(size) {}
-
 void RecentFileList::Load(QSettings& settings) {
-    m_entries.clear();
+    std::vector<std::string> saved;
     settings.beginGroup(kSection);
-    for (int i = 1; i <= m_size; ++i) {
-        const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!path.isEmpty())
-            m_entries.append(path);
-    }
+    for (std::size_t i = 1; i <= RecentCatalogs::kLimit; ++i)
+        saved.push_back(settings.value(QStringLiteral("File%1").arg(i)).toString().toStdString());
     settings.endGroup();
+    m_catalogs.Restore(saved);
 }
 
 void RecentFileList::Save(QSettings& settings) const {
+    const std::vector<std::string>& entries = m_catalogs.Entries();
     settings.beginGroup(kSection);
-    for (int i = 1; i <= m_size; ++i) {
+    for (std::size_t i = 1; i <= RecentCatalogs::kLimit; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
-        if (i <= m_entries.size())
-            settings.setValue(key, m_entries.at(i - 1));
+        if (i <= entries.size())
+            settings.setValue(key, QString::fromStdString(entries[i - 1]));
         else
             settings.remove(key);
     }
@@ -35,11 +31,14 @@ void RecentFileList::Save(QSettings& settings) const {
 }
 
 void RecentFileList::Add(const QString& path) {
-    const QString full = QFileInfo(path).absoluteFilePath();
-    m_entries.removeAll(full);
-    m_entries.prepend(full);
-    while (m_entries.size() > m_size)
-        m_entries.removeLast();
+    m_catalogs.Add(path.toStdString());
+}
+
+QStringList RecentFileList::Entries() const {
+    QStringList entries;
+    for (const std::string& path : m_catalogs.Entries())
+        entries.append(QString::fromStdString(path));
+    return entries;
 }
 
 }  // namespace nemra

@@ -135,16 +135,14 @@ IndexKeyMap& CatalogDocument::IndexKeys() {
 
 void CatalogDocument::CloseContentIndex() {
     m_contentIndex.reset();
-    m_contentIndexError.clear();
+    m_contentIndexError.reset();
 }
 
 void CatalogDocument::OpenContentIndex() {
     m_indexKeys.reset();
-    std::string error;
-    m_contentIndex = ContentIndex::Open(IndexPath(), error);
     // An index that cannot or may not be read is as good as none: content search stays off,
     // and the greyed box says why.
-    m_contentIndexError = QString::fromStdString(error);
+    m_contentIndex = ContentIndex::Open(IndexPath(), m_contentIndexError);
     emit ContentIndexChanged();
 }
 

@@ -77,7 +77,7 @@ public:
     const ContentIndex* GetContentIndex() const { return m_contentIndex.get(); }
     // Why the catalog's content index could not be opened; empty when it was, or when there
     // is none.
-    const QString& ContentIndexError() const { return m_contentIndexError; }
+    const std::optional<IndexError>& ContentIndexError() const { return m_contentIndexError; }
     std::string IndexPath() const;
     // The catalog's files by their keys in the index, kept until the folders change.
     IndexKeyMap& IndexKeys();
@@ -117,7 +117,7 @@ private:
     QString m_libraryOption;
     QString m_libraryDir;
     std::unique_ptr<ContentIndex> m_contentIndex;
-    QString m_contentIndexError;
+    std::optional<IndexError> m_contentIndexError;
     std::unique_ptr<IndexKeyMap> m_indexKeys;
 };
 

@@ -19,7 +19,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     // The resource's lines are padded with blanks to centre them in its font; here the label
     // centres them, and the blanks would only push them off the middle.
-    QStringList lines = tr("Сметрис\n   Version    \n    1.08    ").split('\n');
+    QStringList lines = tr("Сметрис\n   Версия    \n    1.08    ").split('\n');
     for (QString& line : lines)
         line = line.trimmed();
     auto* title = new QLabel(lines.join('\n'), this);

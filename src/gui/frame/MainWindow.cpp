@@ -3,22 +3,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalog/CategoryImport.h"
 #include "catalog/FileError.h"
+#include "catalog/NativeFolderPath.h"
 #include "desktop/AppFileDialog.h"
 #include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
 #include "desktop/ShellOpen.h"
+#include "desktop/ShowInFolder.h"
 #include "document/CatalogDocument.h"
 #include "frame/AboutDialog.h"
 #include "frame/IndexProgressDialog.h"
@@ -29,6 +35,7 @@
 #include "index/NextTextMatch.h"
 #include "list/CatalogSearch.h"
 #include "list/DocumentTextView.h"
+#include "list/FileListModel.h"
 #include "list/FileListView.h"
 #include "list/NextMatch.h"
 #include "list/SearchQuery.h"
@@ -69,6 +76,7 @@ private:
 };
 
 const char* const kLayoutGroup = "Window";
+const char* const kSearchHistoryKey = "Search/History";
 
 }  // namespace
 
@@ -115,26 +123,29 @@ QAction* MainWindow::AddCommand(const char* objectName, const QString& text,
 
 void MainWindow::CreateActions() {
     Actions& a = m_actions;
-    a.exit = AddCommand("actionExit", tr("Выход\tAlt-X"), &MainWindow::OnExit);
-    a.exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    a.insert = AddCommand("actionInsert", tr("Вставить\tIns"), &MainWindow::OnInsert);
+    // Every item has a letter for Alt. The panes take Ins, Del and Enter themselves, so those
+    // items name their keys after a tab rather than owning them as shortcuts.
+    a.exit = AddCommand("actionExit", tr("В&ыход"), &MainWindow::OnExit);
+    a.exit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    a.insert = AddCommand("actionInsert", tr("&Вставить\tIns"), &MainWindow::OnInsert);
     a.insert->setShortcut(QKeySequence(Qt::Key_Insert));
     // Del and Enter are the panes' own keys: they pass them on (ConnectPanes).
-    a.remove = AddCommand("actionDelete", tr("Удалить\tDel"), &MainWindow::OnDelete);
-    a.edit = AddCommand("actionEdit", tr("Редактировать...\tEnter"), &MainWindow::OnView);
+    a.remove = AddCommand("actionDelete", tr("&Удалить\tDel"), &MainWindow::OnDelete);
+    a.edit = AddCommand("actionEdit", tr("&Редактировать...\tEnter"), &MainWindow::OnView);
     a.readFolder =
-        AddCommand("actionReadFolder", tr("Прочитать каталог"), &MainWindow::OnReadFolder);
-    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать категории..."),
+        AddCommand("actionReadFolder", tr("Прочитать &каталог"), &MainWindow::OnReadFolder);
+    a.readCategories = AddCommand("actionReadCategories", tr("Прочитать кат&егории..."),
                                   &MainWindow::OnReadCategories);
     a.indexTexts =
-        AddCommand("actionIndexTexts", tr("Индексировать тексты"), &MainWindow::OnIndexTexts);
+        AddCommand("actionIndexTexts", tr("&Индексировать тексты"), &MainWindow::OnIndexTexts);
     a.openCatalog =
-        AddCommand("actionOpenCatalog", tr("Открыть файл..."), &MainWindow::OnOpenCatalog);
-    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл как..."), &MainWindow::OnSaveAs);
-    a.searchFocus =
-        AddCommand("actionSearchFocus", tr("Поиск\tCtrl-F"), &MainWindow::OnSearchFocus);
+        AddCommand("actionOpenCatalog", tr("&Открыть файл..."), &MainWindow::OnOpenCatalog);
+    a.save = AddCommand("actionSave", tr("&Сохранить"), &MainWindow::OnSave);
+    a.save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.saveAs = AddCommand("actionSaveAs", tr("Сохранить файл к&ак..."), &MainWindow::OnSaveAs);
+    a.searchFocus = AddCommand("actionSearchFocus", tr("&Поиск"), &MainWindow::OnSearchFocus);
     a.searchFocus->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)});
-    a.view = AddCommand("actionView", tr("Посмотреть...\tEnter"), &MainWindow::OnView);
+    a.view = AddCommand("actionView", tr("П&осмотреть...\tEnter"), &MainWindow::OnView);
     a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
 
     a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
@@ -152,40 +163,48 @@ void MainWindow::CreateActions() {
     a.previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
 
     a.documentText =
-        AddCommand("actionDocumentText", tr("Текст документа\tF3"), &MainWindow::OnDocumentText);
+        AddCommand("actionDocumentText", tr("&Текст документа\tF3"), &MainWindow::OnDocumentText);
     a.documentText->setShortcut(QKeySequence(Qt::Key_F3));
     a.documentText->setCheckable(true);
     a.nextMark =
-        AddCommand("actionNextMark", tr("Следующее совпадение\tF4"), &MainWindow::OnNextMark);
+        AddCommand("actionNextMark", tr("С&ледующее совпадение\tF4"), &MainWindow::OnNextMark);
     a.nextMark->setShortcut(QKeySequence(Qt::Key_F4));
-    a.previousMark = AddCommand("actionPreviousMark", tr("Предыдущее совпадение\tShift-F4"),
+    a.previousMark = AddCommand("actionPreviousMark", tr("Пре&дыдущее совпадение\tShift-F4"),
                                 &MainWindow::OnPreviousMark);
     a.previousMark->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+
+    a.open = AddCommand("actionOpen", tr("&Открыть"), &MainWindow::OnOpen);
+    a.copyPath = AddCommand("actionCopyPath", tr("&Копировать путь"), &MainWindow::OnCopyPath);
+    a.copyPath->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    a.showInFolder =
+        AddCommand("actionShowInFolder", tr("Показать в &папке"), &MainWindow::OnShowInFolder);
+    a.describe = AddCommand("actionDescribe", tr("О&писание..."), &MainWindow::OnDescribe);
 }
 
 void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu* file = bar->addMenu(tr("&File"));
+    QMenu* file = bar->addMenu(tr("&Файл"));
     file->setObjectName(QStringLiteral("menuFile"));
     file->addAction(m_actions.exit);
+    m_fileMenu = file;
 
-    m_editMenu = bar->addMenu(tr("&Edit"));
+    m_editMenu = bar->addMenu(tr("&Правка"));
     m_editMenu->setObjectName(QStringLiteral("menuEdit"));
     m_editMenu->addActions({m_actions.insert, m_actions.remove, m_actions.edit});
     m_editMenu->addSeparator();
     m_editMenu->addActions({m_actions.readFolder, m_actions.readCategories, m_actions.indexTexts});
     m_editMenu->addSeparator();
-    m_editMenu->addActions({m_actions.openCatalog, m_actions.saveAs});
+    m_editMenu->addActions({m_actions.openCatalog, m_actions.save, m_actions.saveAs});
 
-    QMenu* view = bar->addMenu(tr("&View"));
+    QMenu* view = bar->addMenu(tr("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
     view->addActions({m_actions.searchFocus, m_actions.view});
     view->addSeparator();
     view->addActions({m_actions.documentText, m_actions.nextMark, m_actions.previousMark});
 
-    QMenu* help = bar->addMenu(tr("&Help"));
+    QMenu* help = bar->addMenu(tr("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
     help->addAction(m_actions.about);
 
@@ -255,6 +274,17 @@ void MainWindow::ConnectDocument() {
 }
 
 void MainWindow::ConnectPanes() {
+    for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(m_folderTree),
+                                    static_cast<QAbstractItemView*>(m_fileList)}) {
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, this,
+                [this, pane](const QPoint& pos) { ShowContextMenu(pane, pos); });
+    }
+    // What is selected decides which commands can run, also by their keys.
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::UpdateActions);
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, &MainWindow::UpdateActions);
+    m_fileList->Model()->SetDragTarget([this](const FileRef& row) { return DragTarget(row); });
     connect(m_folderTree, &FolderTreeView::FolderChosen, this, &MainWindow::ShowFolderChosen);
     connect(m_folderTree, &FolderTreeView::ComplexChosen, this, &MainWindow::ShowComplexChosen);
     // A pane's Delete acts on that pane, whichever had the focus before.
@@ -304,9 +334,16 @@ void MainWindow::UpdateActions() {
     a.readCategories->setEnabled(m_editMode);
     a.indexTexts->setEnabled(m_editMode && !m_document->Path().isEmpty());
     a.openCatalog->setEnabled(m_editMode);
+    a.save->setEnabled(m_editMode);
     a.saveAs->setEnabled(m_editMode);
     for (QAction* search : {a.search, a.findNext, a.combine})
         search->setEnabled(inFolders);
+    const bool chosen =
+        inTree ? m_folderTree->CurrentFolder() != nullptr : SelectedInList().file != nullptr;
+    a.open->setEnabled(inTree ? m_folderTree->currentItem() != nullptr : chosen);
+    a.copyPath->setEnabled(chosen);
+    a.showInFolder->setEnabled(chosen);
+    a.describe->setEnabled(m_editMode && chosen && (!inTree || inFolders));
 }
 
 void MainWindow::FocusFolderTree() {
@@ -317,8 +354,40 @@ void MainWindow::SetEditMode(bool editMode) {
     m_editMode = editMode;
     if (!editMode && m_editMenu)
         menuBar()->removeAction(m_editMenu->menuAction());
+    ShowRecentCatalogs(m_recentPaths);
     UpdateActions();
     menuBar()->update();
+}
+
+void MainWindow::ShowRecentCatalogs(const QStringList& paths) {
+    m_recentPaths = paths;
+    // An entry may be the one whose command is running now: it goes once that has returned.
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    // Opening catalogs is the maintainer's: the viewer's File menu holds only Выход.
+    if (!m_editMode || paths.isEmpty())
+        return;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        const QString shown = fontMetrics().elidedText(PlainLine(path), Qt::ElideMiddle,
+                                                       fontMetrics().averageCharWidth() * 60);
+        auto* action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace('&', "&&")), this);
+        action->setObjectName(QStringLiteral("actionRecentFile%1").arg(i + 1));
+        action->setToolTip(PlainLine(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            const RunningCommand running(m_commandDepth);
+            ReplaceCatalog(path);
+        });
+        m_recentActions.append(action);
+    }
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    m_recentActions.append(separator);
+    m_fileMenu->insertActions(m_actions.exit, m_recentActions);
 }
 
 void MainWindow::OnFocusChanged(QWidget* now) {
@@ -412,8 +481,12 @@ void MainWindow::ShowComplexChosen(int number) {
 }
 
 void MainWindow::UpdateTextSearch() {
-    m_searchBar->EnableTextSearch(m_document->GetContentIndex() != nullptr,
-                                  m_document->ContentIndexError());
+    const bool enabled = m_document->GetContentIndex() != nullptr;
+    m_searchBar->EnableTextSearch(
+        enabled,
+        enabled ? QString()
+                : QString::fromStdString(TextSearchOffReason(
+                      m_document->IndexPath(), m_document->ContentIndexError(), ShownOutsideText)));
 }
 
 void MainWindow::OnSearchFocus() {
@@ -447,6 +520,9 @@ void MainWindow::RememberSearchText(const std::string& text) {
     // The box keeps showing what the user typed, whatever the list holds.
     const QString typed = m_searchBox->currentText();
     m_searchBox->insertItem(0, FromCatalogText(text));
+    // The oldest text the history let go leaves the list too.
+    while (m_searchBox->count() > static_cast<int>(m_history.Entries().size()))
+        m_searchBox->removeItem(m_searchBox->count() - 1);
     m_searchBox->setEditText(typed);
 }
 
@@ -472,7 +548,7 @@ void MainWindow::OnSearch() {
             return;
         nothing = result->matches.empty();
         const std::string title = ResultLine(result->matches.size(), result->examined);
-        m_fileList->ShowFiles(title, std::move(result->matches));
+        m_fileList->ShowFiles(title, std::move(result->matches), ListKind::SearchResult);
     }
     if (nothing)
         ReportNoMatch(text);
@@ -578,8 +654,7 @@ void MainWindow::ShowMatch(CatalogFolder* folder, std::optional<std::size_t> fil
 }
 
 void MainWindow::OnCombine() {
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
+    CatalogFolder* const folder = SelectedInList().folder;
     if (!folder)
         return;
     m_holdFileList = true;
@@ -620,9 +695,7 @@ void MainWindow::OpenInTree() {
 }
 
 void MainWindow::OpenInList() {
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
-    CatalogFile* file = selected ? selected->File() : nullptr;
+    const auto [folder, file] = SelectedInList();
     if (!folder || !file)
         return;
     if (m_editMode) {
@@ -631,7 +704,11 @@ void MainWindow::OpenInList() {
             m_document->NoteFileDescribed(*folder);
         return;
     }
-    const ExtractResult target = DocumentTarget(*folder, *file, m_tempFiles);
+    OpenDocument(*folder, *file);
+}
+
+void MainWindow::OpenDocument(const CatalogFolder& folder, const CatalogFile& file) {
+    const ExtractResult target = DocumentTarget(folder, file, m_tempFiles);
     if (target.failure)
         AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
     if (target.document.empty())
@@ -639,6 +716,88 @@ void MainWindow::OpenInList() {
     if (const std::optional<DocumentProblem> problem =
             ShellOpen::Open(QString::fromStdString(target.document)))
         AppMessageBox::Show(this, DocumentFailureMessage(target.document, *problem));
+}
+
+std::string MainWindow::DragTarget(const FileRef& row) {
+    const CatalogFile* file = row.File();
+    if (!row.folder || !file)
+        return {};
+    const ExtractResult target = DocumentTarget(*row.folder, *file, m_tempFiles);
+    if (target.failure)
+        AppMessageBox::Show(this, ArchiveFailureMessage(*target.failure));
+    // Only a file that is there is handed out.
+    if (target.document.empty() || !QFileInfo(QString::fromStdString(target.document)).isFile())
+        return {};
+    return target.document;
+}
+
+MainWindow::SelectedEntry MainWindow::SelectedInList() const {
+    const FileRef* selected = m_fileList->SelectedRef();
+    if (!selected)
+        return {};
+    return {selected->folder, selected->File()};
+}
+
+QString MainWindow::SelectedPath() const {
+    std::string path;
+    if (m_activePane == Pane::FolderTree) {
+        if (const CatalogFolder* folder = m_folderTree->CurrentFolder())
+            path = NativeFolderPath(*folder).value_or(std::string());
+        // A folder is named as a file manager names it: without the closing "/".
+        if (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+    } else if (const auto [folder, file] = SelectedInList(); folder && file) {
+        path = DocumentPath(*folder, *file);
+    }
+    return QString::fromStdString(path);
+}
+
+void MainWindow::OnOpen() {
+    if (m_activePane == Pane::FolderTree) {
+        if (m_folderTree->currentItem())
+            m_folderTree->ToggleCurrentItem();
+        return;
+    }
+    if (const auto [folder, file] = SelectedInList(); folder && file)
+        OpenDocument(*folder, *file);
+}
+
+void MainWindow::OnCopyPath() {
+    const QString path = SelectedPath();
+    if (!path.isEmpty())
+        QGuiApplication::clipboard()->setText(path);
+}
+
+void MainWindow::OnShowInFolder() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    if (!ShowInFolder::Show(path))
+        AppMessageBox::Show(this, Message{MessageId::CannotShowInFolder, {path.toStdString()}});
+}
+
+void MainWindow::OnDescribe() {
+    if (m_editMode)
+        OnView();
+}
+
+void MainWindow::ShowContextMenu(QAbstractItemView* pane, const QPoint& pos) {
+    if (m_commandDepth != 0)
+        return;
+    pane->setFocus(Qt::MouseFocusReason);
+    m_activePane = pane == m_fileList ? Pane::FileList : Pane::FolderTree;
+    UpdateActions();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("contextMenu"));
+    menu.addActions({m_actions.open, m_actions.copyPath, m_actions.showInFolder});
+    if (m_editMode) {
+        menu.addSeparator();
+        menu.addAction(m_actions.describe);
+        if (pane == m_fileList)
+            menu.addAction(m_actions.insert);
+        menu.addAction(m_actions.remove);
+    }
+    menu.exec(pane->viewport()->mapToGlobal(pos));
 }
 
 void MainWindow::OnInsert() {
@@ -679,9 +838,7 @@ void MainWindow::DeleteFolder() {
 void MainWindow::DeleteFile() {
     if (!m_editMode)
         return;
-    const FileRef* selected = m_fileList->SelectedRef();
-    CatalogFolder* folder = selected ? selected->folder : nullptr;
-    const CatalogFile* file = selected ? selected->File() : nullptr;
+    const auto [folder, file] = SelectedInList();
     if (!folder || !file)
         return;
     if (AppMessageBox::Show(m_fileList, DeleteFileQuestion(*file)) != MessageAnswer::Ok)
@@ -699,9 +856,14 @@ void MainWindow::OnReadFolder() {
     {
         const BusyCursor busy;
         result = m_document->ReadFolder(*folder);
-        if (!result.listed)
-            return;
-        m_folderTree->SelectFolder(folder);
+        if (result.listed)
+            m_folderTree->SelectFolder(folder);
+    }
+    if (!result.listed) {
+        AppMessageBox::Show(
+            m_folderTree,
+            CannotReadDirectoryMessage(DirectoryReader::NativeDirectory(*folder), result.error));
+        return;
     }
     if (!result.skipped.empty())
         AppMessageBox::Show(m_folderTree, SkippedNamesMessage(result.skipped));
@@ -749,8 +911,24 @@ void MainWindow::OnOpenCatalog() {
         ReplaceCatalog(path);
 }
 
+void MainWindow::OnSave() {
+    if (m_editMode)
+        Save();
+}
+
 void MainWindow::OnSaveAs() {
     SaveAs(m_document->Path());
+}
+
+bool MainWindow::Save() {
+    const QString path = m_document->Path();
+    if (path.isEmpty())
+        return SaveAs(path);
+    if (const std::optional<Message> refused = m_document->Save(path)) {
+        AppMessageBox::Show(this, *refused);
+        return false;
+    }
+    return true;
 }
 
 bool MainWindow::SaveAs(const QString& initialPath) {
@@ -773,7 +951,7 @@ bool MainWindow::SaveModified() {
     const QString name = QFileInfo(m_document->Path()).fileName();
     switch (AppMessageBox::Show(this, SaveChangesMessage(name.toStdString()))) {
         case MessageAnswer::Yes:
-            return SaveAs(m_document->Path());
+            return Save();
         case MessageAnswer::No:
             return true;
         default:
@@ -844,6 +1022,25 @@ bool MainWindow::RestoreLayout(QSettings& settings) {
     m_documentText->setVisible(m_actions.documentText->isChecked());
     settings.endGroup();
     return restored;
+}
+
+void MainWindow::SaveSearchHistory(QSettings& settings) const {
+    QStringList texts;
+    for (const std::string& text : m_history.Entries())
+        texts.append(FromCatalogText(text));
+    settings.setValue(kSearchHistoryKey, texts);
+}
+
+void MainWindow::RestoreSearchHistory(QSettings& settings) {
+    std::vector<std::string> saved;
+    for (const QString& text : settings.value(kSearchHistoryKey).toStringList())
+        saved.push_back(ToCatalogText(text));
+    m_history.Restore(saved);
+    const QString typed = m_searchBox->currentText();
+    m_searchBox->clear();
+    for (const std::string& text : m_history.Entries())
+        m_searchBox->addItem(FromCatalogText(text));
+    m_searchBox->setEditText(typed);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "list/SearchHistory.h"
 #include "open/TempDirectory.h"
 
+class QAbstractItemView;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -20,9 +23,11 @@ namespace nemra {
 
 class CatalogDocument;
 class CatalogFolder;
+class CatalogFile;
 class DocumentTextView;
 class FileListView;
 class StoredTexts;
+struct FileRef;
 class FolderTreeView;
 class SearchBar;
 
@@ -58,6 +63,12 @@ public:
     // widths the user gave the list's columns. RestoreLayout is false when nothing is stored.
     void SaveLayout(QSettings& settings) const;
     bool RestoreLayout(QSettings& settings);
+    // The recently used catalogs, newest first, which editing mode's File menu offers.
+    void ShowRecentCatalogs(const QStringList& paths);
+
+    // The search box's history, kept between runs.
+    void SaveSearchHistory(QSettings& settings) const;
+    void RestoreSearchHistory(QSettings& settings);
 
     // Gives the folder tree the keyboard focus, as at start-up.
     void FocusFolderTree();
@@ -88,6 +99,7 @@ private:
         QAction* readCategories = nullptr;
         QAction* indexTexts = nullptr;
         QAction* openCatalog = nullptr;
+        QAction* save = nullptr;
         QAction* saveAs = nullptr;
         QAction* searchFocus = nullptr;
         QAction* view = nullptr;
@@ -100,6 +112,11 @@ private:
         QAction* documentText = nullptr;
         QAction* nextMark = nullptr;
         QAction* previousMark = nullptr;
+        // The context menu's, as a file manager has them.
+        QAction* open = nullptr;
+        QAction* copyPath = nullptr;
+        QAction* showInFolder = nullptr;
+        QAction* describe = nullptr;
     };
 
     void CreateActions();
@@ -143,6 +160,7 @@ private:
     void OnReadCategories();
     void OnIndexTexts();
     void OnOpenCatalog();
+    void OnSave();
     void OnSaveAs();
     void OnAbout();
     void OnExit();
@@ -151,6 +169,28 @@ private:
     void OnPreviousMark();
     // The text pane shows the document selected in the list, with the last search's marks.
     void ShowSelectedText();
+    void OnOpen();
+    void OnCopyPath();
+    void OnShowInFolder();
+    void OnDescribe();
+
+    // The context menu of a pane, at `pos` of its viewport.
+    void ShowContextMenu(QAbstractItemView* pane, const QPoint& pos);
+    // The list's selected row: its folder and file, both null when none is selected (the file
+    // alone null when the row's file is gone).
+    struct SelectedEntry {
+        CatalogFolder* folder = nullptr;
+        CatalogFile* file = nullptr;
+    };
+    SelectedEntry SelectedInList() const;
+    // The native path of what the active pane has selected: the list's document, or the
+    // tree's folder; empty when there is none or it cannot be a path.
+    QString SelectedPath() const;
+    // What a row dragged out of the list hands over: its document, an archive's unpacked
+    // first (a failure said); empty when there is no such file.
+    std::string DragTarget(const FileRef& row);
+    // Hands the document to the desktop, archives unpacked first, and says why not.
+    void OpenDocument(const CatalogFolder& folder, const CatalogFile& file);
 
     // Trims the text (code page 1251) in place; a text too short is refused with a message,
     // an accepted one goes into the history and the focus into the search box.
@@ -180,6 +220,9 @@ private:
     // Before the catalog is closed or replaced: asks whether to save the changes when it is
     // modified and saves on Yes. False when the user cancelled (or the save failed).
     bool SaveModified();
+    // Saves to the opened file (a safe save), or asks for a name when there is none yet.
+    // False when cancelled or failed.
+    bool Save();
     // Save-as: the file dialog, then the save. False when cancelled or failed.
     bool SaveAs(const QString& initialPath);
 
@@ -199,6 +242,9 @@ private:
     // The content index's texts for the text pane's readings, which share it across threads.
     std::shared_ptr<const StoredTexts> m_storedTexts;
     QMenu* m_editMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QList<QAction*> m_recentActions;  // the File menu's catalogs and their separator
+    QStringList m_recentPaths;
     Pane m_activePane = Pane::FolderTree;
     bool m_complexes = false;
     bool m_editMode = false;

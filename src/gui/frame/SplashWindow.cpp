@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
+#include "present/Titles.h"
 #include "res/Artwork.h"
 
 namespace nemra {
@@ -18,7 +19,7 @@ SplashWindow::SplashWindow(std::function<bool()> hasMainWindow, int period)
       m_hasMainWindow(std::move(hasMainWindow)),
       m_period(period) {
     setObjectName(QStringLiteral("splash"));
-    setWindowTitle(QStringLiteral("Splash"));
+    setWindowTitle(QString::fromStdString(ProgramName()).simplified());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
@@ -82,6 +83,10 @@ void SplashWindow::timerEvent(QTimerEvent* event) {
     }
     if (m_hasMainWindow && m_hasMainWindow())
         Destroy();
+}
+
+void SplashWindow::Dismiss() {
+    Destroy();
 }
 
 void SplashWindow::Destroy() {

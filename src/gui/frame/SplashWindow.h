@@ -28,6 +28,9 @@ public:
 
     const QPixmap& Picture() const { return m_bitmap; }
 
+    // Closes it now, as a click does.
+    void Dismiss();
+
 signals:
     void Closed();
 

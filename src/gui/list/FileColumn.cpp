@@ -13,26 +13,35 @@ using Header = FileColumnTraits::Header;
 // Room beside the measured texts: the image and its gap in the name's column, and the cell's
 // own margins in both.
 constexpr FileColumnTraits kColumns[] = {
-    {FileColumn::Name, Header::Empty, nullptr, ShownName, true, 24, 2, 0, false, false, true},
+    {FileColumn::Name, Header::Empty, nullptr, ShownName, true, 24, 2, 0, false, false, false,
+     true},
     {FileColumn::Description, Header::ListTitle, nullptr, ShownDescription, false, 12, 1, 150,
-     false, false, true},
+     false, false, false, true},
+    // Its texts are the folders', made by the model.
+    {FileColumn::Folder, Header::Fixed, QT_TRANSLATE_NOOP("nemra::FileListModel", "Папка"), nullptr,
+     false, 12, 1, 0, false, true, false, true},
     {FileColumn::Snippet, Header::Fixed,
      QT_TRANSLATE_NOOP("nemra::FileListModel", "Текст документа"), nullptr, false, 0, 0, 0, true,
-     true, false},
+     true, true, false},
 };
 static_assert(std::size(kColumns) == kFileColumnCount, "a row for every column");
+
+// 0: every list has it, 1: searches, 2: content searches.
+constexpr int Rank(const FileColumnTraits& traits) {
+    return traits.contentSearchOnly ? 2 : traits.searchOnly ? 1 : 0;
+}
 
 constexpr bool InColumnOrder() {
     for (int i = 0; i < kFileColumnCount; ++i) {
         if (ColumnIndex(kColumns[i].column) != i)
             return false;
-        // A list without a content search's columns has the others, so those come last.
-        if (i > 0 && kColumns[i - 1].contentSearchOnly && !kColumns[i].contentSearchOnly)
+        // A list has the first columns, so a search's come after the others.
+        if (i > 0 && Rank(kColumns[i - 1]) > Rank(kColumns[i]))
             return false;
     }
     return true;
 }
-static_assert(InColumnOrder(), "rows in column order, a content search's columns last");
+static_assert(InColumnOrder(), "rows in column order, a search's columns last");
 
 }  // namespace
 
@@ -40,10 +49,13 @@ const FileColumnTraits& TraitsOf(FileColumn column) {
     return kColumns[ColumnIndex(column)];
 }
 
-int ColumnCount(bool contentSearch) {
+int ColumnCount(ListKind kind) {
+    const int rank = kind == ListKind::TextSearchResult ? 2
+                     : kind == ListKind::SearchResult   ? 1
+                                                        : 0;
     int count = 0;
     for (const FileColumnTraits& traits : kColumns)
-        count += contentSearch || !traits.contentSearchOnly ? 1 : 0;
+        count += Rank(traits) <= rank ? 1 : 0;
     return count;
 }
 

@@ -13,9 +13,13 @@ namespace nemra {
 enum class FileColumn {
     Name,         // the file's name as shown (without ".exe"), beside its image
     Description,  // its description on one line
+    Folder,       // where a search result lives: its folder's path below the root
     Snippet,      // the document's text around a content search's match
 };
-constexpr int kFileColumnCount = 3;
+constexpr int kFileColumnCount = 4;
+
+// What the list shows: a folder's or a complex's files, or a search's results.
+enum class ListKind { Files, SearchResult, TextSearchResult };
 
 constexpr int ColumnIndex(FileColumn column) {
     return static_cast<int>(column);
@@ -45,15 +49,17 @@ struct FileColumnTraits {
     // Drawn by the snippet delegate (plain text with the matches in bold), else by the cell
     // delegate, which draws as the style does at a fraction of its cost.
     bool snippet;
-    // Only the rows of a content search have it.
+    // Only the rows of a search have it (a content search's too); only those of a content
+    // search.
+    bool searchOnly;
     bool contentSearchOnly;
     // The width the user gives it by hand is kept through fills and between runs.
     bool remembered;
 };
 
 const FileColumnTraits& TraitsOf(FileColumn column);
-// The columns a list has: every one, or without those of a content search.
-int ColumnCount(bool contentSearch);
+// The columns a list of that kind has: the first ones, so the search's come last.
+int ColumnCount(ListKind kind);
 
 // The catalog text (code page 1251) a cell of the column shows and is measured by: the name
 // without its ".exe", the description; nothing for a column whose texts are not the file's.
@@ -64,6 +70,7 @@ inline std::string_view CellText(FileColumn column, const CatalogFile& file) {
             return StripExeView(file.Name());
         case FileColumn::Description:
             return file.Description();
+        case FileColumn::Folder:
         case FileColumn::Snippet:
             break;
     }
@@ -76,6 +83,7 @@ inline std::size_t CellLengthBound(FileColumn column, const CatalogFile& file) {
             return file.Name().size();  // with the ".exe" the cell leaves out
         case FileColumn::Description:
             return file.Description().size();
+        case FileColumn::Folder:
         case FileColumn::Snippet:
             break;
     }
@@ -85,7 +93,7 @@ inline std::size_t CellLengthBound(FileColumn column, const CatalogFile& file) {
 // The columns whose widths follow their texts, and those whose widths the user's are kept of,
 // in column order.
 constexpr std::array<FileColumn, 2> kMeasuredColumns = {FileColumn::Name, FileColumn::Description};
-constexpr std::array<FileColumn, 2> kRememberedColumns = {FileColumn::Name,
-                                                          FileColumn::Description};
+constexpr std::array<FileColumn, 3> kRememberedColumns = {FileColumn::Name, FileColumn::Description,
+                                                          FileColumn::Folder};
 
 }  // namespace nemra

@@ -1,10 +1,14 @@
 #include "list/FileListModel.h"
 
+#include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 
 #include "catalog/CatalogListing.h"
 #include "desktop/CatalogText.h"
 #include "list/FileImage.h"
+#include "list/FolderPath.h"
+#include "list/RowOrder.h"
 #include "list/SnippetDelegate.h"
 #include "present/Titles.h"
 #include "res/Artwork.h"
@@ -25,7 +29,8 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (index.model() != this || !HasCell(index.row(), index.column()))
         return {};
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return m_dragTarget ? flags | Qt::ItemIsDragEnabled : flags;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
@@ -47,6 +52,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         if (role == SnippetDelegate::kEmphasisRole)
             return QVariant::fromValue(snippet.emphasis);
         return QVariant();
+    }
+    if (column.column == FileColumn::Folder) {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return FolderText(Row(index.row())->folder);
     }
     const CatalogFile* file = Row(index.row())->File();
     if (!file)
@@ -84,10 +94,19 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return QVariant();
 }
 
-void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order) {
+const QString& FileListModel::FolderText(const CatalogFolder* folder) const {
+    auto [at, made] = m_folderTexts.try_emplace(folder);
+    if (made && folder)
+        at->second = ShownName(FolderColumnText(*folder));
+    return at->second;
+}
+
+void FileListModel::SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order,
+                            ListKind kind) {
     beginResetModel();
     m_search.reset();
-    m_columns = ColumnCount(false);
+    m_columns = ColumnCount(kind);
+    m_folderTexts.clear();
     m_hits.clear();
     m_snippets.clear();
     m_rows = std::move(refs);
@@ -110,7 +129,8 @@ void FileListModel::SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const
         m_order[i] = static_cast<std::uint32_t>(i);
     m_inNameOrder = false;
     m_search = std::move(search);
-    m_columns = ColumnCount(true);
+    m_columns = ColumnCount(ListKind::TextSearchResult);
+    m_folderTexts.clear();
     m_hits = std::move(hits);
     m_hits.resize(m_rows.size());
     m_snippets.assign(m_rows.size(), std::nullopt);
@@ -214,6 +234,69 @@ QModelIndexList FileListModel::match(const QModelIndex& start, int role, const Q
         }
     }
     return {};
+}
+
+QStringList FileListModel::mimeTypes() const {
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
+    if (!m_dragTarget)
+        return nullptr;
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.model() == this && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    QList<QUrl> urls;
+    for (int row : rows) {
+        if (const FileRef* ref = Row(row)) {
+            const std::string path = m_dragTarget(*ref);
+            if (!path.empty())
+                urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+    }
+    if (urls.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
+    // A content search's rows stay best first: each row's snippet is made by its place.
+    if (m_search || column == FileColumn::Snippet || ColumnIndex(column) >= Columns())
+        return;
+    std::vector<std::uint32_t> sorted;
+    if (column == FileColumn::Name) {
+        // The list's own name order, which the type-ahead finds its rows in.
+        std::vector<const CatalogFile*> files(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            files[i] = m_rows[i].File();
+        sorted = RowOrderByName(files);
+    }
+    std::vector<std::string> folders;  // the folder column's texts, kept while they are sorted
+    std::vector<std::string_view> texts(column == FileColumn::Name ? 0 : m_rows.size());
+    if (column == FileColumn::Folder)
+        folders.resize(m_rows.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const FileRef& ref = m_rows[i];
+        if (column == FileColumn::Folder) {
+            if (ref.folder)
+                folders[i] = FolderColumnText(*ref.folder);
+            texts[i] = folders[i];
+        } else if (const CatalogFile* file = ref.File()) {
+            texts[i] = CellText(column, *file);
+        }
+    }
+    if (column != FileColumn::Name)
+        sorted = RowOrderByText(texts);
+    if (order == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    beginResetModel();
+    m_order = std::move(sorted);
+    m_inNameOrder = column == FileColumn::Name && order == Qt::AscendingOrder;
+    endResetModel();
 }
 
 void FileListModel::SetTitle(const QString& title) {

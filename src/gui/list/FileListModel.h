@@ -2,10 +2,14 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "index/ContentIndex.h"
@@ -35,8 +39,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Replaces every row at once: row r shows refs[order[r]] (with no order, refs[r]). A
-    // given order is the name order of RowOrderByName.
-    void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {});
+    // given order is the name order of RowOrderByName. A search result shows each file's
+    // folder as well.
+    void SetRows(std::vector<FileRef> refs, std::vector<std::uint32_t> order = {},
+                 ListKind kind = ListKind::Files);
     // The same for the matches of a content search, in the given order (best first): row r
     // shows refs[r] with the snippet of search->Snippet(hits[r]).
     void SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
@@ -56,6 +62,19 @@ public:
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
                           Qt::MatchFlags flags) const override;
 
+    // A row dragged out of the list is the document itself, as a file's URL: `target` gives
+    // the native path to hand out for a row (an archive's document unpacked first), empty for
+    // none. Without a target the rows are not dragged.
+    using DragTarget = std::function<std::string(const FileRef& row)>;
+    void SetDragTarget(DragTarget target) { m_dragTarget = std::move(target); }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    // Shows the rows ordered by the column's texts (names, descriptions, folders; a
+    // snippet's column keeps its order), ascending or descending; equal texts keep their order.
+    void SortByColumn(FileColumn column, Qt::SortOrder order);
+
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }
 
@@ -69,7 +88,11 @@ private:
     }
 
     std::vector<QIcon> m_images;
-    int m_columns = ColumnCount(false);
+    DragTarget m_dragTarget;
+    int m_columns = ColumnCount(ListKind::Files);
+    // The folder column's texts, made once for each folder its rows live in.
+    const QString& FolderText(const CatalogFolder* folder) const;
+    mutable std::unordered_map<const CatalogFolder*, QString> m_folderTexts;
     std::vector<FileRef> m_rows;
     std::vector<std::uint32_t> m_order;
     bool m_inNameOrder = false;

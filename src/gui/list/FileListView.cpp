@@ -11,6 +11,7 @@
 #include "list/FileCellDelegate.h"
 #include "list/FileListModel.h"
 #include "list/FilesOfComplex.h"
+#include "list/FolderPath.h"
 #include "list/RowOrderInParts.h"
 #include "list/SnippetDelegate.h"
 #include "list/TextWidthTable.h"
@@ -25,6 +26,29 @@ namespace {
 
 // Below this many rows a part of a fill costs more to start than it saves.
 constexpr std::size_t kRowsPerPart = 16384;
+
+// The width of the widest folder path of the rows in `range`. A path cannot be wider than its
+// length times the widest character, so only paths that could beat the widest so far are made
+// and measured; a result lists a folder's files together, so only a change of folder is
+// looked at.
+int WidestFolderPath(const std::vector<FileRef>& refs, PartRange range,
+                     const TextWidthTable& cells) {
+    const std::size_t widestCharacter = static_cast<std::size_t>(cells.MaxAdvance());
+    int widest = 0;
+    const CatalogFolder* last = nullptr;
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const CatalogFolder* folder = refs[i].folder;
+        if (folder == last || !folder)
+            continue;
+        last = folder;
+        std::size_t length = 1;
+        for (const CatalogFolder* f = folder; f && f->parent; f = f->parent)
+            length += f->Name().size() + 1;
+        if (length * widestCharacter > static_cast<std::size_t>(widest))
+            widest = std::max(widest, cells.Width(FolderColumnText(*folder)));
+    }
+    return widest;
+}
 
 }  // namespace
 
@@ -41,9 +65,16 @@ FileListView::FileListView(QWidget* parent)
     setIconSize(QSize(16, 16));
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A row dragged to a file manager or a mail program is the document.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &FileListView::SortByHeader);
     // Names and descriptions are drawn as the style would, at about half its cost; the
     // snippets as plain text with the matched words in bold, never as markup.
     auto* cells = new FileCellDelegate(this);
@@ -93,9 +124,9 @@ void FileListView::ShowComplex(const Catalog& catalog, int number) {
     ShowFiles(ComplexListTitle(number), FilesOfComplex(catalog, number));
 }
 
-void FileListView::ShowFiles(const std::string& title, std::vector<FileRef> refs) {
+void FileListView::ShowFiles(const std::string& title, std::vector<FileRef> refs, ListKind kind) {
     // Measured as the header draws it: catalog text, one byte a character.
-    FillRows(Utf8ToCp1251(title), refs, true);
+    FillRows(Utf8ToCp1251(title), refs, true, kind);
 }
 
 void FileListView::ShowTextMatches(CatalogTextSearchResult result) {
@@ -104,11 +135,11 @@ void FileListView::ShowTextMatches(CatalogTextSearchResult result) {
     for (const TextMatch& match : result.matches)
         refs.push_back(match.ref);
     FillRows(Utf8ToCp1251(ResultLine(result.matches.size(), result.documents)), refs, false,
-             &result);
+             ListKind::TextSearchResult, &result);
 }
 
 void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
-                            CatalogTextSearchResult* text) {
+                            ListKind kind, CatalogTextSearchResult* text) {
     setUpdatesEnabled(false);
     // The widths do not depend on the order: measured in the given order, which follows the
     // catalog's memory, before the sort scatters it. A text cannot be wider than its length
@@ -125,6 +156,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     // writing them on every row would make each part wait for the others' writes.
     using PartWidths = std::array<int, kMeasured>;
     std::vector<PartWidths> partWidths(parts, PartWidths{});
+    std::vector<int> partFolderWidths(parts, 0);  // a search result's folder column
     RunInParts(parts, [&](unsigned part) {
         const PartRange range = RangeOfPart(refs.size(), parts, part);
         std::array<const CatalogFile*, kMeasured> longest{};
@@ -153,6 +185,8 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                 widths[k] = cells.Width(CellText(kMeasuredColumns[k], *longest[k]));
         }
         partWidths[part] = widths;
+        if (kind != ListKind::Files)
+            partFolderWidths[part] = WidestFolderPath(refs, range, cells);
     });
     std::vector<std::uint32_t> order;
     const bool sorted = byName && !text;
@@ -189,7 +223,13 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             measured[k] = std::max(measured[k], widths[k]);
     }
 
+    const int folderWidth =
+        FolderColumnWidth(partFolderWidths.empty() ? 0
+                                                   : *std::max_element(partFolderWidths.begin(),
+                                                                       partFolderWidths.end()));
     m_fitting = true;
+    m_sortColumn = -1;
+    header()->setSortIndicatorShown(false);
     m_model->SetTitle(FromCatalogText(title));
     if (text) {
         // A row is at least a line of text high: this many cover the list's height.
@@ -204,12 +244,14 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                              std::make_shared<const TextSearch>(std::move(text->search)),
                              std::move(hits));
     } else if (sorted) {
-        m_model->SetRows(std::move(refs), std::move(order));
+        m_model->SetRows(std::move(refs), std::move(order), kind);
     } else {
-        m_model->SetRows(std::move(refs));
+        m_model->SetRows(std::move(refs), {}, kind);
     }
     refs.clear();
     FitColumns(measured);
+    if (kind != ListKind::Files)
+        header()->resizeSection(ColumnIndex(FileColumn::Folder), folderWidth);
     if (text) {
         // The snippets are what a content search is read by: the description gives them
         // room, and they take what is left of the list's width.
@@ -220,7 +262,8 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
                                     std::min(header()->sectionSize(description), 28 * character));
         const int left = viewport()->width() -
                          header()->sectionSize(ColumnIndex(FileColumn::Name)) -
-                         header()->sectionSize(description);
+                         header()->sectionSize(description) -
+                         header()->sectionSize(ColumnIndex(FileColumn::Folder));
         header()->resizeSection(ColumnIndex(FileColumn::Snippet), std::max(left, 50 * character));
     }
     m_fitting = false;
@@ -248,6 +291,17 @@ void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& wi
     }
 }
 
+int FileListView::FolderColumnWidth(int widestPath) const {
+    const FileColumn column = FileColumn::Folder;
+    if (UserWidth(column) > 0)
+        return UserWidth(column);
+    const int headerWidth = header()->fontMetrics().horizontalAdvance(
+        m_model->headerData(ColumnIndex(column), Qt::Horizontal).toString());
+    const FileColumnTraits& traits = TraitsOf(column);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return std::max(widestPath, headerWidth) + traits.extra + traits.margins * margin;
+}
+
 int FileListView::UserWidth(FileColumn column) const {
     return m_userWidths[static_cast<std::size_t>(ColumnIndex(column))];
 }
@@ -269,6 +323,23 @@ void FileListView::SetColumnWidths(const std::vector<int>& widths) {
             header()->resizeSection(column, width);
     }
     m_fitting = false;
+}
+
+void FileListView::SortByHeader(int column) {
+    if (column < 0 || column >= kFileColumnCount || m_model->HasSnippets() ||
+        TraitsOf(static_cast<FileColumn>(column)).snippet)
+        return;
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
+    m_sortColumn = column;
+    // The selected file stays selected wherever it moves.
+    const FileRef* selected = SelectedRef();
+    const std::optional<FileRef> keep = selected ? std::optional<FileRef>(*selected) : std::nullopt;
+    m_model->SortByColumn(static_cast<FileColumn>(column), m_sortOrder);
+    header()->setSortIndicator(column, m_sortOrder);
+    header()->setSortIndicatorShown(true);
+    if (keep && keep->folder)
+        SelectFile(keep->folder, keep->FileIndex());
 }
 
 const FileRef* FileListView::SelectedRef() const {

@@ -37,8 +37,9 @@ public:
     void ShowNothing();
     // Replaces every row by `refs` in name order under `title` (UTF-8) over the descriptions
     // and fits both columns; no row is selected afterwards. The references are made from the
-    // catalog as it is, right before the call.
-    void ShowFiles(const std::string& title, std::vector<FileRef> refs);
+    // catalog as it is, right before the call. A search result also shows each file's folder.
+    void ShowFiles(const std::string& title, std::vector<FileRef> refs,
+                   ListKind kind = ListKind::Files);
     // Lists the matches of a content search best first under their result line, with a third
     // column holding a snippet of each document's text around the match; no row is selected.
     void ShowTextMatches(CatalogTextSearchResult result);
@@ -72,6 +73,10 @@ public:
     std::vector<int> ColumnWidths() const;
     void SetColumnWidths(const std::vector<int>& widths);
 
+    // A click on a column's header orders the rows by it, a second click the other way; a new
+    // fill shows its own order again.
+    void SortByHeader(int column);
+
 signals:
     // Enter, or a double click, asked to open the selected row.
     void OpenPressed();
@@ -85,8 +90,11 @@ protected:
 private:
     // The rows in name order, or (`byName` false) in the given order; `title` in code page
     // 1251.
-    void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName,
+    void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName, ListKind kind,
                   CatalogTextSearchResult* text = nullptr);
+    // The folder column of a search result: as wide as its widest folder and its header, or
+    // as the user made it.
+    int FolderColumnWidth(int widestPath) const;
     // Fits the measured columns to their widest texts, or to the widths the user gave them.
     void FitColumns(const std::array<int, kMeasuredColumns.size()>& widths);
     int UserWidth(FileColumn column) const;
@@ -101,6 +109,8 @@ private:
     std::unique_ptr<TextWidthTable> m_headerWidths;
     QFont m_headerWidthsFont;
     std::array<int, kFileColumnCount> m_userWidths{};  // 0: fits its texts
+    int m_sortColumn = -1;  // the header clicked last, -1: the fill's own order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_fitting = false;  // the program, not the user, sizes the columns now
 };
 

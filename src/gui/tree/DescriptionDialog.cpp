@@ -10,12 +10,13 @@
 
 #include "catalog/CatalogFormat.h"
 #include "desktop/CatalogText.h"
+#include "present/EditMessages.h"
 #include "text/Encoding.h"
 
 namespace nemra {
 namespace {
 
-constexpr int kDialogWidth = 300;  // template 138, dialog units
+constexpr int kDialogWidth = 300;  // dialog units
 constexpr int kDialogHeight = 182;
 
 }  // namespace
@@ -26,9 +27,8 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     setWindowTitle(tr("Описание"));
     setModal(true);
 
-    // Dialog units as the template's font defines them: a quarter of the average width of
-    // the Latin letters, an eighth of the line height. The template's font does not exist
-    // here, so the dialog uses the desktop's dialog font.
+    // Dialog units of the desktop's dialog font: a quarter of the average width of the Latin
+    // letters, an eighth of the line height, so the layout grows with the font.
     const QFontMetrics metrics(font());
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
@@ -62,6 +62,15 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     m_missing->setObjectName(QStringLiteral("missingCheck"));
     m_missing->setGeometry(FromDialogUnits(6, 137, 57, 10));
 
+    // Why OK did nothing, between the check box and the buttons.
+    m_problem = AddLabel(QString(), 65, 136, 221, "problemLabel");
+    m_problem->setGeometry(FromDialogUnits(65, 136, 221, 22));
+    m_problem->setWordWrap(true);
+    m_problem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette warning = m_problem->palette();
+    warning.setColor(QPalette::WindowText, QColor(Qt::red));
+    m_problem->setPalette(warning);
+
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setGeometry(FromDialogUnits(79, 161, 50, 14));
@@ -69,7 +78,7 @@ DescriptionDialog::DescriptionDialog(QWidget* parent, CatalogFolder& folder, Cat
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &DescriptionDialog::accept);
 
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel = new QPushButton(tr("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(FromDialogUnits(170, 161, 50, 14));
     m_cancel->setAutoDefault(false);
@@ -128,7 +137,11 @@ void DescriptionDialog::OnInitDialog() {
         m_fileNameLabel->hide();
         m_complexesLabel->hide();
     }
-    m_description->setFocus(Qt::OtherFocusReason);
+    // A new file is first of all its name.
+    if (m_form.IsNameEditable())
+        m_fileName->setFocus(Qt::OtherFocusReason);
+    else
+        m_description->setFocus(Qt::OtherFocusReason);
 }
 
 void DescriptionDialog::UpdateDescriptionLimit() {
@@ -152,21 +165,30 @@ void DescriptionDialog::accept() {
                             : m_form.DescriptionText();
     input.missing = m_missing->isChecked();
 
-    // A failed check keeps the dialog open, with the offending field focused and its whole
-    // text selected; it shows no message.
-    switch (m_form.Save(input)) {
+    // A failed check keeps the dialog open, with the offending field focused, its whole text
+    // selected, and why beside it (also as the field's tip).
+    const DescriptionForm::Problem problem = m_form.Save(input);
+    const QString why = QString::fromStdString(DescriptionProblemText(problem));
+    m_problem->setText(why);
+    for (QWidget* field : {static_cast<QWidget*>(m_fileName), static_cast<QWidget*>(m_complexes),
+                           static_cast<QWidget*>(m_description)})
+        field->setToolTip(QString());
+    switch (DescriptionForm::FieldOf(problem)) {
         case DescriptionForm::Field::None:
             QDialog::accept();
             return;
         case DescriptionForm::Field::FileName:
+            m_fileName->setToolTip(why);
             m_fileName->setFocus(Qt::OtherFocusReason);
             m_fileName->selectAll();
             return;
         case DescriptionForm::Field::Complexes:
+            m_complexes->setToolTip(why);
             m_complexes->setFocus(Qt::OtherFocusReason);
             m_complexes->selectAll();
             return;
         case DescriptionForm::Field::Description:
+            m_description->setToolTip(why);
             m_description->setFocus(Qt::OtherFocusReason);
             m_description->selectAll();
             return;

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace nemra {
 
-// The dialog "Описание" (template 138) with which the maintainer describes a folder (the item
+// The dialog "Описание" with which the maintainer describes a folder (the item
 // is the folder itself) or a file record of the folder (a new one when its name is empty). OK
 // checks the input and writes it into the record; Cancel writes nothing. What it checks and
 // writes is DescriptionForm's; this class is the window around it.
@@ -33,7 +33,8 @@ public:
 private:
     void OnInitDialog();
     void UpdateDescriptionLimit();
-    // A rectangle of the template, in dialog units, as pixels of this dialog's font.
+    // A rectangle in dialog units (a quarter of an average letter's width, an eighth of a
+    // line's height) as pixels of this dialog's font.
     QRect FromDialogUnits(int x, int y, int width, int height) const;
     QLabel* AddLabel(const QString& text, int x, int y, int width, const char* objectName);
     QLineEdit* AddLineEdit(int x, int y, const char* objectName);
@@ -42,16 +43,17 @@ private:
     int m_baseX = 0;  // dialog base units of the font
     int m_baseY = 0;
 
-    QPlainTextEdit* m_description = nullptr;  // 1008
-    QLineEdit* m_complexes = nullptr;         // 1007
-    QLineEdit* m_fileName = nullptr;          // 1006
-    QCheckBox* m_missing = nullptr;           // 1009
-    QPushButton* m_ok = nullptr;              // 1
-    QPushButton* m_cancel = nullptr;          // 2
-    QLineEdit* m_catalog = nullptr;           // 1005
-    QLabel* m_fileNameLabel = nullptr;        // 1010
-    QLabel* m_complexesLabel = nullptr;       // 1011
+    QPlainTextEdit* m_description = nullptr;
+    QLineEdit* m_complexes = nullptr;
+    QLineEdit* m_fileName = nullptr;
+    QCheckBox* m_missing = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QLineEdit* m_catalog = nullptr;
+    QLabel* m_fileNameLabel = nullptr;
+    QLabel* m_complexesLabel = nullptr;
     QLabel* m_descriptionLimit = nullptr;
+    QLabel* m_problem = nullptr;  // why OK did nothing
 };
 
 }  // namespace nemra

@@ -93,18 +93,12 @@ bool HttpServer::Start(std::string& error) {
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = m_options.threads ? m_options.threads : cores;
-    m_work = std::make_unique<WorkQueue>(m_options.workers ? m_options.workers : cores, 4096);
-    if (m_work->Threads() == 0) {
-        error = "the system grants no thread for the server's work";
-        m_work.reset();
-        return false;
-    }
     // The logger comes first, so that it hears about the options after it.
     MHD_OptionItem options[] = {
         {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Log), nullptr},
         {MHD_OPTION_SOCK_ADDR, 0, &storage},
-        // One thread needs no pool: its own polling thread serves.
-        {MHD_OPTION_THREAD_POOL_SIZE, threads > 1 ? threads : 0, nullptr},
+        // One thread needs no pool: its own polling thread serves. Set below, kept third.
+        {MHD_OPTION_THREAD_POOL_SIZE, 0, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, m_options.connections, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_options.connectionsPerAddress, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, m_options.timeoutSeconds, nullptr},
@@ -115,12 +109,25 @@ bool HttpServer::Start(std::string& error) {
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::OnCompleted), this},
         {MHD_OPTION_END, 0, nullptr},
     };
-    m_daemon = MHD_start_daemon(flags, m_options.port, nullptr, nullptr, &Callbacks::OnRequest,
-                                this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+    m_work = std::make_unique<WorkQueue>(m_options.workers ? m_options.workers : cores, 4096);
+    if (m_work->Threads() == 0) {
+        error = "the system grants no thread for the server's work";
+        m_work.reset();
+        return false;
+    }
+    // A system at its limit may refuse the pool's threads (libmicrohttpd then ends those it
+    // had): serve on fewer, down to the one polling thread, rather than not at all.
+    for (unsigned pool = threads;; pool /= 2) {
+        options[2].value = pool > 1 ? pool : 0;
+        m_daemon = MHD_start_daemon(flags, m_options.port, nullptr, nullptr, &Callbacks::OnRequest,
+                                    this, MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+        if (m_daemon || pool <= 1)
+            break;
+    }
     if (!m_daemon) {
         error = m_options.address + ":" + std::to_string(m_options.port) +
-                ": cannot serve there (the address is in use or not this machine's, or the system "
-                "grants no threads)";
+                ": cannot serve there (the address is in use or not this machine's, or the "
+                "system grants too few threads)";
         m_work.reset();
         return false;
     }

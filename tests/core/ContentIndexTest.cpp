@@ -481,6 +481,8 @@ TEST_F(ContentIndexTest, AFileThatTimedOutIsReadAgainOnlyWhenItChanges) {
     EXPECT_EQ(Build(options).read, 0u);
 
     Write("busy.pdf", PdfOfPages("BT /F1 12 Tf 10 10 Td (roofing) Tj ET", 1));
+    // A short limit would time out even this page on a loaded machine, as the helper starts.
+    options.limits.childTimeLimit = std::chrono::seconds(30);
     const IndexSummary changed = Build(options);
     EXPECT_EQ(changed.read, 1u);
     EXPECT_TRUE(changed.failures.empty());

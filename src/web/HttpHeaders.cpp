@@ -95,14 +95,14 @@ RangeKind ParseRange(std::string_view header, std::uint64_t size, ByteRange& ran
     header = Trim(header);
     if (header.substr(0, 6) != "bytes=")
         return RangeKind::Whole;
-    const std::string_view spec = Trim(header.substr(6));
-    if (spec.find(',') != std::string_view::npos)
+    const std::string_view asked = Trim(header.substr(6));
+    if (asked.find(',') != std::string_view::npos)
         return RangeKind::Whole;  // several ranges: the whole body is a valid answer
-    const std::size_t dash = spec.find('-');
+    const std::size_t dash = asked.find('-');
     if (dash == std::string_view::npos)
         return RangeKind::Whole;
-    const std::string_view firstText = Trim(spec.substr(0, dash));
-    const std::string_view lastText = Trim(spec.substr(dash + 1));
+    const std::string_view firstText = Trim(asked.substr(0, dash));
+    const std::string_view lastText = Trim(asked.substr(dash + 1));
     std::uint64_t first = 0, last = 0;
     if (firstText.empty()) {
         std::uint64_t suffix = 0;

@@ -1,17 +1,9 @@
 #include "web/UrlText.h"
 
+#include "text/HexDigit.h"
+
 namespace nemra::web {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -28,8 +20,8 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace
         if (c == '%') {
             if (text.size() - i < 3)
                 return std::nullopt;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = HexDigitValue(static_cast<unsigned char>(text[i + 1]));
+            const int low = HexDigitValue(static_cast<unsigned char>(text[i + 2]));
             if (high < 0 || low < 0)
                 return std::nullopt;
             c = static_cast<char>(high * 16 + low);

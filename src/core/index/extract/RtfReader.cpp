@@ -5,6 +5,7 @@
 #include "index/extract/ByteStream.h"
 #include "index/extract/CodePage.h"
 #include "index/extract/TextSink.h"
+#include "text/HexDigit.h"
 
 namespace nemra {
 namespace {
@@ -142,16 +143,6 @@ bool IsLetter(int c) {
 
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The code page of a font's charset; 0 where the document's code page applies, -1 where the
@@ -313,12 +304,12 @@ void RtfReader::ReadControl() {
 
 void RtfReader::ReadSymbol(int c) {
     if (c == '\'') {
-        const int high = HexValue(m_in.Peek());
+        const int high = HexDigitValue(m_in.Peek());
         if (high < 0)
             return;
         m_in.Get();
         int value = high;
-        const int low = HexValue(m_in.Peek());
+        const int low = HexDigitValue(m_in.Peek());
         if (low >= 0) {
             m_in.Get();
             value = value * 16 + low;

@@ -49,7 +49,7 @@ check_package() {
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
         usr/share/man/ru/man1/nemra.1.gz usr/share/man/ru/man1/nemra-cli.1.gz \
         usr/share/doc/nemra/copyright \
-        usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/nemra.png; do
+        usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256,512x512}/apps/nemra.png; do
         grep -qxF "./$path" <<<"$files" || { echo "$deb lacks /$path" >&2; return 1; }
     done
     local depends package

@@ -1,5 +1,7 @@
 // Draws the program's pictures (image strip, button pictures, splash picture, icon) as PNG
-// files into the directory given on the command line. Run at build time.
+// files into the directory given on the command line. Run at build time. Every picture but the
+// icon comes at 1×, 2× and 3× from the same drawing code; the larger ones carry Qt's "@2x" and
+// "@3x" names, so a screen with a device pixel ratio above 1 gets real pixels, not doubled ones.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,8 +21,30 @@ const QColor kLine(120, 120, 120);
 const QColor kRed(210, 16, 16);
 const QColor kBlue(16, 48, 200);
 
+// Shapes drawn for whole pixels. At 1× Qt's aliased rasterizer puts a one-pixel line at x on
+// pixel x; at a larger scale the same cover comes from an antialiased line through the pixel's
+// centre, so each shape keeps its place against the filled rectangles and its slanted edges
+// come out smooth instead of as stairs.
+class PixelGrid {
+public:
+    explicit PixelGrid(QPainter& p) : m_p(p) {
+        m_p.save();
+        const bool scaled = m_p.deviceTransform().m11() > 1;
+        m_p.setRenderHint(QPainter::Antialiasing, scaled);
+        if (scaled)
+            m_p.translate(0.5, 0.5);
+    }
+    ~PixelGrid() { m_p.restore(); }
+    PixelGrid(const PixelGrid&) = delete;
+    PixelGrid& operator=(const PixelGrid&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
 // A page with a folded top-right corner, 11 × 15 pixels at (x, 0).
 void DrawPage(QPainter& p, int x) {
+    const PixelGrid grid(p);
     const QPolygon page({{x + 2, 0}, {x + 10, 0}, {x + 13, 3}, {x + 13, 15}, {x + 2, 15}});
     p.setPen(kOutline);
     p.setBrush(kPaper);
@@ -29,12 +53,14 @@ void DrawPage(QPainter& p, int x) {
 }
 
 void DrawTextLines(QPainter& p, int x, int from, int to) {
+    const PixelGrid grid(p);
     p.setPen(kLine);
     for (int y = from; y <= to; y += 2)
         p.drawLine(x + 4, y, x + (y % 4 == 1 ? 9 : 11), y);
 }
 
 void DrawOpenFolder(QPainter& p, int x) {
+    const PixelGrid grid(p);
     p.setPen(kOutline);
     p.setBrush(kFolderBack);
     p.drawPolygon(
@@ -44,6 +70,7 @@ void DrawOpenFolder(QPainter& p, int x) {
 }
 
 void DrawClosedFolder(QPainter& p, int x) {
+    const PixelGrid grid(p);
     p.setPen(kOutline);
     p.setBrush(kFolderBack);
     p.drawPolygon(QPolygon({{x + 1, 3}, {x + 6, 3}, {x + 7, 5}, {x + 1, 5}}));
@@ -56,6 +83,7 @@ void DrawClosedFolder(QPainter& p, int x) {
 void DrawSealPage(QPainter& p, int x) {
     DrawPage(p, x);
     DrawTextLines(p, x, 3, 7);
+    const PixelGrid grid(p);
     p.setPen(QColor(140, 0, 0));
     p.setBrush(kRed);
     p.drawEllipse(x + 6, 9, 5, 5);
@@ -66,9 +94,8 @@ void DrawSealPage(QPainter& p, int x) {
 
 void DrawWordPage(QPainter& p, int x) {
     DrawPage(p, x);
-    QPen pen(kBlue, 1.6);
-    p.setPen(pen);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    const PixelGrid grid(p);
+    p.setPen(QPen(kBlue, 1.6));
     p.drawPolyline(
         QPolygon({{x + 4, 5}, {x + 5, 12}, {x + 7, 7}, {x + 8, 7}, {x + 10, 12}, {x + 11, 5}}));
     p.drawPolyline(QPolygon({{x + 5, 5}, {x + 6, 11}}));
@@ -76,6 +103,7 @@ void DrawWordPage(QPainter& p, int x) {
 }
 
 void DrawOpenBook(QPainter& p, int x) {
+    const PixelGrid grid(p);
     p.setPen(kOutline);
     p.setBrush(QColor(150, 60, 20));
     p.drawPolygon(QPolygon({{x + 0, 5},
@@ -102,8 +130,27 @@ void DrawTextPage(QPainter& p, int x) {
 }
 
 void DrawQuestionMark(QPainter& p, int x) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kRed);
+    if (p.deviceTransform().m11() > 1) {
+        // With pixels to spare the same hook, stem and dot are drawn as curves.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath hook;
+        const QRectF arc(x + 4, 2, 7, 7);
+        hook.arcMoveTo(arc, 165);
+        hook.arcTo(arc, 165, -202);
+        hook.quadTo(x + 8, 8.5, x + 8, 10);
+        hook.lineTo(x + 8, 11);
+        QPen pen(kRed, 2.1);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(x + 8, 13), 1.2, 1.2);
+        p.restore();
+        return;
+    }
     // The hook, the stem and the dot, pixel by pixel so it stays crisp at 16 × 16.
     const char* rows[] = {
         "....#####.......", "...#######......", "..###...###.....", "..##.....##.....",
@@ -133,10 +180,15 @@ void DrawMissing(QPainter& p, int x) {
     p.fillRect(x + 7, 12, 2, 2, kBlue);
 }
 
-QImage ImageStrip() {
-    QImage strip(9 * 16, 16, QImage::Format_RGB32);
-    strip.fill(Qt::white);
+// The 1× strip keeps its white-as-transparent format; the larger ones have antialiased edges,
+// which against white would leave a light rim once white is cut out, so they are drawn on a
+// transparent background.
+QImage ImageStrip(int scale) {
+    QImage strip(9 * 16 * scale, 16 * scale,
+                 scale == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    strip.fill(scale == 1 ? QColor(Qt::white) : QColor(Qt::transparent));
     QPainter p(&strip);
+    p.scale(scale, scale);
     DrawOpenFolder(p, 16);
     DrawClosedFolder(p, 32);
     DrawSealPage(p, 48);
@@ -148,16 +200,18 @@ QImage ImageStrip() {
     return strip;
 }
 
-QImage Transparent(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+// A transparent picture of w × h logical pixels at that scale.
+QImage Transparent(int w, int h, int scale) {
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
 // Next: an arrow down to the following line.
-QImage NextPicture() {
-    QImage image = Transparent(14, 14);
+QImage NextPicture(int scale) {
+    QImage image = Transparent(14, 14, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kLine, 1));
     for (int y : {2, 5, 11})
@@ -174,9 +228,10 @@ QImage NextPicture() {
 }
 
 // Search: a magnifying glass.
-QImage SearchPicture() {
-    QImage image = Transparent(17, 16);
+QImage SearchPicture(int scale) {
+    QImage image = Transparent(17, 16, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient glass(QPointF(6, 5), 6);
     glass.setColorAt(0, QColor(235, 245, 255));
@@ -192,18 +247,22 @@ QImage SearchPicture() {
 }
 
 // Combine: a list row pointing at its folder in the tree.
-QImage CombinePicture() {
-    QImage image = Transparent(14, 14);
+QImage CombinePicture(int scale) {
+    QImage image = Transparent(14, 14, scale);
     QPainter p(&image);
-    p.setPen(kOutline);
-    p.setBrush(kFolderFront);
-    p.drawRect(0, 1, 6, 4);
-    p.setPen(kLine);
-    p.drawLine(2, 6, 2, 11);
-    p.drawLine(2, 11, 5, 11);
-    p.setPen(kOutline);
-    p.setBrush(kPaper);
-    p.drawRect(6, 9, 7, 4);
+    p.scale(scale, scale);
+    {
+        const PixelGrid grid(p);
+        p.setPen(kOutline);
+        p.setBrush(kFolderFront);
+        p.drawRect(0, 1, 6, 4);
+        p.setPen(kLine);
+        p.drawLine(2, 6, 2, 11);
+        p.drawLine(2, 11, 5, 11);
+        p.setPen(kOutline);
+        p.setBrush(kPaper);
+        p.drawRect(6, 9, 7, 4);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kRed, 1.5));
     p.drawLine(QPointF(9.5, 8), QPointF(9.5, 3));
@@ -242,20 +301,21 @@ void DrawEmblem(QPainter& p, double size) {
 }
 
 QImage Icon(int size) {
-    QImage image = Transparent(size, size);
+    QImage image = Transparent(size, size, 1);
     QPainter p(&image);
     DrawEmblem(p, size);
     return image;
 }
 
-QImage SplashPicture() {
-    QImage image(400, 300, QImage::Format_RGB32);
+QImage SplashPicture(int scale) {
+    QImage image(400 * scale, 300 * scale, QImage::Format_RGB32);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0, QColor(22, 48, 96));
     sky.setColorAt(1, QColor(10, 90, 120));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, 400, 300), sky);
 
     // A row of document spines along the bottom, like a shelf of codes and standards.
     const QColor spines[] = {QColor(170, 60, 40),   QColor(210, 170, 60), QColor(60, 120, 80),
@@ -296,6 +356,12 @@ QImage SplashPicture() {
     return image;
 }
 
+// bitmap130.png at 1×, bitmap130@2x.png at 2×: the names Qt looks for.
+QString PictureName(int number, int scale) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    return QStringLiteral("bitmap%1%2.png").arg(number).arg(suffix);
+}
+
 bool Save(const QImage& image, const QString& dir, const QString& name) {
     const QString path = dir + QLatin1Char('/') + name;
     if (image.save(path, "PNG"))
@@ -314,12 +380,15 @@ int main(int argc, char* argv[]) {
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
-    bool ok = Save(ImageStrip(), dir, QStringLiteral("bitmap130.png")) &&
-              Save(NextPicture(), dir, QStringLiteral("bitmap132.png")) &&
-              Save(SplashPicture(), dir, QStringLiteral("bitmap135.png")) &&
-              Save(SearchPicture(), dir, QStringLiteral("bitmap137.png")) &&
-              Save(CombinePicture(), dir, QStringLiteral("bitmap140.png"));
-    for (int size : {16, 32, 48, 256})
+    bool ok = true;
+    for (int scale : {1, 2, 3})
+        ok = ok && Save(ImageStrip(scale), dir, PictureName(130, scale)) &&
+             Save(NextPicture(scale), dir, PictureName(132, scale)) &&
+             Save(SplashPicture(scale), dir, PictureName(135, scale)) &&
+             Save(SearchPicture(scale), dir, PictureName(137, scale)) &&
+             Save(CombinePicture(scale), dir, PictureName(140, scale));
+    // The icon is drawn at every size the desktop's icon themes and a window's title ask for.
+    for (int size : {16, 32, 48, 64, 128, 256, 512})
         ok = ok && Save(Icon(size), dir, QStringLiteral("nemra-%1.png").arg(size));
     return ok ? 0 : 1;
 }

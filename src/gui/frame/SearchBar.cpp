@@ -43,9 +43,9 @@ SearchBar::SearchBar(QAction* search, QAction* findNext, QAction* combine, QWidg
     // Enter in the search box presses the default button, search.
     connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, search, &QAction::trigger);
 
-    m_next = MakeButton(findNext, "nextButton", LoadPicture(Picture::FindNext), QSize(14, 14));
-    m_search = MakeButton(search, "searchButton", LoadPicture(Picture::Search), QSize(17, 16));
-    m_combine = MakeButton(combine, "combineButton", LoadPicture(Picture::Combine), QSize(14, 14));
+    m_next = MakeButton(findNext, "nextButton", PictureIcon(Picture::FindNext), QSize(14, 14));
+    m_search = MakeButton(search, "searchButton", PictureIcon(Picture::Search), QSize(17, 16));
+    m_combine = MakeButton(combine, "combineButton", PictureIcon(Picture::Combine), QSize(14, 14));
     m_next->hide();
 
     m_complexes = new QCheckBox(tr("Комплексы документов"), this);
@@ -73,11 +73,11 @@ SearchBar::SearchBar(QAction* search, QAction* findNext, QAction* combine, QWidg
     setMinimumWidth(1);
 }
 
-QPushButton* SearchBar::MakeButton(QAction* action, const char* objectName, const QPixmap& picture,
+QPushButton* SearchBar::MakeButton(QAction* action, const char* objectName, const QIcon& picture,
                                    const QSize& size) {
     auto* button = new QPushButton(this);
     button->setObjectName(QLatin1String(objectName));
-    button->setIcon(QIcon(picture));
+    button->setIcon(picture);
     button->setIconSize(size);
     button->setFixedSize(DluX(14) + 4, DluY(12) + 4);
     button->setFocusPolicy(Qt::TabFocus);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAction;
+class QIcon;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -46,7 +47,7 @@ signals:
     void ComplexesClicked();
 
 private:
-    QPushButton* MakeButton(QAction* action, const char* objectName, const QPixmap& picture,
+    QPushButton* MakeButton(QAction* action, const char* objectName, const QIcon& picture,
                             const QSize& size);
 
     QComboBox* m_searchBox = nullptr;

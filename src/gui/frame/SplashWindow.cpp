@@ -42,12 +42,15 @@ bool SplashWindow::ShowSplash() {
 bool SplashWindow::ShowSplash(const QString& executablePath) {
     // A file that is not a readable bitmap counts as absent.
     if (!m_bitmap.load(PicturePath(executablePath), "BMP"))
-        m_bitmap = LoadPicture(Picture::Splash);
+        m_bitmap = LoadPicture(Picture::Splash, devicePixelRatioF());
     if (m_bitmap.isNull())
         return false;
 
-    const int w = m_bitmap.width();
-    const int h = m_bitmap.height();
+    // The built-in picture comes in the screen's pixels, so its size on screen is its logical
+    // one; a bitmap beside the executable has ratio 1 and is shown at its pixel size.
+    const QSize size = m_bitmap.deviceIndependentSize().toSize();
+    const int w = size.width();
+    const int h = size.height();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, w, h);
     setGeometry(area.x() + area.width() / 2 - w / 2, area.y() + area.height() / 2 - h / 2, w, h);
@@ -62,6 +65,8 @@ bool SplashWindow::ShowSplash(const QString& executablePath) {
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::lightGray);
+    // A ratio between the picture's scales shrinks the larger picture, smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, m_bitmap);
 }
 

@@ -1,41 +1,84 @@
 #include "res/Artwork.h"
 
 #include <QBitmap>
+#include <algorithm>
+#include <cmath>
 
 namespace nemra {
 
-QPixmap LoadPicture(Picture picture) {
+namespace {
+
+constexpr int kScales[] = {1, 2, 3};
+
+int FileNumber(Picture picture) {
     // The files keep the numbers the pictures have always had.
-    int number = 0;
     switch (picture) {
         case Picture::ImageStrip:
-            number = 130;
-            break;
+            return 130;
         case Picture::FindNext:
-            number = 132;
-            break;
+            return 132;
         case Picture::Splash:
-            number = 135;
-            break;
+            return 135;
         case Picture::Search:
-            number = 137;
-            break;
+            return 137;
         case Picture::Combine:
-            number = 140;
-            break;
+            return 140;
     }
-    return QPixmap(QStringLiteral(":/res/bitmap%1.png").arg(number));
+    return 0;
+}
+
+QPixmap LoadAtScale(Picture picture, int scale) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    QPixmap pixmap(QStringLiteral(":/res/bitmap%1%2.png").arg(FileNumber(picture)).arg(suffix));
+    if (!pixmap.isNull())
+        pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap LoadPicture(Picture picture, qreal devicePixelRatio) {
+    // A fractional ratio gets the next larger picture: shrinking loses less than enlarging.
+    const int wanted = std::clamp(static_cast<int>(std::ceil(devicePixelRatio - 0.01)), 1, 3);
+    for (int scale = wanted; scale >= 1; --scale) {
+        QPixmap pixmap = LoadAtScale(picture, scale);
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    return QPixmap();
+}
+
+QIcon PictureIcon(Picture picture) {
+    QIcon icon;
+    for (int scale : kScales) {
+        const QPixmap pixmap = LoadAtScale(picture, scale);
+        if (!pixmap.isNull())
+            icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 std::vector<QIcon> ImageStripIcons() {
     std::vector<QIcon> icons;
-    const QPixmap strip = LoadPicture(Picture::ImageStrip);
-    if (strip.isNull())
-        return icons;
-    for (int x = 0; x + 16 <= strip.width(); x += 16) {
-        QPixmap cell = strip.copy(x, 0, 16, 16);
-        cell.setMask(cell.createMaskFromColor(Qt::white));
-        icons.emplace_back(cell);
+    for (int scale : kScales) {
+        const QPixmap strip = LoadAtScale(Picture::ImageStrip, scale);
+        if (strip.isNull()) {
+            if (scale == 1)
+                return icons;
+            continue;
+        }
+        const int side = 16 * scale;
+        for (std::size_t cell = 0; static_cast<int>(cell + 1) * side <= strip.width(); ++cell) {
+            QPixmap pixmap = strip.copy(static_cast<int>(cell) * side, 0, side, side);
+            pixmap.setDevicePixelRatio(scale);
+            // Only the 1× strip is white where it is transparent; the larger ones carry alpha.
+            if (scale == 1)
+                pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
+            if (scale == 1)
+                icons.emplace_back();
+            if (cell < icons.size())
+                icons[cell].addPixmap(pixmap);
+        }
     }
     return icons;
 }
@@ -48,7 +91,7 @@ const QIcon& StripIcon(const std::vector<QIcon>& strip, StripImage image) {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 256})
+    for (int size : {16, 32, 48, 64, 128, 256, 512})
         icon.addFile(QStringLiteral(":/res/nemra-%1.png").arg(size), QSize(size, size));
     return icon;
 }

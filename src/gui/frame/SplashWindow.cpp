@@ -65,8 +65,10 @@ bool SplashWindow::ShowSplash(const QString& executablePath) {
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::lightGray);
-    // A ratio between the picture's scales shrinks the larger picture, smoothly.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A ratio between the picture's scales shrinks the larger picture, smoothly. Only then:
+    // Qt smooths a large picture on worker threads, which a system granting none never runs.
+    if (!qFuzzyCompare(m_bitmap.devicePixelRatio(), devicePixelRatioF()))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, m_bitmap);
 }
 

@@ -90,8 +90,11 @@ const QIcon& StripIcon(const std::vector<QIcon>& strip, StripImage image) {
 }
 
 QIcon ProgramIcon() {
+    // Up to 256 only: a window never shows its icon larger, and Qt converts a picture of more
+    // than 128 K pixels on worker threads, which waits forever where no thread is granted.
+    // The 512 one is for the desktop's icon theme.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256, 512})
+    for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/res/nemra-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,13 +19,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
 #include "GuiFixture.h"
 #include "desktop/ManualOpen.h"
+#include "desktop/ShellOpen.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
@@ -284,6 +290,17 @@ private:
     QTimer m_poll;
 };
 
+// Stands for the desktop's browser: the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -457,6 +474,36 @@ private slots:
         QTRY_COMPARE(int(f->messages.size()), 1);
         QCOMPARE(f->messages[0].text, message.arg(manual));
         QCOMPARE(f->opened, installed ? QStringList{manual} : QStringList{});
+    }
+
+    // Through the shell's own open: the desktop is asked for the manual's first page as a file
+    // URL. A program for web pages is made the default in a data directory of the test's own,
+    // so that the desktop's check for one passes wherever the test runs.
+    void theManualGoesToTheDesktopAsAFileUrl() {
+        QTemporaryDir data;
+        QDir().mkpath(data.path() + "/applications");
+        QFile entry(data.path() + "/applications/nemra-test-browser.desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(
+            "[Desktop Entry]\nType=Application\nName=Browser\nExec=true %U\n"
+            "MimeType=text/html;\n");
+        entry.close();
+        QFile defaults(data.path() + "/applications/mimeapps.list");
+        QVERIFY(defaults.open(QIODevice::WriteOnly));
+        defaults.write("[Default Applications]\ntext/html=nemra-test-browser.desktop\n");
+        defaults.close();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        StartSample(false);
+        ShellOpen::SetOpener(nullptr);
+        UrlCatcher browser;
+        QDesktopServices::setUrlHandler("file", &browser, "Open");
+        Focus(f->List());
+        QTest::keyClick(f->List(), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler("file");
+        qunsetenv("XDG_DATA_HOME");
+        QVERIFY2(f->messages.empty(), qPrintable(f->messages.empty() ? "" : f->messages[0].text));
+        QCOMPARE(browser.urls, QList<QUrl>{QUrl::fromLocalFile(ManualOpen::Path())});
+        QVERIFY(QFileInfo(ManualOpen::Path()).isFile());
     }
 
     // The manual names each menu item as the menu bar shows it, and each command of the

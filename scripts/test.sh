@@ -48,6 +48,11 @@ check_package() {
         usr/share/metainfo/invalid.nemra.Nemra.metainfo.xml \
         usr/share/man/man1/nemra.1.gz usr/share/man/man1/nemra-cli.1.gz \
         usr/share/man/ru/man1/nemra.1.gz usr/share/man/ru/man1/nemra-cli.1.gz \
+        usr/share/man/ru/man1/nemra-web.1.gz \
+        usr/share/nemra/manual/{index.html,style.css} \
+        usr/share/nemra/manual/{main-window,main-window-2x,context-menu,search-result}.png \
+        usr/share/nemra/manual/{file-dialog,content-search,document-text,failed-open}.png \
+        usr/share/nemra/manual/web-reader.png \
         usr/share/doc/nemra/copyright \
         usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256,512x512}/apps/nemra.png; do
         grep -qxF "./$path" <<<"$files" || { echo "$deb lacks /$path" >&2; return 1; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "present/SearchMessages.h"
 #include "present/ServerMessages.h"
 #include "present/Titles.h"
+#include "present/UserManual.h"
 #include "text/Encoding.h"
 
 namespace nemra {
@@ -484,6 +486,34 @@ TEST(RecentCatalogs, KeepsEachFileOnceNewestFirst) {
                     "/lib/d.nm", "/lib/e.nm"});
     EXPECT_EQ(recent.Entries(),
               (std::vector<std::string>{"/lib/a.nm", "/lib/b.nm", "/lib/c.nm", "/lib/d.nm"}));
+}
+
+// The manual beside an installed program, whatever its prefix; the build's copy for a program
+// of the build tree, and only for one below it.
+TEST(UserManual, BesideTheProgramOrInTheBuildTree) {
+    EXPECT_EQ(UserManualPath("/usr/bin"), "/usr/share/nemra/manual/index.html");
+    EXPECT_EQ(UserManualPath("/opt/nemra/bin/"), "/opt/nemra/share/nemra/manual/index.html");
+    EXPECT_EQ(UserManualPath("/usr/local/bin/../bin"), "/usr/local/share/nemra/manual/index.html");
+
+    // This test runs in tests/core of the build tree.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path build = self.parent_path().parent_path().parent_path();
+    const std::string built = (build / "share/nemra/manual/index.html").string();
+    EXPECT_EQ(UserManualPath(self.parent_path().string()), built);
+    EXPECT_EQ(UserManualPath((build / "src/gui").string()), built);
+    EXPECT_EQ(UserManualPath(build.string() + "2/bin"),
+              build.string() + "2/share/nemra/manual/index.html");
+
+    EXPECT_EQ(Text(UserManualFailureMessage("/usr/share/nemra/manual/index.html",
+                                            DocumentProblem::NotOnDisc)),
+              "Руководство пользователя не найдено:\n/usr/share/nemra/manual/index.html\n\nОно "
+              "ставится вместе с программой: установите пакет nemra заново.");
+    const Message noBrowser =
+        UserManualFailureMessage("/m/index.html", DocumentProblem::ViewerNotStarted);
+    EXPECT_EQ(Text(noBrowser),
+              "Не удаётся открыть руководство пользователя\n/m/index.html\n\nНе "
+              "удалось запустить программу просмотра документов.");
+    EXPECT_EQ(ToneOf(noBrowser.id), MessageTone::Error);
 }
 
 }  // namespace

@@ -3,22 +3,32 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
 #include "GuiFixture.h"
+#include "desktop/ManualOpen.h"
+#include "desktop/ShellOpen.h"
 #include "document/CatalogDocument.h"
 #include "frame/MainWindow.h"
 #include "frame/SearchBar.h"
@@ -193,6 +203,15 @@ const std::vector<Command>& Commands() {
         {"open a folder in the tree", false, "actionView", QKeySequence(), nullptr,
          [](GuiFixture& f) { f.SelectFolder("A"); },
          [](GuiFixture& f) { QVERIFY(f.FolderItem("A")->isExpanded()); }},
+        {"the manual", false, "actionManual", QKeySequence(Qt::Key_F1), nullptr,
+         [](GuiFixture& f) { Focus(f.List()); },
+         [](GuiFixture& f) {
+             // The build's copy, as the program of the build tree finds it.
+             QTRY_COMPARE(int(f.opened.size()), 1);
+             QVERIFY2(f.opened[0].endsWith("/share/nemra/manual/index.html"),
+                      qPrintable(f.opened[0]));
+             QVERIFY(f.messages.empty());
+         }},
         {"about", false, "actionAbout", QKeySequence(), nullptr, [](GuiFixture&) {},
          [](GuiFixture&) { ExpectDialog("aboutDialog", "mainWindow"); }},
         {"next match", false, nullptr, QKeySequence(Qt::SHIFT | Qt::Key_F7), nullptr,
@@ -271,6 +290,17 @@ private:
     QTimer m_poll;
 };
 
+// Stands for the desktop's browser: the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -342,7 +372,7 @@ private slots:
         expected.append(
             "&Вид: &Поиск | П&осмотреть...\tEnter | - | &Текст документа\tF3 | "
             "С&ледующее совпадение\tF4 | Пре&дыдущее совпадение\tShift-F4");
-        expected.append("&Справка: &О программе...");
+        expected.append("&Справка: &Руководство | &О программе...");
         QCOMPARE(menus, expected);
     }
 
@@ -412,6 +442,101 @@ private slots:
         }
         QTest::qWait(10);
         c.check(*f);
+    }
+
+    // A manual that is not there, or that the desktop has no browser for, is said; nothing
+    // else happens.
+    void aManualThatCannotBeShownIsSaid_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << false << int(DocumentProblem::NotOnDisc)
+                                 << "Руководство пользователя не найдено:\n%1\n\nОно ставится "
+                                    "вместе с программой: установите пакет nemra заново.";
+        QTest::newRow("no browser")
+            << true << int(DocumentProblem::NoApplication)
+            << "Не удаётся открыть руководство пользователя\n%1\n\nДля файлов этого типа не "
+               "назначено приложение.";
+    }
+    void aManualThatCannotBeShownIsSaid() {
+        QFETCH(bool, installed);
+        QFETCH(int, problem);
+        QFETCH(QString, message);
+        StartSample(false);
+        const QString manual = f->Path("manual/index.html");
+        if (installed)
+            f->WriteFile("manual/index.html", "<html></html>");
+        f->openResult = DocumentProblem(problem);  // the desktop's answer, were it asked
+        ManualOpen::SetPath(manual);
+        Focus(f->Tree());
+        QTest::keyClick(f->Tree(), Qt::Key_F1);
+        ManualOpen::SetPath(QString());
+        QTRY_COMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, message.arg(manual));
+        QCOMPARE(f->opened, installed ? QStringList{manual} : QStringList{});
+    }
+
+    // Through the shell's own open: the desktop is asked for the manual's first page as a file
+    // URL. A program for web pages is made the default in a data directory of the test's own,
+    // so that the desktop's check for one passes wherever the test runs.
+    void theManualGoesToTheDesktopAsAFileUrl() {
+        QTemporaryDir data;
+        QDir().mkpath(data.path() + "/applications");
+        QFile entry(data.path() + "/applications/nemra-test-browser.desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(
+            "[Desktop Entry]\nType=Application\nName=Browser\nExec=true %U\n"
+            "MimeType=text/html;\n");
+        entry.close();
+        QFile defaults(data.path() + "/applications/mimeapps.list");
+        QVERIFY(defaults.open(QIODevice::WriteOnly));
+        defaults.write("[Default Applications]\ntext/html=nemra-test-browser.desktop\n");
+        defaults.close();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        StartSample(false);
+        ShellOpen::SetOpener(nullptr);
+        UrlCatcher browser;
+        QDesktopServices::setUrlHandler("file", &browser, "Open");
+        Focus(f->List());
+        QTest::keyClick(f->List(), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler("file");
+        qunsetenv("XDG_DATA_HOME");
+        QVERIFY2(f->messages.empty(), qPrintable(f->messages.empty() ? "" : f->messages[0].text));
+        QCOMPARE(browser.urls, QList<QUrl>{QUrl::fromLocalFile(ManualOpen::Path())});
+        QVERIFY(QFileInfo(ManualOpen::Path()).isFile());
+    }
+
+    // The manual names each menu item as the menu bar shows it, and each command of the
+    // context menu as the window has it.
+    void theManualNamesTheWindowsItems() {
+        StartSample(true);
+        QFile manual(ManualOpen::Path());
+        QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
+        const QString html = QString::fromUtf8(manual.readAll());
+        const auto shown = [](QString text) { return text.remove('&').section('\t', 0, 0); };
+        QMap<QString, QStringList> menus;
+        for (QAction* menu : f->Window()->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                menus[shown(menu->text())].append(shown(item->text()));
+        QStringList commands;
+        for (QAction* action : f->Window()->findChildren<QAction*>())
+            commands.append(shown(action->text()));
+
+        int named = 0;
+        const QRegularExpression path(R"(<span class="menu">([^<]*)</span>)");
+        for (const QRegularExpressionMatch& m : path.globalMatch(html)) {
+            const QStringList parts = m.captured(1).split(" → ");
+            QVERIFY2(parts.size() <= 2 && menus.contains(parts[0]), qPrintable(m.captured(1)));
+            QVERIFY2(parts.size() == 1 || menus[parts[0]].contains(parts[1]),
+                     qPrintable(m.captured(1)));
+            ++named;
+        }
+        const QRegularExpression command(R"(<span class="context">([^<]*)</span>)");
+        for (const QRegularExpressionMatch& m : command.globalMatch(html)) {
+            QVERIFY2(commands.contains(m.captured(1)), qPrintable(m.captured(1)));
+            ++named;
+        }
+        QVERIFY2(named >= 20, qPrintable(QString::number(named)));
     }
 
     // In viewing mode the maintainer's keys do nothing.

@@ -113,24 +113,26 @@ Message ArchiveFailureMessage(const UnpackFailure& failure) {
             failure.Code() + "\n" + failure.directory};
 }
 
-Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
-                               std::string details) {
-    Phrase reason = Phrase::NoSuchFile;
+Phrase DocumentProblemReason(DocumentProblem problem) {
     switch (problem) {
         case DocumentProblem::NotOnDisc:
-            reason = Phrase::NoSuchFile;
-            break;
+            return Phrase::NoSuchFile;
         case DocumentProblem::NoApplication:
-            reason = Phrase::NoApplication;
-            break;
+            return Phrase::NoApplication;
         case DocumentProblem::ViewerNotStarted:
-            reason = Phrase::ViewerNotStarted;
-            break;
+            return Phrase::ViewerNotStarted;
         case DocumentProblem::NoDocumentInArchive:
-            reason = Phrase::ArchiveNoDocument;
-            break;
+            return Phrase::ArchiveNoDocument;
     }
-    return {MessageId::CannotOpenDocument, {path, PhraseText(reason)}, {}, std::move(details)};
+    return Phrase::NoSuchFile;
+}
+
+Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,
+                               std::string details) {
+    return {MessageId::CannotOpenDocument,
+            {path, PhraseText(DocumentProblemReason(problem))},
+            {},
+            std::move(details)};
 }
 
 }  // namespace nemra

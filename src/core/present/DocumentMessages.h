@@ -21,6 +21,8 @@ enum class DocumentProblem {
     ViewerNotStarted,     // the program that opens documents could not be started
     NoDocumentInArchive,  // an archive that holds no document (the page says so)
 };
+// The problem in the reader's words, as a message's reason.
+Phrase DocumentProblemReason(DocumentProblem problem);
 // The document at `path` (native, UTF-8) could not be opened; `details` the system's words,
 // if any.
 Message DocumentFailureMessage(const std::string& path, DocumentProblem problem,

@@ -134,6 +134,11 @@ constexpr MessageRow kMessages[] = {
     {MessageId::IndexFileNotReadBecause, Tone::Warning, Answers::Ok, "%1: %2: %3"},
     {MessageId::CannotShowInFolder, Tone::Error, Answers::Ok,
      "Не удаётся показать файл в папке\n%1\n\nНе удалось запустить файловый менеджер."},
+    {MessageId::UserManualMissing, Tone::Warning, Answers::Ok,
+     "Руководство пользователя не найдено:\n%1\n\nОно ставится вместе с программой: установите "
+     "пакет nemra заново."},
+    {MessageId::CannotOpenUserManual, Tone::Error, Answers::Ok,
+     "Не удаётся открыть руководство пользователя\n%1\n\n%2"},
     {MessageId::UnknownOption, Tone::Error, Answers::Ok, "%1: неизвестный ключ «%2»"},
     {MessageId::UnknownCommand, Tone::Error, Answers::Ok, "%1: неизвестная команда «%2»"},
     {MessageId::LibraryNeedsDirectory, Tone::Error, Answers::Ok,

@@ -83,6 +83,9 @@ enum class MessageId {
     IndexFileNotReadBecause,
     // The desktop: %1 the path.
     CannotShowInFolder,
+    // The user manual: %1 its first page's path, %2 the reason (a Phrase).
+    UserManualMissing,
+    CannotOpenUserManual,
     // nemra-cli: %1 is the program or the verb ("nemra-cli search"), %2 the word.
     UnknownOption,
     UnknownCommand,

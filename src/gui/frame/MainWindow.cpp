@@ -23,6 +23,7 @@
 #include "desktop/AppMessageBox.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/CatalogText.h"
+#include "desktop/ManualOpen.h"
 #include "desktop/ShellOpen.h"
 #include "desktop/ShowInFolder.h"
 #include "document/CatalogDocument.h"
@@ -146,6 +147,8 @@ void MainWindow::CreateActions() {
     a.searchFocus = AddCommand("actionSearchFocus", tr("&Поиск"), &MainWindow::OnSearchFocus);
     a.searchFocus->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F7)});
     a.view = AddCommand("actionView", tr("П&осмотреть...\tEnter"), &MainWindow::OnView);
+    a.manual = AddCommand("actionManual", tr("&Руководство"), &MainWindow::OnManual);
+    a.manual->setShortcut(QKeySequence(Qt::Key_F1));
     a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
 
     a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
@@ -206,7 +209,7 @@ void MainWindow::CreateMenus() {
 
     QMenu* help = bar->addMenu(tr("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    help->addAction(m_actions.about);
+    help->addActions({m_actions.manual, m_actions.about});
 
     for (QMenu* menu : {file, m_editMenu, view, help})
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
@@ -957,6 +960,11 @@ bool MainWindow::SaveModified() {
         default:
             return false;
     }
+}
+
+void MainWindow::OnManual() {
+    if (const std::optional<Message> failed = ManualOpen::Open())
+        AppMessageBox::Show(this, *failed);
 }
 
 void MainWindow::OnAbout() {

@@ -103,6 +103,7 @@ private:
         QAction* saveAs = nullptr;
         QAction* searchFocus = nullptr;
         QAction* view = nullptr;
+        QAction* manual = nullptr;
         QAction* about = nullptr;
         QAction* search = nullptr;
         QAction* findNext = nullptr;
@@ -162,6 +163,7 @@ private:
     void OnOpenCatalog();
     void OnSave();
     void OnSaveAs();
+    void OnManual();
     void OnAbout();
     void OnExit();
     void OnDocumentText();

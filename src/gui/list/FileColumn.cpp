@@ -43,10 +43,19 @@ constexpr bool InColumnOrder() {
 }
 static_assert(InColumnOrder(), "rows in column order, a search's columns last");
 
+constexpr FileColumn kTextSearchOrder[] = {FileColumn::Name, FileColumn::Description,
+                                           FileColumn::Snippet, FileColumn::Folder};
+static_assert(std::size(kTextSearchOrder) == kFileColumnCount, "every column once");
+
 }  // namespace
 
 const FileColumnTraits& TraitsOf(FileColumn column) {
     return kColumns[ColumnIndex(column)];
+}
+
+FileColumn ColumnAt(ListKind kind, int position) {
+    return kind == ListKind::TextSearchResult ? kTextSearchOrder[position]
+                                              : static_cast<FileColumn>(position);
 }
 
 int ColumnCount(ListKind kind) {

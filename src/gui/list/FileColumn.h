@@ -6,6 +6,7 @@
 
 #include "catalog/CatalogFile.h"
 #include "catalog/CatalogListing.h"
+#include "present/Message.h"
 
 namespace nemra {
 
@@ -34,10 +35,12 @@ struct FileColumnTraits {
     enum class Header {
         Empty,      // nothing
         ListTitle,  // the list's title: a folder's description, "Комплекс N", the result line
-        Fixed,      // `fixedHeader`, through tr() of FileListModel
+        Fixed,      // `fixedHeader`, through tr() of FileListModel: the window's own
+        Shared,     // `sharedHeader`, core's label, which the web reader's list shows as well
     };
     Header header;
     const char* fixedHeader;
+    Phrase sharedHeader;
     // Whether a cell shows the file's own text (CellText), and how: on one line.
     QString (*shown)(std::string_view text);
     bool image;  // the file's image beside the text

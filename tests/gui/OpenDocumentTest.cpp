@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QDrag>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <optional>
 
@@ -49,6 +51,9 @@ private:
     // Presses the mouse on the row and moves it past the drag distance; the URLs of the drag
     // that starts, none when none does. Offscreen a drag ends at once, and its object stays
     // until the event loop deletes it.
+    static bool DragEndsAtOnce() {
+        return QGuiApplication::platformName() == QLatin1String("offscreen");
+    }
     std::optional<QList<QUrl>> Drag(const QString& folder, const QString& row) {
         f->SelectFolder(folder);
         QWidget* viewport = f->List()->viewport();
@@ -135,6 +140,36 @@ private slots:
         QVERIFY(f->opened.isEmpty());
     }
 
+    // The real message box: Enter closes it, as it does a message without details, and does
+    // not open its details. The fault shows where the desktop lays the details button out
+    // first (a KDE button order under xcb); offscreen the order is the other one.
+    void enterClosesAMessageWithDetails() {
+        StartSample();
+        AppMessageBox::SetAnswerer(nullptr);
+        QString shown;
+        bool stillOpen = false;
+        QTimer watch;  // the box comes up from a posted command
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!shown.isEmpty()) {  // still there after Enter
+                stillOpen = true;
+                box->reject();
+                return;
+            }
+            shown = box->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        watch.start(10);
+        OpenRow("B", "NORMA.RAR");
+        QTRY_VERIFY(!shown.isEmpty());
+        QVERIFY2(shown.startsWith("Не удаётся распаковать архив"), qPrintable(shown));
+        QTest::qWait(100);
+        QVERIFY(!stillOpen);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // What nothing can show is said in a message naming the file and the reason.
     void failedOpen_data() {
         QTest::addColumn<QString>("row");  // in folder B
@@ -181,6 +216,8 @@ private slots:
                                         << "B/x.doc" << QByteArray("{\\rtf1 x}");
     }
     void dragOut() {
+        if (!DragEndsAtOnce())
+            QSKIP("a drag on a display waits for the mouse's release");
         QFETCH(QString, folder);
         QFETCH(QString, row);
         QFETCH(QString, end);
@@ -199,6 +236,8 @@ private slots:
     }
     // A damaged archive gives no drag, and the reader is told why.
     void dragOutOfADamagedArchive() {
+        if (!DragEndsAtOnce())
+            QSKIP("a drag on a display waits for the mouse's release");
         StartSample();
         QVERIFY(!Drag("B", "NORMA.RAR"));
         QCOMPARE(int(f->messages.size()), 1);

@@ -12,6 +12,8 @@ packages=(
   qt6-translations-l10n
   fonts-dejavu-core unar xvfb xauth
   appstream desktop-file-utils
+  # the window's tests: a session bus of their own for the file manager's D-Bus call
+  dbus-daemon
   # content search: the index
   libxapian-dev
   # text extraction for the content index: XML of .docx/.odt, PDF, and the .doc converter

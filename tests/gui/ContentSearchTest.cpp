@@ -173,6 +173,41 @@ private slots:
         QCOMPARE(f->List()->model()->columnCount(), 3);
     }
 
+    // A content search is read by its snippets: they stand before the folder, in view at a
+    // window of 1000 pixels; a width the user gave the folder stays the folder's, through a
+    // restart too, and a catalog search shows the folder where it always did.
+    void theSnippetsStandBeforeTheFolder() {
+        BuildIndex();
+        const int folder = ColumnIndex(FileColumn::Folder);
+        const int snippet = ColumnIndex(FileColumn::Snippet);
+        QVERIFY(f->Start({m_catalogPath}));
+        Search("пожарная");
+        f->List()->header()->resizeSection(folder, 137);  // as the user's drag of the header ends
+        f->Stop();
+        QVERIFY(f->Start({m_catalogPath}));
+        QHeaderView* header = f->List()->header();
+        f->Window()->resize(1000, 600);
+        QTest::mouseClick(TextBox(), Qt::LeftButton, {}, QPoint(4, TextBox()->height() / 2));
+        Search("кровля");
+        QCOMPARE(f->List()->model()->columnCount(), 4);
+        QCOMPARE(header->visualIndex(snippet), 2);
+        QCOMPARE(header->visualIndex(folder), 3);
+        QCOMPARE(header->sectionSize(folder), 137);
+        QVERIFY(header->sectionSize(snippet) != 137);
+        const int room = 30 * f->List()->fontMetrics().averageCharWidth();
+        QVERIFY2(header->sectionViewportPosition(snippet) + room <= f->List()->viewport()->width(),
+                 qPrintable(QString("snippet at %1 of %2")
+                                .arg(header->sectionViewportPosition(snippet))
+                                .arg(f->List()->viewport()->width())));
+
+        QTest::mouseClick(TextBox(), Qt::LeftButton, {}, QPoint(4, TextBox()->height() / 2));
+        Search("пожарная");
+        QCOMPARE(f->List()->model()->columnCount(), 3);
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(header->visualIndex(column), column);
+        QCOMPARE(header->sectionSize(folder), 137);
+    }
+
     void nothingFoundSaysSo() {
         BuildIndex();
         QVERIFY(f->Start({m_catalogPath}));

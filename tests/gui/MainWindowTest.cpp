@@ -404,14 +404,23 @@ private slots:
         QVERIFY(!text.isEmpty());
         const auto tipAt = [&] {
             QToolTip::hideText();
-            const QPoint at = list->visualRect(cell).center();
+            const QPoint at = (list->visualRect(cell) & list->viewport()->rect()).center();
             QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
             QApplication::sendEvent(list->viewport(), &help);
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         QCOMPARE(tipAt(), QString());  // fitted to its text
         list->header()->resizeSection(ColumnIndex(FileColumn::Description), 20);
-        QCOMPARE(tipAt(), "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>");
+        const QString tip = "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+        QCOMPARE(tipAt(), tip);
+        // Fitted, but the list's right edge cuts it off.
+        list->SetColumnWidths({0, 0, 0});
+        f->SelectFolder("B");
+        f->SelectFolder("A");  // fitted again
+        QCOMPARE(tipAt(), QString());
+        list->header()->resizeSection(ColumnIndex(FileColumn::Name),
+                                      list->viewport()->width() - 30);
+        QCOMPARE(tipAt(), tip);
         list->SetColumnWidths({0, 0, 0});
     }
 

@@ -1,9 +1,15 @@
 // Opening the selected document: plain documents, RAR and self-extracting archives, damaged
 // archives, and the unpacked files gone when the window closes.
 #include <QDir>
+#include <QDrag>
 #include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 #include "GuiFixture.h"
 #include "frame/MainWindow.h"
@@ -40,6 +46,33 @@ private:
         f->List()->setFocus();
         f->List()->SelectRow(f->RowOf(row, occurrence));
         QTest::keyClick(f->List(), Qt::Key_Return);
+    }
+
+    // Presses the mouse on the row and moves it past the drag distance; the URLs of the drag
+    // that starts, none when none does. Offscreen a drag ends at once, and its object stays
+    // until the event loop deletes it.
+    static bool DragEndsAtOnce() {
+        return QGuiApplication::platformName() == QLatin1String("offscreen");
+    }
+    std::optional<QList<QUrl>> Drag(const QString& folder, const QString& row) {
+        f->SelectFolder(folder);
+        QWidget* viewport = f->List()->viewport();
+        const QPoint at =
+            f->List()->visualRect(f->List()->model()->index(f->RowOf(row), 0)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        // The first move makes the press a drag, the second one starts it.
+        for (int step = 1; step <= 2; ++step) {
+            const QPoint to = at + QPoint(0, 20 * step);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+        }
+        std::optional<QList<QUrl>> urls;
+        if (const auto* drag = f->List()->findChild<QDrag*>())
+            urls = drag->mimeData()->urls();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return urls;
     }
 
 private slots:
@@ -107,6 +140,36 @@ private slots:
         QVERIFY(f->opened.isEmpty());
     }
 
+    // The real message box: Enter closes it, as it does a message without details, and does
+    // not open its details. The fault shows where the desktop lays the details button out
+    // first (a KDE button order under xcb); offscreen the order is the other one.
+    void enterClosesAMessageWithDetails() {
+        StartSample();
+        AppMessageBox::SetAnswerer(nullptr);
+        QString shown;
+        bool stillOpen = false;
+        QTimer watch;  // the box comes up from a posted command
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!shown.isEmpty()) {  // still there after Enter
+                stillOpen = true;
+                box->reject();
+                return;
+            }
+            shown = box->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        watch.start(10);
+        OpenRow("B", "NORMA.RAR");
+        QTRY_VERIFY(!shown.isEmpty());
+        QVERIFY2(shown.startsWith("Не удаётся распаковать архив"), qPrintable(shown));
+        QTest::qWait(100);
+        QVERIFY(!stillOpen);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // What nothing can show is said in a message naming the file and the reason.
     void failedOpen_data() {
         QTest::addColumn<QString>("row");  // in folder B
@@ -135,6 +198,51 @@ private slots:
         QCOMPARE(f->opened, handedOver ? QStringList{path} : QStringList{});
         QCOMPARE(int(f->messages[0].tone), int(MessageTone::Error));
         QCOMPARE(f->messages[0].text, "Не удаётся открыть файл\n" + path + "\n\n" + reason);
+    }
+
+    // A row dragged out of the list is the document: an archived one unpacked first, so a
+    // file manager or a mail program gets the entry's bytes. The drag is started as a mouse
+    // starts it; its data are looked at while it runs, and Escape ends it.
+    void dragOut_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("end");  // of the dragged file's path
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("rar: first DOC inside") << "A"
+                                               << "b.rar"
+                                               << "/ПРАВИЛА.DOC" << QByteArray("{\\rtf1 rules}");
+        QTest::newRow("plain document") << "B"
+                                        << "x.doc"
+                                        << "B/x.doc" << QByteArray("{\\rtf1 x}");
+    }
+    void dragOut() {
+        if (!DragEndsAtOnce())
+            QSKIP("a drag on a display waits for the mouse's release");
+        QFETCH(QString, folder);
+        QFETCH(QString, row);
+        QFETCH(QString, end);
+        QFETCH(QByteArray, bytes);
+        StartSample();
+        const std::optional<QList<QUrl>> urls = Drag(folder, row);
+        QVERIFY(urls);
+        QCOMPARE(urls->size(), 1);
+        QVERIFY(urls->first().isLocalFile());
+        const QString path = urls->first().toLocalFile();
+        QVERIFY2(path.endsWith(end), qPrintable(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QVERIFY(f->messages.empty());
+    }
+    // A damaged archive gives no drag, and the reader is told why.
+    void dragOutOfADamagedArchive() {
+        if (!DragEndsAtOnce())
+            QSKIP("a drag on a display waits for the mouse's release");
+        StartSample();
+        QVERIFY(!Drag("B", "NORMA.RAR"));
+        QCOMPARE(int(f->messages.size()), 1);
+        QCOMPARE(f->messages[0].text, "Не удаётся распаковать архив\n" + f->Path("B/NORMA.RAR") +
+                                          "\n\nЭто не архив, или он повреждён.");
     }
 
     void nothingSelectedOpensNothing() {

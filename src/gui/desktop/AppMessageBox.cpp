@@ -69,8 +69,13 @@ MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
     box.setText(request.text);
     box.setIcon(IconOf(request.tone));
     box.setStandardButtons(ButtonsOf(request.answers));
-    if (!request.details.isEmpty())
+    if (!request.details.isEmpty()) {
         box.setDetailedText(request.details);
+        // The details button comes first and would take the focus, so that Enter opened the
+        // details instead of closing the message.
+        if (request.answers == MessageAnswers::Ok)
+            box.setDefaultButton(QMessageBox::Ok);
+    }
     switch (box.exec()) {
         case QMessageBox::Yes:
             return MessageAnswer::Yes;

@@ -67,4 +67,8 @@ QString ShownDescription(std::string_view description) {
     return PlainLine(text);
 }
 
+QString PhraseLabel(Phrase phrase) {
+    return QString::fromStdString(PhraseText(phrase));
+}
+
 }  // namespace nemra

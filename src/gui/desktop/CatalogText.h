@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "present/Message.h"
+
 // The one border between catalog text (code page 1251 bytes) and the window's text.
 namespace nemra {
 
@@ -19,6 +21,8 @@ QString PlainLine(QString text);
 std::string ShownOutsideText(std::string_view utf8);
 // A catalog name (code page 1251) so shown.
 QString ShownName(std::string_view name);
+// A label of core's table, which the web reader shows as well: one text for both fronts.
+QString PhraseLabel(Phrase phrase);
 // A description on one line: its line breaks as blanks, other control characters as above.
 QString ShownDescription(std::string_view description);
 

@@ -20,7 +20,9 @@ bool AskFileManager(const QString& nativePath) {
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(nativePath).toString()} << QString();
+    // A URI as the interface wants it: blanks and letters beyond ASCII percent-encoded, not
+    // the readable form QUrl gives by default.
+    call << QStringList{QUrl::fromLocalFile(nativePath).toString(QUrl::FullyEncoded)} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }

@@ -151,13 +151,17 @@ void MainWindow::CreateActions() {
     a.manual->setShortcut(QKeySequence(Qt::Key_F1));
     a.about = AddCommand("actionAbout", tr("&О программе..."), &MainWindow::OnAbout);
 
-    a.search = AddCommand("actionSearch", tr("Поиск"), &MainWindow::OnSearch);
-    a.search->setToolTip(tr("Поиск"));
-    a.findNext = AddCommand("actionFindNext", tr("Следующее название"), &MainWindow::OnFindNext);
-    a.findNext->setToolTip(tr("Найти - Shift-F7"));
+    // The search bar's commands say what the web reader's bar says.
+    a.search =
+        AddCommand("actionSearch", PhraseLabel(Phrase::SearchCommand), &MainWindow::OnSearch);
+    a.search->setToolTip(PhraseLabel(Phrase::SearchCommand));
+    a.findNext =
+        AddCommand("actionFindNext", PhraseLabel(Phrase::FindNextCommand), &MainWindow::OnFindNext);
+    a.findNext->setToolTip(PhraseLabel(Phrase::FindNextHint));
     a.findNext->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
-    a.combine = AddCommand("actionCombine", tr("Совместить"), &MainWindow::OnCombine);
-    a.combine->setToolTip(tr("Совместить"));
+    a.combine =
+        AddCommand("actionCombine", PhraseLabel(Phrase::CombineCommand), &MainWindow::OnCombine);
+    a.combine->setToolTip(PhraseLabel(Phrase::CombineCommand));
     // Two panes: the next and the previous one are both the other one.
     a.nextPane = AddCommand("actionNextPane", tr("Следующая панель"), &MainWindow::OnNextPane);
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "desktop/CatalogText.h"
 #include "res/Artwork.h"
 
 namespace nemra {
@@ -48,10 +49,10 @@ SearchBar::SearchBar(QAction* search, QAction* findNext, QAction* combine, QWidg
     m_combine = MakeButton(combine, "combineButton", PictureIcon(Picture::Combine), QSize(14, 14));
     m_next->hide();
 
-    m_complexes = new QCheckBox(tr("Комплексы документов"), this);
+    m_complexes = new QCheckBox(PhraseLabel(Phrase::ComplexesBox), this);
     m_complexes->setObjectName(QStringLiteral("complexesBox"));
     connect(m_complexes, &QCheckBox::clicked, this, &SearchBar::ComplexesClicked);
-    m_textSearch = new QCheckBox(tr("В текстах документов"), this);
+    m_textSearch = new QCheckBox(PhraseLabel(Phrase::TextSearchBox), this);
     m_textSearch->setObjectName(QStringLiteral("textSearchBox"));
     m_textSearch->setEnabled(false);
 

@@ -90,8 +90,10 @@ bool FileCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    // A cell the list's edge cuts off hides its text as a narrow column does.
     const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
-                           .adjusted(margin, 0, -margin, 0);
+                           .adjusted(margin, 0, -margin, 0) &
+                       view->viewport()->rect();
     if (text.isEmpty() || opt.fontMetrics.horizontalAdvance(text) <= rect.width()) {
         QToolTip::hideText();
         return true;

@@ -6,10 +6,12 @@
 
 #include "catalog/CatalogFile.h"
 #include "catalog/CatalogListing.h"
+#include "present/Message.h"
 
 namespace nemra {
 
-// The columns of the file list, in the order they show.
+// The columns of the file list, as the model numbers them; ColumnAt gives the order they show
+// in, which may differ.
 enum class FileColumn {
     Name,         // the file's name as shown (without ".exe"), beside its image
     Description,  // its description on one line
@@ -33,10 +35,12 @@ struct FileColumnTraits {
     enum class Header {
         Empty,      // nothing
         ListTitle,  // the list's title: a folder's description, "Комплекс N", the result line
-        Fixed,      // `fixedHeader`, through tr() of FileListModel
+        Fixed,      // `fixedHeader`, through tr() of FileListModel: the window's own
+        Shared,     // `sharedHeader`, core's label, which the web reader's list shows as well
     };
     Header header;
     const char* fixedHeader;
+    Phrase sharedHeader;
     // Whether a cell shows the file's own text (CellText), and how: on one line.
     QString (*shown)(std::string_view text);
     bool image;  // the file's image beside the text
@@ -60,6 +64,10 @@ struct FileColumnTraits {
 const FileColumnTraits& TraitsOf(FileColumn column);
 // The columns a list of that kind has: the first ones, so the search's come last.
 int ColumnCount(ListKind kind);
+// The column a list of that kind shows at `position` from the left (below ColumnCount). A
+// content search is read by its snippets, so they stand before the folder, where a window of
+// the usual width still shows them; a catalog search keeps the model's order.
+FileColumn ColumnAt(ListKind kind, int position);
 
 // The catalog text (code page 1251) a cell of the column shows and is measured by: the name
 // without its ".exe", the description; nothing for a column whose texts are not the file's.

@@ -86,6 +86,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
             return QString();
         case FileColumnTraits::Header::Fixed:
             return tr(column.fixedHeader);
+        case FileColumnTraits::Header::Shared:
+            return PhraseLabel(column.sharedHeader);
         case FileColumnTraits::Header::ListTitle:
             return PlainLine(QString(m_title)
                                  .replace(QStringLiteral("\r\n"), QStringLiteral(" "))

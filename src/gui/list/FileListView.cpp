@@ -249,6 +249,7 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
         m_model->SetRows(std::move(refs), {}, kind);
     }
     refs.clear();
+    ArrangeColumns(kind);
     FitColumns(measured);
     if (kind != ListKind::Files)
         header()->resizeSection(ColumnIndex(FileColumn::Folder), folderWidth);
@@ -268,6 +269,18 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     }
     m_fitting = false;
     setUpdatesEnabled(true);
+}
+
+void FileListView::ArrangeColumns(ListKind kind) {
+    // The header places sections, the model numbers columns: a width stays with its column
+    // wherever the column shows.
+    QHeaderView* sections = header();
+    const int count = std::min(ColumnCount(kind), sections->count());
+    for (int position = 0; position < count; ++position) {
+        const int at = sections->visualIndex(ColumnIndex(ColumnAt(kind, position)));
+        if (at != position)
+            sections->moveSection(at, position);
+    }
 }
 
 const TextWidthTable& FileListView::Widths(std::unique_ptr<TextWidthTable>& table, QFont& madeFor,

@@ -92,6 +92,8 @@ private:
     // 1251.
     void FillRows(const std::string& title, std::vector<FileRef>& refs, bool byName, ListKind kind,
                   CatalogTextSearchResult* text = nullptr);
+    // Shows the columns in the order a list of that kind has them.
+    void ArrangeColumns(ListKind kind);
     // The folder column of a search result: as wide as its widest folder and its header, or
     // as the user made it.
     int FolderColumnWidth(int widestPath) const;

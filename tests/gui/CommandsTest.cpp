@@ -135,8 +135,11 @@ const std::vector<Command>& Commands() {
         {"describe a file", true, "actionEdit", QKeySequence(Qt::Key_Return), nullptr,
          [](GuiFixture& f) { FocusRow(f, "B", "doc"); },
          [](GuiFixture&) { ExpectDialog("DescriptionDialog", "mainWindow"); }},
-        {"describe a folder", true, "actionEdit", QKeySequence(), nullptr,
-         [](GuiFixture& f) { f.SelectFolder("A"); },
+        {"describe a folder", true, "actionEdit", QKeySequence(Qt::Key_Return), nullptr,
+         [](GuiFixture& f) {
+             f.SelectFolder("A");
+             Focus(f.Tree());
+         },
          [](GuiFixture&) { ExpectDialog("DescriptionDialog", "folderTree"); }},
         {"read a folder from disk", true, "actionReadFolder", QKeySequence(), nullptr,
          [](GuiFixture& f) { f.SelectFolder(""); },
@@ -200,8 +203,11 @@ const std::vector<Command>& Commands() {
              FocusRow(f, "B", "x.doc");
          },
          [](GuiFixture& f) { QTRY_COMPARE(f.opened, QStringList{f.Path("B/x.doc")}); }},
-        {"open a folder in the tree", false, "actionView", QKeySequence(), nullptr,
-         [](GuiFixture& f) { f.SelectFolder("A"); },
+        {"open a folder in the tree", false, "actionView", QKeySequence(Qt::Key_Return), nullptr,
+         [](GuiFixture& f) {
+             f.SelectFolder("A");
+             Focus(f.Tree());
+         },
          [](GuiFixture& f) { QVERIFY(f.FolderItem("A")->isExpanded()); }},
         {"the manual", false, "actionManual", QKeySequence(Qt::Key_F1), nullptr,
          [](GuiFixture& f) { Focus(f.List()); },

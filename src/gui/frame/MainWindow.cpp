@@ -301,6 +301,8 @@ void MainWindow::ConnectPanes() {
             [this] { PostRun(&MainWindow::DeleteFile); });
     connect(m_fileList, &FileListView::OpenPressed, this,
             [this] { PostRun(&MainWindow::OpenFromList); });
+    connect(m_folderTree, &FolderTreeView::OpenPressed, this,
+            [this] { PostRun(&MainWindow::OpenInTree); });
     connect(m_searchBar, &SearchBar::ComplexesClicked, this, [this] {
         const RunningCommand running(m_commandDepth);
         OnComplexes();

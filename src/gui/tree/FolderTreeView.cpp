@@ -210,6 +210,10 @@ void FolderTreeView::keyPressEvent(QKeyEvent* event) {
         emit DeletePressed();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit OpenPressed();
+        return;
+    }
     // Every item of the folder tree is a folder's: all of them open, in one layout pass
     // rather than one per folder. The items not made yet are made first, not while the view
     // lays itself out.

@@ -49,6 +49,8 @@ signals:
     void ComplexChosen(int number);
     // Delete was pressed here.
     void DeletePressed();
+    // Enter was pressed here: the menus name it as the key of their command for the pane.
+    void OpenPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -72,10 +72,11 @@ std::vector<QIcon> ImageStripIcons() {
             QPixmap pixmap = strip.copy(static_cast<int>(cell) * side, 0, side, side);
             pixmap.setDevicePixelRatio(scale);
             // Only the 1× strip is white where it is transparent; the larger ones carry alpha.
-            if (scale == 1)
+            // The 1× strip decides how many cells there are.
+            if (scale == 1) {
                 pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
-            if (scale == 1)
                 icons.emplace_back();
+            }
             if (cell < icons.size())
                 icons[cell].addPixmap(pixmap);
         }

@@ -21,6 +21,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -30,7 +31,10 @@ ARGS = {}
 
 
 def wait(driver, condition, timeout=30):
-    return WebDriverWait(driver, timeout).until(lambda d: condition())
+    # The page draws its rows anew as it goes: a row that went stale while the condition read
+    # it means only that the condition is looked at again.
+    return WebDriverWait(driver, timeout, ignored_exceptions=(StaleElementReferenceException,)
+                         ).until(lambda d: condition())
 
 
 class PageTest(unittest.TestCase):

@@ -67,17 +67,19 @@ GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
     ShowInFolder::SetShower([this](const QString& path) {
+        NotePrompt();
         shownInFolder.append(path);
         return fileManagerAnswers;
     });
     ShellOpen::SetOpener([this](const QString& path) {
+        NotePrompt();
         opened.append(path);
         return openResult;
     });
 }
 
 void GuiFixture::NotePrompt() {
-    if (m_app && m_app->Splash().isVisible() && !(Window() && Window()->isVisible()))
+    if (m_app && m_app->Splash().isVisible())
         ++promptsUnderSplash;
 }
 
@@ -108,7 +110,7 @@ bool GuiFixture::Start(const QStringList& arguments) {
 }
 
 bool GuiFixture::StartWithoutLibrary(const QStringList& arguments) {
-    m_app = std::make_unique<NemraApplication>(50);
+    m_app = std::make_unique<NemraApplication>(splashPeriod);
     const bool started = m_app->Start(arguments);
     if (MainWindow* frame = Window()) {
         if (sizeWindow) {

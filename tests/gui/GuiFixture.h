@@ -92,9 +92,10 @@ public:
     std::optional<DocumentProblem> openResult;  // the desktop's answer: none, it opened
     QStringList fileAnswers;  // answers to the next file dialogs; cancelled when empty
     std::vector<FileDialogRequest> fileRequests;
-    // Prompts asked while the splash screen stood on top and no main window was up.
+    // Prompts asked, documents opened and folders shown while the splash screen stood on top.
     int promptsUnderSplash = 0;
     bool sizeWindow = true;  // Start shows the window unmaximised at 900 × 600
+    int splashPeriod = 50;   // ms: how long the splash stays once the main window is up
 
 private:
     void NotePrompt();

@@ -289,6 +289,57 @@ private slots:
         QTRY_VERIFY(!splash.isVisible());
     }
 
+    // Over the main window alone the splash keeps its time; a question the program asks, or
+    // another program's window it starts, comes in front of it instead.
+    void theSplashGivesWayToWhatComesInFront_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("folder");  // selected in the tree; empty: the root
+        QTest::addColumn<QString>("row");     // then selected in the list, when not empty
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("givesWay");
+        QTest::newRow("the manual") << false << ""
+                                    << "" << int(Qt::Key_F1) << true;
+        QTest::newRow("a document opened") << false << "B"
+                                           << "x.doc" << int(Qt::Key_Return) << true;
+        QTest::newRow("a question") << true << "B"
+                                    << "" << int(Qt::Key_Delete) << true;
+        QTest::newRow("moving in the tree") << false << ""
+                                            << "" << int(Qt::Key_Down) << false;
+    }
+    void theSplashGivesWayToWhatComesInFront() {
+        QFETCH(bool, edit);
+        QFETCH(QString, folder);
+        QFETCH(QString, row);
+        QFETCH(int, key);
+        QFETCH(bool, givesWay);
+        f->WriteFile("B/x.doc", "x");
+        f->splashPeriod = 60000;
+        f->answers = {MessageAnswer::Cancel};
+        QStringList arguments{SampleCatalog()};
+        if (edit)
+            arguments.append("-edit");
+        QVERIFY(f->Start(arguments));
+        QVERIFY(f->App()->Splash().isVisible());
+        if (!folder.isEmpty())
+            f->SelectFolder(folder);
+        QWidget* target = f->Tree();
+        if (!row.isEmpty()) {
+            target = f->List();
+            f->List()->SelectRow(f->RowOf(row));
+        }
+        target->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key));
+        if (givesWay) {
+            QTRY_VERIFY(!f->opened.isEmpty() || !f->messages.empty());
+            QVERIFY(!f->App()->Splash().isVisible());
+            QCOMPARE(f->promptsUnderSplash, 0);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(f->App()->Splash().isVisible());
+        }
+    }
+
     void closingAsksToSaveModified() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));

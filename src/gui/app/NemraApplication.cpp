@@ -7,7 +7,7 @@
 #include <QTranslator>
 
 #include "desktop/AppFileDialog.h"
-#include "desktop/ModalPrompt.h"
+#include "desktop/WindowAhead.h"
 #include "document/CatalogDocument.h"
 
 namespace nemra {
@@ -17,7 +17,7 @@ NemraApplication::NemraApplication(int splashPeriod, QObject* parent)
       m_splash([this] { return !m_window.isNull() && m_window->isVisible(); }, splashPeriod) {}
 
 NemraApplication::~NemraApplication() {
-    ModalPrompt::SetWatcher(nullptr);
+    WindowAhead::SetWatcher(nullptr);
     delete m_window.data();
     if (auto settings = OpenSettings())
         m_recentFiles.Save(*settings);
@@ -42,12 +42,9 @@ std::unique_ptr<QSettings> NemraApplication::OpenSettings() const {
 bool NemraApplication::Start(const QStringList& arguments) {
     LoadQtTranslation();
     m_splash.ShowSplash();
-    // The splash stays on top: a question asked before the main window is up would lie
-    // under it, so it gives way to the first one. Over the main window it keeps its time.
-    ModalPrompt::SetWatcher([this] {
-        if (m_window.isNull() || !m_window->isVisible())
-            m_splash.Dismiss();
-    });
+    // The splash stays on top: a question or another program's window would lie under it, so
+    // it gives way to the first one. Over the main window alone it keeps its time.
+    WindowAhead::SetWatcher([this] { m_splash.Dismiss(); });
 
     if (auto settings = OpenSettings())
         m_recentFiles.Load(*settings);

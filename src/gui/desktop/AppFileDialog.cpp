@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "desktop/ModalPrompt.h"
+#include "desktop/WindowAhead.h"
 
 namespace nemra {
 
@@ -17,7 +17,7 @@ void AppFileDialog::SetAnswerer(Answerer answerer) {
 
 QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
                                        const QString& initialPath, const QString& caption) {
-    ModalPrompt::AboutToAsk();
+    WindowAhead::Coming();
     if (CurrentAnswerer())
         return CurrentAnswerer()(FileDialogRequest{false, filter, initialPath, caption});
     return QFileDialog::getOpenFileName(parent, caption, initialPath, filter);
@@ -25,7 +25,7 @@ QString AppFileDialog::GetOpenFileName(QWidget* parent, const QString& filter,
 
 QString AppFileDialog::GetSaveFileName(QWidget* parent, const QString& filter,
                                        const QString& initialPath) {
-    ModalPrompt::AboutToAsk();
+    WindowAhead::Coming();
     if (CurrentAnswerer())
         return CurrentAnswerer()(FileDialogRequest{true, filter, initialPath, QString()});
     return QFileDialog::getSaveFileName(parent, QString(), initialPath, filter);

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "desktop/CatalogText.h"
-#include "desktop/ModalPrompt.h"
+#include "desktop/WindowAhead.h"
 #include "present/Titles.h"
 
 namespace nemra {
@@ -59,7 +59,7 @@ MessageAnswer AppMessageBox::Show(QWidget* parent, const Message& message) {
     const MessageRequest request{QString::fromStdString(ProgramName()).simplified(), Text(message),
                                  QString::fromStdString(message.details), ToneOf(message.id),
                                  AnswersOf(message.id)};
-    ModalPrompt::AboutToAsk();
+    WindowAhead::Coming();
     if (CurrentAnswerer())
         return CurrentAnswerer()(request);
 

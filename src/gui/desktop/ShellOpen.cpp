@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "desktop/WindowAhead.h"
+
 #ifdef NEMRA_HAVE_GIO
 // GLib names a structure member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -56,6 +58,7 @@ void ShellOpen::SetOpener(Opener opener) {
 std::optional<DocumentProblem> ShellOpen::Open(const QString& nativePath) {
     if (!QFileInfo(nativePath).isFile())
         return DocumentProblem::NotOnDisc;
+    WindowAhead::Coming();
     if (CurrentOpener())
         return CurrentOpener()(nativePath);
     if (!HasApplication(nativePath))

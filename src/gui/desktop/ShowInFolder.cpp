@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "desktop/WindowAhead.h"
+
 namespace nemra {
 
 namespace {
@@ -39,6 +41,7 @@ void ShowInFolder::SetShower(Shower shower) {
 }
 
 bool ShowInFolder::Show(const QString& nativePath) {
+    WindowAhead::Coming();
     if (CurrentShower())
         return CurrentShower()(nativePath);
     if (AskFileManager(nativePath))

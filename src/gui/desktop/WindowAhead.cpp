@@ -1,17 +1,17 @@
-#include "desktop/ModalPrompt.h"
+#include "desktop/WindowAhead.h"
 
 namespace nemra {
 
-ModalPrompt::Watcher& ModalPrompt::CurrentWatcher() {
+WindowAhead::Watcher& WindowAhead::CurrentWatcher() {
     static Watcher watcher;
     return watcher;
 }
 
-void ModalPrompt::SetWatcher(Watcher watcher) {
+void WindowAhead::SetWatcher(Watcher watcher) {
     CurrentWatcher() = std::move(watcher);
 }
 
-void ModalPrompt::AboutToAsk() {
+void WindowAhead::Coming() {
     if (CurrentWatcher())
         CurrentWatcher()();
 }

@@ -132,5 +132,5 @@ done
 
 echo "== in-process latency (Google Benchmark, same corpus and index)"
 NEMRA_CORPUS=$corpus "$build/bench/nemra_bench_content" \
-    --benchmark_filter='BM_(Query|IndexOnly|Rows|Snippets|UpdateUnchanged)' \
+    --benchmark_filter='BM_(Query|IndexOnly|Rows|Snippets|UpdateUnchanged|OpenAndSearch)' \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark|Update'

@@ -309,8 +309,16 @@ StoredTexts ContentIndex::Texts() const {
 }
 
 std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
+    return Read(key, false);
+}
+
+std::optional<ExtractedText> StoredTexts::FindHead(const std::string& key) const {
+    return Read(key, true);
+}
+
+std::optional<ExtractedText> StoredTexts::Read(const std::string& key, bool head) const {
     try {
-        return m_impl->WithOwnHandle([&key](Xapian::Database& db) -> std::optional<ExtractedText> {
+        return m_impl->WithOwnHandle([&](Xapian::Database& db) -> std::optional<ExtractedText> {
             const std::string term = schema::UniqueTerm(key);
             for (auto it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
                 const Xapian::Document document = db.get_document(*it);
@@ -318,9 +326,11 @@ std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
                 if (document.get_value(schema::kKey) != key)
                     continue;
                 ExtractedText stored;
+                stored.text = head ? document.get_value(schema::kHead) : document.get_data();
+                if (head && stored.text.empty())
+                    return std::nullopt;
                 stored.status = ExtractStatusNamed(document.get_value(schema::kStatus));
                 stored.reason = document.get_value(schema::kReason);
-                stored.text = document.get_data();
                 return stored;
             }
             return std::nullopt;

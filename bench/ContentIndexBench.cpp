@@ -1,10 +1,11 @@
 // The content index on a generated corpus (ContentCorpus: 10 000 catalogued files, a quarter
-// of them RAR archives, Russian RTF text): building it from scratch on all cores, and the
-// query latency of the window's search (every match ranked and mapped to its catalog file,
-// snippets for the first screenful of 20 rows) for a word, two words, a phrase and a NOT
-// query. NEMRA_CORPUS=DIR uses a corpus already written there (bench/compare-recoll.sh runs
-// this on the corpus it gives Recoll), and its index corpus.idx when it is there; otherwise
-// both are written into a scratch directory. NEMRA_THREADS=N gives the index N threads.
+// of them RAR archives, Russian RTF text): building it from scratch on all cores, the query
+// latency of the window's search (every match ranked and mapped to its catalog file, snippets
+// for the first screenful of 20 rows) for a word, two words, a phrase and a NOT query, and the
+// index opened and searched as a process does it. NEMRA_CORPUS=DIR uses a corpus already
+// written there (bench/compare-recoll.sh runs this on the corpus it gives Recoll), and its
+// index corpus.idx when it is there; otherwise both are written into a scratch directory.
+// NEMRA_THREADS=N gives the index N threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -152,6 +153,29 @@ void BM_Snippets(benchmark::State& state, const char* utf8) {
     for (auto _ : state)
         benchmark::DoNotOptimize(search.Snippets(shown));
 }
+
+// What nemra-cli's text search does besides reading the catalog: the index opened, searched
+// and its matches mapped to the catalog's files, for a query that finds nothing and for a word.
+void BM_OpenAndSearch(benchmark::State& state, const char* utf8) {
+    Corpus& c = TheCorpus();
+    TheIndex();  // built when it is not there yet
+    const std::string text = Utf8ToCp1251(utf8);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::optional<IndexError> error;
+        const std::unique_ptr<ContentIndex> index = ContentIndex::Open(c.indexPath, error);
+        found = SearchCatalogText(c.catalog, *index, text)->matches.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_OpenAndSearch, no_match, "жужелица")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9);
+BENCHMARK_CAPTURE(BM_OpenAndSearch, word, "огнестойкость")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9);
 
 #define NEMRA_QUERIES(bench)                                  \
     BENCHMARK_CAPTURE(bench, word, "огнестойкость")           \

@@ -100,6 +100,14 @@ for pair in "${queries[@]:0:4}"; do
     awk -v q="$theirs" -v b="$b" 'BEGIN { printf "%11s %9.1fms %6s  %s\n", "-", b * 1000, "-", q }'
 done
 
+echo "== a query with no match, as processes (median of 11 runs)"
+printf "%11s %11s %6s  %s\n" "nemra-cli" "recollq -A" ratio query
+nomatch=жужелица  # a word no document of the corpus holds
+a=$(time_runs 11 "$build/src/cli/nemra-cli" search "$corpus/corpus.nm" "$nomatch" --text 2>/dev/null)
+b=$(time_runs 11 recollq -c "$conf" -A -n 0 "$nomatch" 2>/dev/null)
+awk -v q="$nomatch" -v a="$a" -v b="$b" \
+    'BEGIN { printf "%9.1fms %9.1fms %6.2f  %s\n", a * 1000, b * 1000, a / b, q }'
+
 echo "== the same files found?"
 # Our paths are below the library; Recoll's are URLs of the file (for an archive entry, the
 # archive's URL).
@@ -124,5 +132,5 @@ done
 
 echo "== in-process latency (Google Benchmark, same corpus and index)"
 NEMRA_CORPUS=$corpus "$build/bench/nemra_bench_content" \
-    --benchmark_filter='BM_(Query|IndexOnly|Rows|Snippets|UpdateUnchanged)' \
+    --benchmark_filter='BM_(Query|IndexOnly|Rows|Snippets|UpdateUnchanged|OpenAndSearch)' \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark|Update'

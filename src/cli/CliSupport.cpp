@@ -27,11 +27,24 @@ void PrintMessage(const Message& message, CliContext& context) {
 }
 
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context) {
+    std::exception_ptr failure;
     try {
         LoadCatalog(path, catalog);
-    } catch (const std::exception& e) {
-        PrintMessage(FileFailureMessage(FileTask::Read, path, e), context);
-        return false;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    return FinishCatalogLoad(path, failure, catalog, context);
+}
+
+bool FinishCatalogLoad(const std::string& path, const std::exception_ptr& failure, Catalog& catalog,
+                       CliContext& context) {
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            PrintMessage(FileFailureMessage(FileTask::Read, path, e), context);
+            return false;
+        }
     }
     NameRootAfterLibrary(catalog, path, context.libraryDir);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ void PrintMessage(const Message& message, std::ostream& out);
 // library directory (NameRootAfterLibrary with --library DIR). On failure prints the message
 // the window gives (FileFailureMessage), leaves `catalog` unchanged and returns false.
 bool LoadCatalogOrReport(const std::string& path, Catalog& catalog, CliContext& context);
+// Its second half, for a verb that has the file loaded (LoadCatalog) on another thread while it
+// does other work: `failure` is what the loading threw, or null.
+bool FinishCatalogLoad(const std::string& path, const std::exception_ptr& failure, Catalog& catalog,
+                       CliContext& context);
 
 // Saves as the window program does (files sorted, safe write, both listings). On failure prints
 // the message on context.err and returns false; the old file is then unchanged.

@@ -1,6 +1,9 @@
 #include "cli/SearchCommand.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "catalog/CatalogStorage.h"
 #include "cli/CliSupport.h"
 #include "cli/WriteInOrder.h"
 #include "index/CatalogTextSearch.h"
@@ -16,11 +20,13 @@
 #include "index/IndexError.h"
 #include "list/CatalogSearch.h"
 #include "list/FolderPath.h"
+#include "list/SearchQuery.h"
 #include "list/SearchText.h"
 #include "present/IndexMessages.h"
 #include "present/SearchMessages.h"
 #include "present/Titles.h"
 #include "text/Encoding.h"
+#include "thread/TryStartThread.h"
 
 namespace nemra::cli {
 namespace {
@@ -66,25 +72,51 @@ void PrintPaths(const CatalogSearchResult& result, std::ostream& out) {
 // Snippets are made this many at a time, on the index's threads, and printed as they come.
 constexpr std::size_t kSnippetBatch = 64;
 
-int SearchText(const std::string& catalogPath, const Catalog& catalog, const std::string& text,
-               bool filesOnly, CliContext& context) {
+int SearchText(const std::string& catalogPath, const std::string& text, bool filesOnly,
+               CliContext& context) {
+    // The catalog is read on a thread of its own while the index is opened and searched, so
+    // that a query costs about the longer of the two; what failed is told as it would be one
+    // after the other, the catalog first.
+    Catalog catalog;
+    std::exception_ptr loadFailure;
+    const auto load = [&] {
+        try {
+            LoadCatalog(catalogPath, catalog);
+        } catch (...) {
+            loadFailure = std::current_exception();
+        }
+    };
+    std::thread loader = TryStartThread(load);
     const std::string indexPath = ContentIndexPath(catalogPath);
     std::optional<IndexError> error;
-    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
-    if (!index) {
+    std::unique_ptr<ContentIndex> index;
+    std::optional<TextSearch> search;
+    std::exception_ptr indexFailure;  // what no message is made of: it goes on, as it would
+    try {
+        index = ContentIndex::Open(indexPath, error);
+        if (index)
+            search = index->Search(SearchQuery::ForSearchText(text));
+    } catch (const IndexError& e) {
+        error = e;
+    } catch (...) {
+        indexFailure = std::current_exception();
+    }
+    if (loader.joinable())
+        loader.join();
+    else
+        load();
+    if (!FinishCatalogLoad(catalogPath, loadFailure, catalog, context))
+        return kExitFailure;
+    if (indexFailure)
+        std::rethrow_exception(indexFailure);
+    if (!index || !search) {
         PrintMessage(
             error ? IndexErrorMessage(*error) : NoContentIndexAtMessage(indexPath, catalogPath),
             context);
         return kExitFailure;
     }
-    std::optional<CatalogTextSearchResult> result;
-    try {
-        result = SearchCatalogText(catalog, *index, text);
-    } catch (const IndexError& e) {
-        PrintMessage(IndexErrorMessage(e), context);
-        return kExitFailure;
-    }
-    const std::vector<TextMatch>& matches = result->matches;
+    const CatalogTextSearchResult result = CatalogFilesFound(catalog, *index, std::move(*search));
+    const std::vector<TextMatch>& matches = result.matches;
     std::vector<std::size_t> hits;
     for (std::size_t begin = 0; begin < matches.size(); begin += kSnippetBatch) {
         const std::size_t end = std::min(matches.size(), begin + kSnippetBatch);
@@ -93,7 +125,7 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
             hits.clear();
             for (std::size_t i = begin; i < end; ++i)
                 hits.push_back(matches[i].hit);
-            snippets = result->search.Snippets(hits);
+            snippets = result.search.Snippets(hits);
         }
         for (std::size_t i = begin; i < end; ++i) {
             context.out << LibraryPath(*matches[i].ref.folder, matches[i].ref.File()->Name());
@@ -102,8 +134,8 @@ int SearchText(const std::string& catalogPath, const Catalog& catalog, const std
             context.out << '\n';
         }
     }
-    context.out << ResultLine(result->matches.size(), result->documents) << '\n';
-    if (result->matches.empty())
+    context.out << ResultLine(result.matches.size(), result.documents) << '\n';
+    if (result.matches.empty())
         PrintMessage(NoMatchMessage(text), context);
     return kExitOk;
 }
@@ -119,11 +151,11 @@ int SearchCommand::Run(const CliArguments& arguments, CliContext& context) {
         PrintMessage(SearchTextTooShortMessage(), context);
         return kExitFailure;
     }
+    if (arguments.Has("--text"))
+        return SearchText(args[0], text, arguments.Has("--files-only"), context);
     Catalog catalog;
     if (!LoadCatalogOrReport(args[0], catalog, context))
         return kExitFailure;
-    if (arguments.Has("--text"))
-        return SearchText(args[0], catalog, text, arguments.Has("--files-only"), context);
 
     const std::optional<CatalogSearchResult> result = SearchCatalog(catalog, text);
     PrintPaths(*result, context.out);

@@ -125,6 +125,26 @@ TEST_F(IndexVerb, SearchTextWithoutAnIndexSaysHowToBuildOne) {
                              "\n\nПостройте его командой\nnemra-cli index " + catalog + "\n");
 }
 
+// The catalog is read while the index answers; a catalog that cannot be read is still what
+// the search reports, whether the query finds something or nothing.
+TEST_F(IndexVerb, SearchTextOfACatalogThatCannotBeReadSaysSo) {
+    ASSERT_EQ(Run({"index", catalog}), kExitOk);
+    for (const bool present : {true, false}) {
+        if (present)
+            TempDir::Write(catalog, "not a catalog");
+        else
+            std::filesystem::remove(catalog);
+        ASSERT_EQ(Run({"search", catalog, "кровля"}), kExitFailure);
+        const std::string failure = err.str();
+        ASSERT_NE(failure, "");
+        for (const char* query : {"кровля", "жужелица"}) {
+            EXPECT_EQ(Run({"search", catalog, query, "--text"}), kExitFailure) << query;
+            EXPECT_EQ(out.str(), "") << query;
+            EXPECT_EQ(err.str(), failure) << query;
+        }
+    }
+}
+
 TEST_F(IndexVerb, AnIndexThatCannotBeWrittenFails) {
     TempDir::Write(dir.File("cat.idx"), "a file where the index would go");
     EXPECT_EQ(Run({"index", catalog}), kExitFailure);

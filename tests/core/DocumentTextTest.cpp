@@ -11,6 +11,7 @@
 #include "index/ContentIndex.h"
 #include "index/DocumentText.h"
 #include "index/IndexBuilder.h"
+#include "index/IndexSchema.h"
 #include "index/TextMarks.h"
 #include "index/TextQuery.h"
 #include "present/DocumentMessages.h"
@@ -265,6 +266,32 @@ TEST_F(DocumentTextTest, ComesFromTheIndexWhenItHoldsTheDocument) {
     EXPECT_FALSE(text.fromIndex);
     EXPECT_EQ(text.extracted.text, "written since");
     EXPECT_FALSE(texts.Find("c.txt"));
+}
+
+// A long text's beginning is kept apart, so that it is read without the whole.
+TEST_F(DocumentTextTest, TheIndexKeepsTheBeginningOfALongTextApart) {
+    std::string text;
+    while (text.size() <= index_schema::kHeadFrom)
+        text += "Снеговая нагрузка на покрытие €\n";
+    TempDir::Write(dir.In() + "/long.txt", text);
+    TempDir::Write(dir.In() + "/short.txt", "Кровля.");
+    const std::string indexPath = dir.Root() + "/nemra.idx";
+    BuildContentIndex(indexPath, {Source("long.txt"), Source("short.txt")}, {}, {}, nullptr);
+    std::optional<IndexError> error;
+    const std::unique_ptr<ContentIndex> index = ContentIndex::Open(indexPath, error);
+    ASSERT_TRUE(index) << (error ? error->what() : "");
+    const StoredTexts texts = index->Texts();
+
+    const std::optional<ExtractedText> head = texts.FindHead("long.txt");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, ExtractStatus::Ok);
+    EXPECT_LE(head->text.size(), index_schema::kHeadBytes);
+    EXPECT_GT(head->text.size(), index_schema::kHeadBytes - 4);
+    EXPECT_EQ(head->text, text.substr(0, head->text.size()));
+    EXPECT_EQ(PlainDocumentText(head->text), head->text);  // no character cut in two
+    EXPECT_EQ(texts.Find("long.txt")->text, text);
+    EXPECT_FALSE(texts.FindHead("short.txt"));
+    EXPECT_FALSE(texts.FindHead("none.txt"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/TempDir.h"
 #include "support/TestPdf.h"
 #include "text/Encoding.h"
+#include "text/Utf8.h"
 
 namespace nemra {
 namespace {
@@ -340,6 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "сн\n\xF0\x9F\x98\x80"},
         PlainCase{"Utf16BeBom", std::string("\xFE\xFF\x04\x41\x04\x3D", 6), "сн"},
         PlainCase{"LineEnds", "a\r\nb\rc\nd\r\n\r\ne", "a\nb\nc\nd\n\ne"},
+        PlainCase{"Cp1251LineEnds", Utf8ToCp1251("снег\r\nкровля\rвода\r"), "снег\nкровля\nвода\n"},
+        // C1 controls and the soft hyphen are dropped, a no-break space kept.
+        PlainCase{"Utf8ControlsAboveAscii", "сн\xC2\x85е\xC2\xADг\xC2\xA0да", "снег\xC2\xA0да"},
         PlainCase{"ControlsDropped", std::string("a\0b\x1b[1mc\x7f\td", 12), "ab[1mc\td"},
         PlainCase{"AsciiOnly", "plain words", "plain words"},
         PlainCase{"QuotesAPdfHeader", "a header: %PDF-1.4", "a header: %PDF-1.4"},
@@ -553,6 +557,30 @@ TEST(TextSink, JoinsTheCharactersThatPiecesCut) {
             sink.AppendUtf8Piece(text.substr(i, j - i));
             sink.AppendUtf8Piece(text.substr(j));
             EXPECT_EQ(sink.Text(), "aп€😀bп") << i << " " << j;
+        }
+    }
+}
+
+// Text taken in runs keeps what taking it a character at a time keeps, at every bound.
+TEST(TextSink, KeepsWhatEachCharacterAloneWouldKeep) {
+    const std::string texts[] = {
+        "plain ascii\tand\nlines",
+        "кровля \xC2\x80\xC2\x9F\xC2\xA0\xC2\xAD\xC2\xBF end",
+        "\xC3\xA9\xDF\xBF\xC2\x41\xD0\xD0\xBF\xC1\x81\xFF x\x7F\x01y",
+        "€😀\xEF\xBB\xBF\xEF\xBF\xBE\xED\xA0\x80п\xD0",
+    };
+    for (const std::string& text : texts) {
+        for (std::size_t bound = 0; bound <= text.size() + 1; ++bound) {
+            TextSink reference(bound);
+            for (std::size_t i = 0; i < text.size() && !reference.Full();) {
+                const char32_t c = DecodeUtf8(text, i);
+                if (c != kNoCodePoint)
+                    reference.Append(c);
+            }
+            TextSink sink(bound);
+            sink.AppendUtf8(text);
+            EXPECT_EQ(sink.Text(), reference.Text()) << text << " " << bound;
+            EXPECT_EQ(sink.Full(), reference.Full()) << text << " " << bound;
         }
     }
 }

@@ -3,6 +3,7 @@
 // cancelled when the selection moves on, and the pane's state kept with the window's.
 #include <cmath>
 
+#include <xapian.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "frame/SearchBar.h"
 #include "index/ContentIndexPath.h"
 #include "index/IndexBuilder.h"
+#include "index/IndexSchema.h"
 #include "index/IndexSource.h"
 #include "list/DocumentTextView.h"
 #include "list/FileListView.h"
@@ -186,8 +188,20 @@ private slots:
     }
 
     // A text far longer than a screen is shown from its beginning and taken in by parts; a
-    // mark in a part still to come is gone to once it is there.
+    // mark in a part still to come is gone to once it is there. From the index, whose copy
+    // keeps the beginning of so long a text apart, the same.
+    void aLongTextComesInByPartsAndEveryMarkIsReached_data() {
+        QTest::addColumn<bool>("indexed");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("from the file") << false << false;
+        QTest::newRow("from the index") << true << false;
+        // A beginning that is not the text's own is shown until the text is read, then the
+        // text in its place.
+        QTest::newRow("from an index whose beginning is another") << true << true;
+    }
     void aLongTextComesInByPartsAndEveryMarkIsReached() {
+        QFETCH(bool, indexed);
+        QFETCH(bool, damaged);
         std::string text = "кровля\n";
         for (int i = 0; i < 40000; ++i)
             text += "строка текста документа\n";
@@ -198,7 +212,21 @@ private slots:
         CatalogFolder* a = catalog.FindOrCreateFolder("A");
         a->AddFile("long.txt");
         catalog.RebuildFolders();
-        QVERIFY(f->Start({f->WriteCatalog(catalog, "long.nm")}));
+        const QString path = f->WriteCatalog(catalog, "long.nm");
+        if (indexed) {
+            catalog.SetName(Utf8ToCp1251(f->Dir().toStdString()));
+            const std::string indexPath = ContentIndexPath(path.toStdString());
+            BuildContentIndex(indexPath, CollectIndexSources(catalog));
+            if (damaged) {
+                Xapian::WritableDatabase db(indexPath, Xapian::DB_OPEN);
+                Xapian::Document document = db.get_document(1);
+                QVERIFY(!document.get_value(index_schema::kHead).empty());
+                document.add_value(index_schema::kHead, "другое начало\n");
+                db.replace_document(1, document);
+                db.commit();
+            }
+        }
+        QVERIFY(f->Start({path}));
         ShowPane();
         Search(QStringLiteral("кровл"), false);
         f->SelectFolder(QStringLiteral("A"));

@@ -5,19 +5,11 @@
 
 namespace nemra {
 
-std::optional<CatalogTextSearchResult> SearchCatalogText(const Catalog& catalog,
-                                                         const ContentIndex& index,
-                                                         std::string_view text) {
-    IndexKeyMap keys(catalog);
-    return SearchCatalogText(keys, index, text);
-}
+namespace {
 
-std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
-                                                         const ContentIndex& index,
-                                                         std::string_view text) {
-    if (text.empty())
-        return std::nullopt;
-    TextSearch search = index.Search(SearchQuery::ForSearchText(text));
+// The matches of `search` that are files of the catalog `keys` maps.
+CatalogTextSearchResult FilesFound(IndexKeyMap& keys, const ContentIndex& index,
+                                   TextSearch search) {
     keys.NewSearch();
     std::vector<TextMatch> matches;
     matches.reserve(search.Size());
@@ -28,6 +20,32 @@ std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
     }
     const std::size_t documents = index.DocumentCount();
     return CatalogTextSearchResult{std::move(search), std::move(matches), documents};
+}
+
+}  // namespace
+
+std::optional<CatalogTextSearchResult> SearchCatalogText(const Catalog& catalog,
+                                                         const ContentIndex& index,
+                                                         std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    return CatalogFilesFound(catalog, index, index.Search(SearchQuery::ForSearchText(text)));
+}
+
+CatalogTextSearchResult CatalogFilesFound(const Catalog& catalog, const ContentIndex& index,
+                                          TextSearch search) {
+    if (search.Size() == 0)  // the catalog's folders are not worth indexing for no match
+        return CatalogTextSearchResult{std::move(search), {}, index.DocumentCount()};
+    IndexKeyMap keys(catalog);
+    return FilesFound(keys, index, std::move(search));
+}
+
+std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
+                                                         const ContentIndex& index,
+                                                         std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    return FilesFound(keys, index, index.Search(SearchQuery::ForSearchText(text)));
 }
 
 }  // namespace nemra

@@ -38,5 +38,10 @@ std::optional<CatalogTextSearchResult> SearchCatalogText(IndexKeyMap& keys,
 std::optional<CatalogTextSearchResult> SearchCatalogText(const Catalog& catalog,
                                                          const ContentIndex& index,
                                                          std::string_view text);
+// The files of `catalog` that `search`, a search of `index` for a text parsed as above
+// (SearchQuery::ForSearchText), found: the same answer, for a caller that searched before the
+// catalog was at hand.
+CatalogTextSearchResult CatalogFilesFound(const Catalog& catalog, const ContentIndex& index,
+                                          TextSearch search);
 
 }  // namespace nemra

@@ -22,8 +22,9 @@ namespace nemra {
 
 namespace schema = index_schema;
 
-// The key of every document the index holds, by document id, read once in one pass over the
-// values: a search that finds thousands of documents then reads none of them. Sized by the
+// The key of every document the index holds, by document id, read in one pass over the
+// values when a search first may find something: a search that finds thousands of documents
+// then reads none of them, and one that can find nothing reads no key at all. Sized by the
 // documents there are, never by the largest id: a damaged or crafted index may hold one
 // document at id four billion.
 struct KeyTable {
@@ -42,7 +43,8 @@ struct ContentIndex::Impl {
     std::string path;
     Xapian::Database db;
     Xapian::Stem stem{new StemCache(schema::kStemLanguage)};  // for the snippets made with db
-    // A search keeps the keys it was made with when the index is read anew.
+    // A search keeps the keys it was made with when the index is read anew; null until a
+    // search needs them.
     std::shared_ptr<const KeyTable> keys;
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
@@ -57,6 +59,11 @@ struct ContentIndex::Impl {
             read->keys.push_back(*it);
         }
         keys = std::move(read);
+    }
+    const std::shared_ptr<const KeyTable>& Keys() {
+        if (!keys)
+            ReadKeys();
+        return keys;
     }
 
     // Brings `handle` to the index's latest state. A handle reopened reads the files anew, so
@@ -278,7 +285,6 @@ std::unique_ptr<ContentIndex> ContentIndex::Open(const std::string& indexPath,
         // Terms made by other rules would find some words and miss others without a sign.
         if (impl->db.get_metadata(schema::kFormatKey) != schema::kFormat)
             throw IndexError(IndexError::Kind::OtherFormat, indexPath);
-        impl->ReadKeys();
         return std::unique_ptr<ContentIndex>(new ContentIndex(std::move(impl)));
     } catch (...) {
         try {
@@ -303,8 +309,16 @@ StoredTexts ContentIndex::Texts() const {
 }
 
 std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
+    return Read(key, false);
+}
+
+std::optional<ExtractedText> StoredTexts::FindHead(const std::string& key) const {
+    return Read(key, true);
+}
+
+std::optional<ExtractedText> StoredTexts::Read(const std::string& key, bool head) const {
     try {
-        return m_impl->WithOwnHandle([&key](Xapian::Database& db) -> std::optional<ExtractedText> {
+        return m_impl->WithOwnHandle([&](Xapian::Database& db) -> std::optional<ExtractedText> {
             const std::string term = schema::UniqueTerm(key);
             for (auto it = db.postlist_begin(term); it != db.postlist_end(term); ++it) {
                 const Xapian::Document document = db.get_document(*it);
@@ -312,9 +326,11 @@ std::optional<ExtractedText> StoredTexts::Find(const std::string& key) const {
                 if (document.get_value(schema::kKey) != key)
                     continue;
                 ExtractedText stored;
+                stored.text = head ? document.get_value(schema::kHead) : document.get_data();
+                if (head && stored.text.empty())
+                    return std::nullopt;
                 stored.status = ExtractStatusNamed(document.get_value(schema::kStatus));
                 stored.reason = document.get_value(schema::kReason);
-                stored.text = document.get_data();
                 return stored;
             }
             return std::nullopt;
@@ -331,7 +347,7 @@ TextSearch ContentIndex::Search(const SearchQuery& query) const {
         } catch (const Xapian::DatabaseModifiedError&) {
             // Rebuilt under us since it was opened: read the new state.
             m_impl->Reopen(m_impl->db);
-            m_impl->ReadKeys();
+            m_impl->keys.reset();
             return Run(query);
         }
     } catch (...) {
@@ -347,16 +363,20 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
     // The weights of a document do not depend on the range it is searched in, so the merged
     // answers are those of one search over the whole.
     const Xapian::docid last = impl.db.get_lastdocid();
-    std::size_t parts =
-        std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
     // A query that can match nothing (a word the index does not hold) is told from the terms'
-    // statistics alone: it is not worth a handle on each of the other threads.
-    if (parts > 1) {
+    // statistics alone: it is answered without the documents' keys, a search or a snippet's
+    // statistics.
+    auto state = std::make_unique<TextSearch::State>();
+    state->index = m_impl;
+    {
         Xapian::Enquire estimate(impl.db);
         estimate.set_query(textQuery.query);
         if (estimate.get_mset(0, 0).get_matches_upper_bound() == 0)
-            parts = 1;
+            return TextSearch(std::move(state));
     }
+    const std::shared_ptr<const KeyTable> keys = impl.Keys();
+    const std::size_t parts =
+        std::clamp<std::size_t>(impl.db.get_doccount() / kDocumentsPerPart, 1, impl.threads);
     std::vector<std::vector<Hit>> found(parts);
     impl.InParallel(parts, [&](std::size_t part, Xapian::Database& db, const Xapian::Stem&,
                                bool current) {
@@ -378,7 +398,7 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
         // Every document that can match, but no more than there are: the count a damaged
         // index claims is not trusted.
         const auto all = static_cast<Xapian::doccount>(
-            std::min<std::size_t>(db.get_doccount(), impl.keys->ids.size()));
+            std::min<std::size_t>(db.get_doccount(), keys->ids.size()));
         const Xapian::MSet matches = enquire.get_mset(0, all, all);
         found[part].reserve(matches.size());
         for (auto it = matches.begin(); it != matches.end(); ++it)
@@ -394,14 +414,12 @@ TextSearch ContentIndex::Run(const SearchQuery& query) const {
         });
     }
 
-    auto state = std::make_unique<TextSearch::State>();
-    state->index = m_impl;
-    state->keys = impl.keys;
+    state->keys = keys;
     state->docids.reserve(hits.size());
     state->places.reserve(hits.size());
     for (const Hit& hit : hits) {
         state->docids.push_back(hit.docid);
-        state->places.push_back(impl.keys->Place(hit.docid));
+        state->places.push_back(keys->Place(hit.docid));
     }
     if (!textQuery.positiveTerms.empty()) {
         state->emphasis = EmphasisOf(impl.db, textQuery.positiveTerms);

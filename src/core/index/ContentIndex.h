@@ -100,9 +100,14 @@ public:
     // The text, status and reason the index holds for the document whose key is `key`;
     // nothing when it holds no such document or cannot be read.
     std::optional<ExtractedText> Find(const std::string& key) const;
+    // The same with only the text's beginning (index_schema::TextHead), for a text so long
+    // that the index keeps its beginning apart; nothing for another text, or from an index
+    // built before it did so: Find reads those whole.
+    std::optional<ExtractedText> FindHead(const std::string& key) const;
 
 private:
     friend class ContentIndex;
+    std::optional<ExtractedText> Read(const std::string& key, bool head) const;
     explicit StoredTexts(std::shared_ptr<ContentIndex::Impl> impl) : m_impl(std::move(impl)) {}
     std::shared_ptr<ContentIndex::Impl> m_impl;
 };

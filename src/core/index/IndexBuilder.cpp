@@ -154,6 +154,8 @@ Xapian::Document MakeDocument(Xapian::TermGenerator& generator, const IndexSourc
     document.add_value(schema::kTextBytes, std::to_string(text.text.size()));
     if (source.archive)
         document.add_value(schema::kArchive, "1");
+    if (text.text.size() > schema::kHeadFrom)
+        document.add_value(schema::kHead, schema::TextHead(text.text));
     document.set_data(text.text);
     return document;
 }

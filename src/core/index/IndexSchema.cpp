@@ -21,6 +21,15 @@ std::string UniqueTerm(const std::string& key) {
     return "Q#" + std::string(hex) + key.substr(0, 150);
 }
 
+std::string TextHead(std::string_view text) {
+    if (text.size() <= kHeadBytes)
+        return std::string(text);
+    std::size_t cut = kHeadBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut));
+}
+
 Xapian::TermGenerator MakeTermGenerator() {
     Xapian::TermGenerator generator;
     generator.set_stemmer(Xapian::Stem(new IndexStem(kStemLanguage)));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <xapian.h>
 
@@ -25,7 +27,12 @@ enum Slot : Xapian::valueno {
     kDescription = 6,  // its description
     kTextBytes = 7,    // how many bytes of text it gave, decimal
     kArchive = 8,      // "1" for an archive, whose text is that of its entries
+    kHead = 9,         // of a text longer than kHeadFrom bytes, TextHead: the beginning of a
+                       // long text read without the whole (which comes decompressed at once)
 };
+
+constexpr std::size_t kHeadFrom = std::size_t{1} << 20;
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 
 constexpr Xapian::termpos kFieldGap = 100;
 constexpr const char* kStemLanguage = "russian";
@@ -33,6 +40,9 @@ constexpr const char* kStemLanguage = "russian";
 // What the index format is; a database that says otherwise is rebuilt from the start.
 constexpr const char* kFormatKey = "nemra.format";
 constexpr const char* kFormat = "2";  // 2: ё read as е
+
+// The first kHeadBytes of UTF-8 `text`, or fewer so as to end where a character begins.
+std::string TextHead(std::string_view text);
 
 // Xapian refuses terms longer than 245 bytes: a longer key is kept as its first bytes and a
 // fingerprint of the whole, which the value kKey then confirms.

@@ -186,16 +186,33 @@ void DocumentTextView::Read(Reading& reading, const IndexSource& source, const S
                             const MarkQuery& marks) {
     ExtractLimits limits;
     limits.cancel = &reading.cancel;
+    // A text so long that the index keeps its beginning apart is shown from that at once,
+    // before its whole is decompressed.
+    std::string begun;  // of the text as read, what the pane shows already
+    if (texts) {
+        if (std::optional<ExtractedText> head = texts->FindHead(source.key)) {
+            DocumentText headText;
+            headText.extracted = std::move(*head);
+            headText.fromIndex = true;
+            const std::optional<Message> problem = DocumentTextMessage(headText);
+            begun = headText.extracted.text.substr(0, FirstPieceEnd(headText.extracted.text));
+            PostText(reading.id, FromUtf8(PlainDocumentText(begun)),
+                     problem ? AppMessageBox::Text(*problem) : QString());
+        }
+    }
     DocumentText text = ReadDocumentText(texts, source, limits, false);
     if (reading.cancel)
         return;
     const std::optional<Message> problem = DocumentTextMessage(text);
     // A screenful first, at once, made plain alone; the rest follows, for the window to take
-    // in by parts.
+    // in by parts. What was shown from the beginning kept apart stands when the text begins
+    // with it, as it does in an index that is not damaged.
     const std::string_view read = text.extracted.text;
-    const std::size_t cut = FirstPieceEnd(read);
+    const bool stands = !begun.empty() && read.substr(0, begun.size()) == begun;
+    const std::size_t cut = stands ? begun.size() : FirstPieceEnd(read);
     std::string utf8 = PlainDocumentText(read.substr(0, cut));
-    PostText(reading.id, FromUtf8(utf8), problem ? AppMessageBox::Text(*problem) : QString());
+    if (!stands)
+        PostText(reading.id, FromUtf8(utf8), problem ? AppMessageBox::Text(*problem) : QString());
     if (cut < read.size()) {
         const std::size_t shown = utf8.size();
         utf8 += PlainDocumentText(read.substr(cut));

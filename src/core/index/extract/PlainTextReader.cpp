@@ -1,6 +1,7 @@
 #include "index/extract/PlainTextReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "index/extract/ByteStream.h"
@@ -172,7 +173,8 @@ void PlainTextReader::Read() {
         } else if (sample.empty()) {
             std::size_t ascii = 0;
             while (ascii < block.size() && static_cast<unsigned char>(block[ascii]) < 0x80)
-                Put(static_cast<unsigned char>(block[ascii++]));
+                ++ascii;
+            PutUtf8(block.substr(0, ascii));
             sample.assign(block.substr(ascii));
         } else {
             sample.append(block);
@@ -191,9 +193,18 @@ void PlainTextReader::Read() {
 void PlainTextReader::Decide(std::string_view sample, bool atEnd) {
     m_encoding = IsUtf8(sample, atEnd) ? Encoding::Utf8 : GuessCodePage(sample, m_told);
     if (m_encoding != Encoding::Utf8) {
-        m_codePage = CodePage::ByNumber(m_encoding == Encoding::Cp866   ? 866
-                                        : m_encoding == Encoding::Koi8R ? 20866
-                                                                        : 1251);
+        const CodePage* page = CodePage::ByNumber(m_encoding == Encoding::Cp866   ? 866
+                                                  : m_encoding == Encoding::Koi8R ? 20866
+                                                                                  : 1251);
+        for (int byte = 0; byte < 256; ++byte) {
+            const char32_t c = page->ToUnicode(static_cast<unsigned char>(byte));
+            if (c == CodePage::kNoChar)
+                continue;
+            std::string utf8;
+            AppendUtf8(utf8, c);
+            PageChar& entry = m_pageUtf8[static_cast<std::size_t>(byte)];
+            entry.size = static_cast<unsigned char>(utf8.copy(entry.bytes, sizeof entry.bytes));
+        }
     }
 }
 
@@ -203,13 +214,18 @@ void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
             break;
         case Encoding::Cp1251:
         case Encoding::Cp866:
-        case Encoding::Koi8R:
+        case Encoding::Koi8R: {
+            // A block at a time through the table of each byte's UTF-8, then on as UTF-8.
+            std::string utf8(bytes.size() * sizeof(PageChar::bytes), '\0');
+            std::size_t size = 0;
             for (char ch : bytes) {
-                const char32_t c = m_codePage->ToUnicode(static_cast<unsigned char>(ch));
-                if (c != CodePage::kNoChar)
-                    Put(c);
+                const PageChar& entry = m_pageUtf8[static_cast<unsigned char>(ch)];
+                std::memcpy(utf8.data() + size, entry.bytes, sizeof entry.bytes);
+                size += entry.size;
             }
+            PutUtf8(std::string_view(utf8).substr(0, size));
             break;
+        }
         case Encoding::Utf8: {
             std::string joined;
             if (!m_carry.empty()) {
@@ -217,12 +233,7 @@ void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
                 bytes = joined;
             }
             const std::size_t tail = atEnd ? 0 : IncompleteUtf8Tail(bytes);
-            const std::string_view whole = bytes.substr(0, bytes.size() - tail);
-            for (std::size_t i = 0; i < whole.size() && !m_out.Full();) {
-                const char32_t c = DecodeUtf8(whole, i);
-                if (c != kNoCodePoint)
-                    Put(c);
-            }
+            PutUtf8(bytes.substr(0, bytes.size() - tail));
             m_carry.assign(bytes.substr(bytes.size() - tail));
             break;
         }
@@ -257,6 +268,33 @@ void PlainTextReader::Decode(std::string_view bytes, bool atEnd) {
             m_carry.assign(bytes.substr(i < bytes.size() && !atEnd ? i : bytes.size()));
             break;
         }
+    }
+}
+
+void PlainTextReader::PutUtf8(std::string_view utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size() && !m_out.Full()) {
+        if (m_afterCr) {
+            // What follows a carriage return decides whether a line feed is dropped: one
+            // character the slow way (a byte that begins none is passed over, as by Put).
+            if (utf8[i] == '\n') {
+                ++i;
+                m_afterCr = false;
+                continue;
+            }
+            const char32_t c = DecodeUtf8(utf8, i);
+            if (c != kNoCodePoint)
+                Put(c);
+            continue;
+        }
+        // Up to the next carriage return the text goes over as it stands.
+        const std::size_t cr = utf8.find('\r', i);
+        const std::size_t end = cr == std::string_view::npos ? utf8.size() : cr;
+        m_out.AppendUtf8(utf8.substr(i, end - i));
+        if (cr == std::string_view::npos)
+            break;
+        Put(U'\r');
+        i = cr + 1;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,7 +8,6 @@
 namespace nemra {
 
 class ByteStream;
-class CodePage;
 class TextSink;
 
 // The text of a plain text file whose encoding is told by its first bytes, or detected:
@@ -38,12 +38,19 @@ private:
     static Encoding GuessCodePage(std::string_view sample, bool& told);
     void Decide(std::string_view sample, bool atEnd);
     void Decode(std::string_view bytes, bool atEnd);
+    // Text already made UTF-8, its line ends made "\n", as Put does for each character.
+    void PutUtf8(std::string_view utf8);
     void Put(char32_t c);
 
     ByteStream& m_in;
     TextSink& m_out;
     Encoding m_encoding = Encoding::Undecided;
-    const CodePage* m_codePage = nullptr;
+    // A single-byte code page's bytes as UTF-8; none for a byte it leaves undefined.
+    struct PageChar {
+        char bytes[4];
+        unsigned char size;
+    };
+    std::array<PageChar, 256> m_pageUtf8{};
     std::string m_carry;  // an incomplete UTF-8 sequence or UTF-16 unit at a block's end
     char16_t m_highSurrogate = 0;
     bool m_afterCr = false;

@@ -1,5 +1,7 @@
 #include "index/extract/TextSink.h"
 
+#include <algorithm>
+
 #include "text/Utf8.h"
 
 namespace nemra {
@@ -33,10 +35,36 @@ void TextSink::Append(char32_t c) {
 }
 
 void TextSink::AppendUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size() && !m_full;) {
-        const char32_t c = DecodeUtf8(s, i);
-        if (c != kNoCodePoint)
-            Append(c);
+    std::size_t i = 0;
+    while (i < s.size() && !m_full) {
+        // Printable ASCII and the two-byte characters that are kept (Cyrillic among them) are
+        // most of any text: they go over in runs, as far as they fit. Anything else, and the
+        // character that no longer fits, takes the way of one code point.
+        const std::size_t limit = i + std::min(m_maxBytes - m_text.size(), s.size() - i);
+        std::size_t j = i;
+        while (j < limit) {
+            const auto b = static_cast<unsigned char>(s[j]);
+            if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n') {
+                ++j;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && j + 1 < limit) {
+                const auto next = static_cast<unsigned char>(s[j + 1]);
+                // C2 80..9F are the C1 controls and C2 AD the soft hyphen, which are dropped.
+                if ((next & 0xC0) == 0x80 && (b != 0xC2 || (next >= 0xA0 && next != 0xAD))) {
+                    j += 2;
+                    continue;
+                }
+            }
+            break;
+        }
+        m_text.append(s, i, j - i);
+        i = j;
+        if (i < s.size()) {
+            const char32_t c = DecodeUtf8(s, i);
+            if (c != kNoCodePoint)
+                Append(c);
+        }
     }
 }
 

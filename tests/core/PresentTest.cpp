@@ -516,12 +516,6 @@ TEST(UserManual, BesideTheProgramOrInTheBuildTree) {
     EXPECT_EQ(ToneOf(noBrowser.id), MessageTone::Error);
 }
 
-}  // namespace
-}  // namespace nemra
-
-namespace nemra {
-namespace {
-
 // What the library's server says to a browser: the message of each refusal, the headings of its
 // own pages, and the library named without the server's path.
 TEST(ServerMessages, RefusalsHeadingsAndTheLibrarysName) {

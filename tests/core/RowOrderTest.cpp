@@ -49,7 +49,6 @@ TEST(RowOrderTest, SameOrderAsSortByNameOnAGeneratedCatalog) {
             << i;
 }
 
-}  // namespace
 // Any column's texts order as names do: letter case ignored, Cyrillic included, equal texts
 // in the order they came.
 TEST(RowOrderTest, TextsOrderAsNamesDo) {
@@ -59,4 +58,5 @@ TEST(RowOrderTest, TextsOrderAsNamesDo) {
     EXPECT_EQ(RowOrderByText(views), (std::vector<std::uint32_t>{3, 1, 5, 2, 0, 4}));
 }
 
+}  // namespace
 }  // namespace nemra

@@ -7,9 +7,9 @@
 namespace nemra {
 
 // The words of a text as the content index takes them, one at a time, each with the bytes it
-// was read from. The index, its queries, the snippets and the marks of a document's text all
-// read words through this one class, so that a word's place in the index (its position) and
-// its place in the text (its bytes) always agree.
+// was read from. The index, its queries and its snippets read words through Xapian's term
+// generator, which tells no word's bytes; the marks of a document's text read them here, by
+// the same rules, so that what is marked is what the index matched.
 //
 // The rules are those of Xapian's term generator, so that the index finds what it always
 // found: a word is a run of letters, digits, marks and connectors ("_"), lower-cased; inside

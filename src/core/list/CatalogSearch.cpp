@@ -197,16 +197,21 @@ unsigned ThreadsOf(const SearchSplit& split) {
     return std::max(threads, 1u);
 }
 
+// The parts a search on `threads` threads walks: the whole catalog as one for a single thread,
+// which then has nothing to merge.
+std::vector<SearchPart> PartsFor(const Catalog& catalog, const SearchSplit& split,
+                                 unsigned threads) {
+    if (threads == 1)
+        return {SearchPart{0, catalog.folders.size(), {}, 0, 0}};
+    return CutIntoParts(catalog.folders, std::max<std::size_t>(split.partFiles, 1));
+}
+
 }  // namespace
 
 CatalogSearchResult SearchCatalog(const Catalog& catalog, const SearchQuery& query,
                                   const SearchSplit& split) {
     const unsigned threads = ThreadsOf(split);
-    std::vector<SearchPart> parts;
-    if (threads == 1)
-        parts.push_back({0, catalog.folders.size(), {}, 0, 0});  // nothing to merge
-    else
-        parts = CutIntoParts(catalog.folders, std::max<std::size_t>(split.partFiles, 1));
+    std::vector<SearchPart> parts = PartsFor(catalog, split, threads);
     SearchParts(catalog, query, parts, WorkersFor(parts, threads),
                 [](PartSearch& search, SearchPart& part, unsigned) { FindAll(search, part); });
     CatalogSearchResult result;
@@ -237,11 +242,7 @@ CatalogSearchPage SearchCatalogPage(const Catalog& catalog, const SearchQuery& q
     const std::size_t limit =
         count > std::numeric_limits<std::size_t>::max() - from ? count : from + count;
     const unsigned threads = ThreadsOf(split);
-    std::vector<SearchPart> parts;
-    if (threads == 1)
-        parts.push_back({0, catalog.folders.size(), {}, 0, 0});
-    else
-        parts = CutIntoParts(catalog.folders, std::max<std::size_t>(split.partFiles, 1));
+    std::vector<SearchPart> parts = PartsFor(catalog, split, threads);
     // One heap per thread rather than per part: what is held and merged grows with the threads
     // and the page, not with the catalog.
     const unsigned workers = WorkersFor(parts, threads);

@@ -1,7 +1,6 @@
 #include "present/CatalogMessages.h"
 
 #include <new>
-#include <system_error>
 
 #include "catalog/CatalogFormatError.h"
 #include "catalog/CatalogLimitError.h"
@@ -38,10 +37,8 @@ Message FileErrorMessage(FileTask task, const FileError& error) {
     }
     // The system's own words only where ours say no more than that it refused.
     const Phrase reason = SystemReason(error.ErrorNumber());
-    std::string details;
-    if (reason == Phrase::SystemError)
-        details = std::generic_category().message(error.ErrorNumber());
-    return FileMessage(task, error.Path(), reason, {}, std::move(details));
+    return FileMessage(task, error.Path(), reason, {},
+                       SystemReasonDetails(reason, error.ErrorNumber()));
 }
 
 // A folder as a refused save names it: its native path without the closing "/".

@@ -1,7 +1,6 @@
 #include "present/EditMessages.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "catalog/CatalogFormat.h"
 #include "present/SystemReason.h"
@@ -33,10 +32,10 @@ Message SkippedNamesMessage(const std::vector<std::string>& paths) {
 
 Message CannotReadDirectoryMessage(const std::string& directory, int errorNumber) {
     const Phrase reason = FolderSystemReason(errorNumber);
-    Message message{MessageId::CannotReadDirectory, {directory, PhraseText(reason)}};
-    if (reason == Phrase::SystemError)
-        message.details = std::generic_category().message(errorNumber);
-    return message;
+    return {MessageId::CannotReadDirectory,
+            {directory, PhraseText(reason)},
+            {},
+            SystemReasonDetails(reason, errorNumber)};
 }
 
 std::string DescriptionProblemText(DescriptionForm::Problem problem) {

@@ -1,6 +1,6 @@
 #include "present/IndexMessages.h"
 
-#include <system_error>
+#include <utility>
 
 #include "index/TextQuery.h"
 #include "present/SystemReason.h"
@@ -69,8 +69,8 @@ constexpr KindRow kKinds[] = {
 void AddSystemReason(Message& message, int errorNumber) {
     const Phrase reason = FolderSystemReason(errorNumber);
     message.arguments.push_back(PhraseText(reason));
-    if (reason == Phrase::SystemError)
-        message.details = std::generic_category().message(errorNumber);
+    if (std::string words = SystemReasonDetails(reason, errorNumber); !words.empty())
+        message.details = std::move(words);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "present/SystemReason.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace nemra {
 
@@ -45,6 +46,11 @@ Phrase FolderSystemReason(int errorNumber) {
         default:
             return SystemReason(errorNumber);
     }
+}
+
+std::string SystemReasonDetails(Phrase reason, int errorNumber) {
+    return reason == Phrase::SystemError ? std::generic_category().message(errorNumber)
+                                         : std::string();
 }
 
 }  // namespace nemra

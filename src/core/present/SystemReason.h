@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "present/Message.h"
 
 namespace nemra {
@@ -9,5 +11,8 @@ namespace nemra {
 Phrase SystemReason(int errorNumber);
 // The same of a folder: one that is not there, or may not be entered, is said as such.
 Phrase FolderSystemReason(int errorNumber);
+// The system's own words for `errorNumber` where `reason`, the number said as one of the above,
+// says no more than that it refused (SystemError); empty otherwise. A message's details.
+std::string SystemReasonDetails(Phrase reason, int errorNumber);
 
 }  // namespace nemra

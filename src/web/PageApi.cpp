@@ -54,19 +54,23 @@ void WriteFolderItem(JsonWriter& out, const CatalogFolder& folder, const std::st
         .EndObject();
 }
 
-// One row of the file list. `folderAddress` is the folder's address path, made once for the
-// rows of one folder.
-void WriteFileRow(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
-    out.BeginObject()
-        .Key("name")
+// The fields of one row of the file list, into an open object. `folderAddress` is the
+// folder's address path, made once for the rows of one folder.
+void WriteFileFields(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
+    out.Key("name")
         .String1251(StripExeView(file.Name()))
         .Key("description")
         .String1251(file.Description())
         .Key("image")
         .Number(ImageNumber(FileImage(file)))
         .Key("path")
-        .String(folderAddress + PercentEncodeName(Cp1251ToUtf8(file.Name())))
-        .EndObject();
+        .String(folderAddress + PercentEncodeName(Cp1251ToUtf8(file.Name())));
+}
+
+void WriteFileRow(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
+    out.BeginObject();
+    WriteFileFields(out, file, folderAddress);
+    out.EndObject();
 }
 
 // Rows of references from many folders; each folder's address is made once.
@@ -387,16 +391,9 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
             const CatalogFile* file = ref.File();
             if (!file)
                 continue;
-            out.BeginObject()
-                .Key("name")
-                .String1251(StripExeView(file->Name()))
-                .Key("description")
-                .String1251(file->Description())
-                .Key("image")
-                .Number(ImageNumber(FileImage(*file)))
-                .Key("path")
-                .String(FileAddress(*ref.folder, file->Name()))
-                .Key("snippet");
+            out.BeginObject();
+            WriteFileFields(out, *file, FolderAddress(*ref.folder));
+            out.Key("snippet");
             WriteSnippet(out, snippets[i - from]);
             out.EndObject();
         }

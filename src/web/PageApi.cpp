@@ -201,6 +201,22 @@ void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile*
         out.Null();
 }
 
+// The answer to a search or a step of one (`kind` names which in the cache), refused before
+// anything runs when the text is too short or no index is there to search. `make(text,
+// failure)` gives the body, or null with `failure` set for an answer not to keep.
+template <typename Make>
+HttpResponse SearchAnswer(const Library& library, const Route& route, char kind, Make make) {
+    const std::optional<std::string> text = CheckedText(route);
+    if (!text)
+        return ErrorResponse(400, SearchTextTooShortMessage(), true);
+    if (route.text && !library.HasIndex())
+        return NoIndex();
+    std::optional<HttpResponse> failure;
+    const std::shared_ptr<const std::string> body = library.Cache().FindOrMake(
+        CacheKey(kind, route, *text), [&] { return make(*text, failure); });
+    return body ? Cached(body) : std::move(*failure);
+}
+
 }  // namespace
 
 HttpResponse PageApi::Info(const Library& library) {
@@ -318,18 +334,11 @@ HttpResponse PageApi::CachedAnswer(std::shared_ptr<const std::string> body) {
 }
 
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
-    const std::optional<std::string> text = CheckedText(route);
-    if (!text)
-        return ErrorResponse(400, SearchTextTooShortMessage(), true);
-    if (route.text && !library.HasIndex())
-        return NoIndex();
-    std::optional<HttpResponse> failure;
-    const std::shared_ptr<const std::string> body =
-        library.Cache().FindOrMake(CacheKey('s', route, *text), [&] {
-            return route.text ? TextSearchBody(library, route, *text, failure)
-                              : CatalogSearchBody(library, route, *text);
-        });
-    return body ? Cached(body) : std::move(*failure);
+    return SearchAnswer(library, route, 's',
+                        [&](const std::string& text, std::optional<HttpResponse>& failure) {
+                            return route.text ? TextSearchBody(library, route, text, failure)
+                                              : CatalogSearchBody(library, route, text);
+                        });
 }
 
 std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& library,
@@ -409,15 +418,10 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
 }
 
 HttpResponse PageApi::Next(const Library& library, const Route& route) {
-    const std::optional<std::string> text = CheckedText(route);
-    if (!text)
-        return ErrorResponse(400, SearchTextTooShortMessage(), true);
-    if (route.text && !library.HasIndex())
-        return NoIndex();
-    std::optional<HttpResponse> failure;
-    const std::shared_ptr<const std::string> body = library.Cache().FindOrMake(
-        CacheKey('n', route, *text), [&] { return NextBody(library, route, *text, failure); });
-    return body ? Cached(body) : std::move(*failure);
+    return SearchAnswer(library, route, 'n',
+                        [&](const std::string& text, std::optional<HttpResponse>& failure) {
+                            return NextBody(library, route, text, failure);
+                        });
 }
 
 std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, const Route& route,

@@ -436,16 +436,14 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
     // since the last step, and the scan starts over.
     const NextMatchStart start = StartOfNextMatch(catalog, row ? &*row : nullptr, current);
     const bool edited = !route.after.has_value();
-    JsonWriter out;
-    out.BeginObject();
+    // What matched next: a folder, with the file that matched in it or none.
+    const CatalogFolder* foundFolder = nullptr;
+    const CatalogFile* foundFile = nullptr;
     if (!route.text) {
         const SearchQuery query = SearchQuery::ForSearchText(text);
         const NextMatch match = FindNextMatch(catalog, query, start.folder, start.fileName, edited);
-        if (match.Found())
-            WriteFound(out, *match.folder, match.file);
-        else
-            out.Key("found").Bool(false).Key("message").String(
-                PageText(NoMatchMessage(ToLowerCp1251(text))));
+        foundFolder = match.folder;
+        foundFile = match.file;
     } else {
         try {
             const Library::IndexLease lease = library.LeaseIndex();
@@ -454,17 +452,21 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
             const CatalogFile* file = row ? row->File() : nullptr;
             const std::optional<std::size_t> next =
                 NextTextMatch(result->matches, start.folder, file, edited);
-            const CatalogFile* found = next ? result->matches[*next].ref.File() : nullptr;
-            if (found)
-                WriteFound(out, *result->matches[*next].ref.folder, found);
-            else
-                out.Key("found").Bool(false).Key("message").String(
-                    PageText(NoMatchMessage(ToLowerCp1251(text))));
+            foundFile = next ? result->matches[*next].ref.File() : nullptr;
+            if (foundFile)
+                foundFolder = result->matches[*next].ref.folder;
         } catch (const IndexError& e) {
             failure = IndexFailure(library, e);
             return nullptr;
         }
     }
+    JsonWriter out;
+    out.BeginObject();
+    if (foundFolder)
+        WriteFound(out, *foundFolder, foundFile);
+    else
+        out.Key("found").Bool(false).Key("message").String(
+            PageText(NoMatchMessage(ToLowerCp1251(text))));
     out.EndObject();
     return std::make_shared<const std::string>(out.Take());
 }

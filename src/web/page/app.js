@@ -60,6 +60,23 @@
     return slash < 0 ? '' : trimmed.slice(0, slash + 1);
   }
 
+  // Runs of text in turn plain and matched, the plain ones as text and the matched ones as
+  // `tag` elements; gives those elements.
+  function appendRuns(parent, runs, tag) {
+    const matched = [];
+    for (const [part, isMatched] of runs) {
+      if (isMatched) {
+        const el = document.createElement(tag);
+        el.textContent = part;
+        matched.push(el);
+        parent.append(el);
+      } else {
+        parent.append(document.createTextNode(part));
+      }
+    }
+    return matched;
+  }
+
   // --- messages ---------------------------------------------------------------------------
 
   let messageReturn = null;
@@ -454,15 +471,7 @@
       if (this.kind === 'text') {
         const snippet = document.createElement('span');
         snippet.className = 'cell col-snippet';
-        for (const [part, matched] of (row && row.snippet) || []) {
-          if (matched) {
-            const b = document.createElement('b');
-            b.textContent = part;
-            snippet.append(b);
-          } else {
-            snippet.append(document.createTextNode(part));
-          }
-        }
+        appendRuns(snippet, (row && row.snippet) || [], 'b');
         el.append(snippet);
       }
       return el;
@@ -618,16 +627,7 @@
         return;
       this.request = null;
       const parts = document.createDocumentFragment();
-      for (const [part, marked] of answer.pieces) {
-        if (marked) {
-          const mark = document.createElement('mark');
-          mark.textContent = part;
-          this.marks.push(mark);
-          parts.append(mark);
-        } else {
-          parts.append(document.createTextNode(part));
-        }
-      }
+      this.marks = appendRuns(parts, answer.pieces, 'mark');
       docTextBody.append(parts);
       this.line = answer.line;
       this.go(0);

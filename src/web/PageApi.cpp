@@ -125,8 +125,10 @@ void WriteSnippet(JsonWriter& out, const TextSnippet& snippet) {
     out.EndArray();
 }
 
-std::string CacheKey(char kind, const Route& route, const std::string& text) {
-    std::string key(1, kind);
+// The key of a search's or a step's answer in the cache. The answers a request for a long
+// one may wait for (RequestHandler) are found by the same keys as those made here.
+std::string CacheKey(const Route& route, const std::string& text) {
+    std::string key(1, route.kind == RouteKind::ApiSearch ? 's' : 'n');
     key += route.text ? "t|" : "c|";
     key += std::to_string(route.from) + "|" + std::to_string(route.count) + "|";
     if (route.after) {
@@ -136,6 +138,10 @@ std::string CacheKey(char kind, const Route& route, const std::string& text) {
     }
     key += "|" + text;
     return key;
+}
+
+std::string ComplexKey(int number) {
+    return "x|" + std::to_string(number);
 }
 
 // The text as searched, and the form in which texts equal ignoring case are one entry of the
@@ -201,19 +207,19 @@ void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile*
         out.Null();
 }
 
-// The answer to a search or a step of one (`kind` names which in the cache), refused before
-// anything runs when the text is too short or no index is there to search. `make(text,
-// failure)` gives the body, or null with `failure` set for an answer not to keep.
+// The answer to a search or a step of one, refused before anything runs when the text is too
+// short or no index is there to search. `make(text, failure)` gives the body, or null with
+// `failure` set for an answer not to keep.
 template <typename Make>
-HttpResponse SearchAnswer(const Library& library, const Route& route, char kind, Make make) {
+HttpResponse SearchAnswer(const Library& library, const Route& route, Make make) {
     const std::optional<std::string> text = CheckedText(route);
     if (!text)
         return ErrorResponse(400, SearchTextTooShortMessage(), true);
     if (route.text && !library.HasIndex())
         return NoIndex();
     std::optional<HttpResponse> failure;
-    const std::shared_ptr<const std::string> body = library.Cache().FindOrMake(
-        CacheKey(kind, route, *text), [&] { return make(*text, failure); });
+    const std::shared_ptr<const std::string> body =
+        library.Cache().FindOrMake(CacheKey(route, *text), [&] { return make(*text, failure); });
     return body ? Cached(body) : std::move(*failure);
 }
 
@@ -297,7 +303,7 @@ HttpResponse PageApi::Complexes(const Library& library) {
 }
 
 HttpResponse PageApi::Complex(const Library& library, int number) {
-    return Cached(library.Cache().FindOrMake("x|" + std::to_string(number),
+    return Cached(library.Cache().FindOrMake(ComplexKey(number),
                                              [&] { return ComplexBody(library, number); }));
 }
 
@@ -320,10 +326,10 @@ std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
             const std::optional<std::string> text = CheckedText(route);
             if (!text)
                 return std::nullopt;
-            return CacheKey(route.kind == RouteKind::ApiSearch ? 's' : 'n', route, *text);
+            return CacheKey(route, *text);
         }
         case RouteKind::ApiComplex:
-            return "x|" + std::to_string(route.complex);
+            return ComplexKey(route.complex);
         default:
             return std::nullopt;
     }
@@ -334,7 +340,7 @@ HttpResponse PageApi::CachedAnswer(std::shared_ptr<const std::string> body) {
 }
 
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
-    return SearchAnswer(library, route, 's',
+    return SearchAnswer(library, route,
                         [&](const std::string& text, std::optional<HttpResponse>& failure) {
                             return route.text ? TextSearchBody(library, route, text, failure)
                                               : CatalogSearchBody(library, route, text);
@@ -418,7 +424,7 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
 }
 
 HttpResponse PageApi::Next(const Library& library, const Route& route) {
-    return SearchAnswer(library, route, 'n',
+    return SearchAnswer(library, route,
                         [&](const std::string& text, std::optional<HttpResponse>& failure) {
                             return NextBody(library, route, text, failure);
                         });

@@ -42,12 +42,15 @@ std::string LastName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A name for an open descriptor: opening it opens what the descriptor has open.
+std::string DescriptorLink(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 // The path the system gives an open descriptor: where it really lies, every link resolved.
 std::string DescriptorPath(int fd) {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
-    const ssize_t size = ::readlink(link, target, sizeof target - 1);
+    const ssize_t size = ::readlink(DescriptorLink(fd).c_str(), target, sizeof target - 1);
     if (size <= 0)
         return {};
     return std::string(target, static_cast<std::size_t>(size));
@@ -64,6 +67,14 @@ bool NotModified(const HttpRequest& request, const std::string& etag, const stru
     return false;
 }
 
+// What tells the client's copy current, in a whole answer and in a 304 alike.
+void AddValidators(HttpResponse& response, const std::string& etag,
+                   const std::string& lastModified) {
+    response.AddHeader("ETag", etag);
+    response.AddHeader("Last-Modified", lastModified);
+    response.AddHeader("Cache-Control", "no-cache");
+}
+
 // The answer for an open file: its whole body or the range asked for.
 HttpResponse FileResponse(FileHandle fd, const struct stat& st, const std::string& type,
                           const std::string& name, const std::string& etag,
@@ -71,9 +82,7 @@ HttpResponse FileResponse(FileHandle fd, const struct stat& st, const std::strin
     HttpResponse response;
     const bool active = IsActiveContentType(type);
     const std::string lastModified = HttpDate(st.st_mtim.tv_sec);
-    response.AddHeader("ETag", etag);
-    response.AddHeader("Last-Modified", lastModified);
-    response.AddHeader("Cache-Control", "no-cache");
+    AddValidators(response, etag, lastModified);
     if (NotModified(request, etag, st)) {
         response.status = 304;
         return response;
@@ -196,8 +205,7 @@ HttpResponse DocumentSender::SendArchive(const std::string& name, const std::str
         return ErrorResponse(500, ArchiveFailureMessage(failure), false);
     };
     // The archive is read through the descriptor that was checked, never by its name again.
-    char opened[64];
-    std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", archiveFd);
+    const std::string opened = DescriptorLink(archiveFd);
 
     if (!TakeUnpackSlot()) {
         HttpResponse busy = ErrorResponse(503, UnpackingBusyMessage(), false);
@@ -231,9 +239,7 @@ HttpResponse DocumentSender::SendArchive(const std::string& name, const std::str
     if (NotModified(request, etag, archiveStat)) {
         HttpResponse response;
         response.status = 304;
-        response.AddHeader("ETag", etag);
-        response.AddHeader("Last-Modified", HttpDate(archiveStat.st_mtim.tv_sec));
-        response.AddHeader("Cache-Control", "no-cache");
+        AddValidators(response, etag, HttpDate(archiveStat.st_mtim.tv_sec));
         return response;
     }
 

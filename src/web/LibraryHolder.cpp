@@ -28,18 +28,22 @@ bool LibraryHolder::Load() {
         m_log(PrintableText(error));
         return false;
     }
-    if (!indexError.empty())
-        m_log("content search is off: " + PrintableText(indexError));
     m_seenCatalog = library->CatalogStamp();
     m_seenIndex = library->IndexStamp();
-    m_log("serving " + PrintableText(m_source.catalogPath) + ": " + Describe(*library));
-    Swap(std::move(library));
+    Serve(std::move(library), indexError);
     return true;
 }
 
 std::shared_ptr<const Library> LibraryHolder::Current() const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_current;
+}
+
+void LibraryHolder::Serve(std::shared_ptr<const Library> library, const std::string& indexError) {
+    if (!indexError.empty())
+        m_log("content search is off: " + PrintableText(indexError));
+    m_log("serving " + PrintableText(m_source.catalogPath) + ": " + Describe(*library));
+    Swap(std::move(library));
 }
 
 void LibraryHolder::Swap(std::shared_ptr<const Library> library) {
@@ -93,10 +97,7 @@ LibraryHolder::Outcome LibraryHolder::Check(bool now) {
     } else {
         library = current->WithNewIndex(indexError);
     }
-    if (!indexError.empty())
-        m_log("content search is off: " + PrintableText(indexError));
-    m_log("serving " + PrintableText(m_source.catalogPath) + ": " + Describe(*library));
-    Swap(std::move(library));
+    Serve(std::move(library), indexError);
     return Outcome::Reloaded;
 }
 

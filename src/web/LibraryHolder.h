@@ -37,6 +37,9 @@ public:
     Outcome Check(bool now = false);
 
 private:
+    // Logs what `library` serves (and why its content search is off, when `indexError` says)
+    // and swaps it in.
+    void Serve(std::shared_ptr<const Library> library, const std::string& indexError);
     void Swap(std::shared_ptr<const Library> library);
 
     LibrarySource m_source;

@@ -3,9 +3,10 @@
 #include <fnmatch.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
+
+#include "catalog/FileError.h"
+#include "catalog/FileIo.h"
 
 namespace nemra::web {
 namespace {
@@ -36,13 +37,13 @@ std::vector<std::string> SplitColons(std::string_view line) {
     }
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// A data directory's globs2, empty when it has none that can be read.
+std::string ReadGlobs(const std::string& path) {
+    try {
+        return ReadFileBytes(path, std::size_t{64} << 20);
+    } catch (const FileError&) {
         return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    }
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ MimeDatabase MimeDatabase::FromSystem() {
     for (const std::string& dir : dirs) {
         if (!seen.insert(dir).second)
             continue;
-        database.AddGlobs(ReadFile(dir + "/mime/globs2"));
+        database.AddGlobs(ReadGlobs(dir + "/mime/globs2"));
     }
     return database;
 }

@@ -54,19 +54,23 @@ void WriteFolderItem(JsonWriter& out, const CatalogFolder& folder, const std::st
         .EndObject();
 }
 
-// One row of the file list. `folderAddress` is the folder's address path, made once for the
-// rows of one folder.
-void WriteFileRow(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
-    out.BeginObject()
-        .Key("name")
+// The fields of one row of the file list, into an open object. `folderAddress` is the
+// folder's address path, made once for the rows of one folder.
+void WriteFileFields(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
+    out.Key("name")
         .String1251(StripExeView(file.Name()))
         .Key("description")
         .String1251(file.Description())
         .Key("image")
         .Number(ImageNumber(FileImage(file)))
         .Key("path")
-        .String(folderAddress + PercentEncodeName(Cp1251ToUtf8(file.Name())))
-        .EndObject();
+        .String(folderAddress + PercentEncodeName(Cp1251ToUtf8(file.Name())));
+}
+
+void WriteFileRow(JsonWriter& out, const CatalogFile& file, const std::string& folderAddress) {
+    out.BeginObject();
+    WriteFileFields(out, file, folderAddress);
+    out.EndObject();
 }
 
 // Rows of references from many folders; each folder's address is made once.
@@ -121,8 +125,10 @@ void WriteSnippet(JsonWriter& out, const TextSnippet& snippet) {
     out.EndArray();
 }
 
-std::string CacheKey(char kind, const Route& route, const std::string& text) {
-    std::string key(1, kind);
+// The key of a search's or a step's answer in the cache. The answers a request for a long
+// one may wait for (RequestHandler) are found by the same keys as those made here.
+std::string CacheKey(const Route& route, const std::string& text) {
+    std::string key(1, route.kind == RouteKind::ApiSearch ? 's' : 'n');
     key += route.text ? "t|" : "c|";
     key += std::to_string(route.from) + "|" + std::to_string(route.count) + "|";
     if (route.after) {
@@ -132,6 +138,10 @@ std::string CacheKey(char kind, const Route& route, const std::string& text) {
     }
     key += "|" + text;
     return key;
+}
+
+std::string ComplexKey(int number) {
+    return "x|" + std::to_string(number);
 }
 
 // The text as searched, and the form in which texts equal ignoring case are one entry of the
@@ -195,6 +205,22 @@ void WriteFound(JsonWriter& out, const CatalogFolder& folder, const CatalogFile*
         out.String(FileAddress(folder, file->Name()));
     else
         out.Null();
+}
+
+// The answer to a search or a step of one, refused before anything runs when the text is too
+// short or no index is there to search. `make(text, failure)` gives the body, or null with
+// `failure` set for an answer not to keep.
+template <typename Make>
+HttpResponse SearchAnswer(const Library& library, const Route& route, Make make) {
+    const std::optional<std::string> text = CheckedText(route);
+    if (!text)
+        return ErrorResponse(400, SearchTextTooShortMessage(), true);
+    if (route.text && !library.HasIndex())
+        return NoIndex();
+    std::optional<HttpResponse> failure;
+    const std::shared_ptr<const std::string> body =
+        library.Cache().FindOrMake(CacheKey(route, *text), [&] { return make(*text, failure); });
+    return body ? Cached(body) : std::move(*failure);
 }
 
 }  // namespace
@@ -277,7 +303,7 @@ HttpResponse PageApi::Complexes(const Library& library) {
 }
 
 HttpResponse PageApi::Complex(const Library& library, int number) {
-    return Cached(library.Cache().FindOrMake("x|" + std::to_string(number),
+    return Cached(library.Cache().FindOrMake(ComplexKey(number),
                                              [&] { return ComplexBody(library, number); }));
 }
 
@@ -300,10 +326,10 @@ std::optional<std::string> PageApi::CacheKeyOf(const Route& route) {
             const std::optional<std::string> text = CheckedText(route);
             if (!text)
                 return std::nullopt;
-            return CacheKey(route.kind == RouteKind::ApiSearch ? 's' : 'n', route, *text);
+            return CacheKey(route, *text);
         }
         case RouteKind::ApiComplex:
-            return "x|" + std::to_string(route.complex);
+            return ComplexKey(route.complex);
         default:
             return std::nullopt;
     }
@@ -314,18 +340,11 @@ HttpResponse PageApi::CachedAnswer(std::shared_ptr<const std::string> body) {
 }
 
 HttpResponse PageApi::Search(const Library& library, const Route& route) {
-    const std::optional<std::string> text = CheckedText(route);
-    if (!text)
-        return ErrorResponse(400, SearchTextTooShortMessage(), true);
-    if (route.text && !library.HasIndex())
-        return NoIndex();
-    std::optional<HttpResponse> failure;
-    const std::shared_ptr<const std::string> body =
-        library.Cache().FindOrMake(CacheKey('s', route, *text), [&] {
-            return route.text ? TextSearchBody(library, route, *text, failure)
-                              : CatalogSearchBody(library, route, *text);
-        });
-    return body ? Cached(body) : std::move(*failure);
+    return SearchAnswer(library, route,
+                        [&](const std::string& text, std::optional<HttpResponse>& failure) {
+                            return route.text ? TextSearchBody(library, route, text, failure)
+                                              : CatalogSearchBody(library, route, text);
+                        });
 }
 
 std::shared_ptr<const std::string> PageApi::CatalogSearchBody(const Library& library,
@@ -387,16 +406,9 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
             const CatalogFile* file = ref.File();
             if (!file)
                 continue;
-            out.BeginObject()
-                .Key("name")
-                .String1251(StripExeView(file->Name()))
-                .Key("description")
-                .String1251(file->Description())
-                .Key("image")
-                .Number(ImageNumber(FileImage(*file)))
-                .Key("path")
-                .String(FileAddress(*ref.folder, file->Name()))
-                .Key("snippet");
+            out.BeginObject();
+            WriteFileFields(out, *file, FolderAddress(*ref.folder));
+            out.Key("snippet");
             WriteSnippet(out, snippets[i - from]);
             out.EndObject();
         }
@@ -412,15 +424,10 @@ std::shared_ptr<const std::string> PageApi::TextSearchBody(const Library& librar
 }
 
 HttpResponse PageApi::Next(const Library& library, const Route& route) {
-    const std::optional<std::string> text = CheckedText(route);
-    if (!text)
-        return ErrorResponse(400, SearchTextTooShortMessage(), true);
-    if (route.text && !library.HasIndex())
-        return NoIndex();
-    std::optional<HttpResponse> failure;
-    const std::shared_ptr<const std::string> body = library.Cache().FindOrMake(
-        CacheKey('n', route, *text), [&] { return NextBody(library, route, *text, failure); });
-    return body ? Cached(body) : std::move(*failure);
+    return SearchAnswer(library, route,
+                        [&](const std::string& text, std::optional<HttpResponse>& failure) {
+                            return NextBody(library, route, text, failure);
+                        });
 }
 
 std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, const Route& route,
@@ -435,16 +442,14 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
     // since the last step, and the scan starts over.
     const NextMatchStart start = StartOfNextMatch(catalog, row ? &*row : nullptr, current);
     const bool edited = !route.after.has_value();
-    JsonWriter out;
-    out.BeginObject();
+    // What matched next: a folder, with the file that matched in it or none.
+    const CatalogFolder* foundFolder = nullptr;
+    const CatalogFile* foundFile = nullptr;
     if (!route.text) {
         const SearchQuery query = SearchQuery::ForSearchText(text);
         const NextMatch match = FindNextMatch(catalog, query, start.folder, start.fileName, edited);
-        if (match.Found())
-            WriteFound(out, *match.folder, match.file);
-        else
-            out.Key("found").Bool(false).Key("message").String(
-                PageText(NoMatchMessage(ToLowerCp1251(text))));
+        foundFolder = match.folder;
+        foundFile = match.file;
     } else {
         try {
             const Library::IndexLease lease = library.LeaseIndex();
@@ -453,17 +458,21 @@ std::shared_ptr<const std::string> PageApi::NextBody(const Library& library, con
             const CatalogFile* file = row ? row->File() : nullptr;
             const std::optional<std::size_t> next =
                 NextTextMatch(result->matches, start.folder, file, edited);
-            const CatalogFile* found = next ? result->matches[*next].ref.File() : nullptr;
-            if (found)
-                WriteFound(out, *result->matches[*next].ref.folder, found);
-            else
-                out.Key("found").Bool(false).Key("message").String(
-                    PageText(NoMatchMessage(ToLowerCp1251(text))));
+            foundFile = next ? result->matches[*next].ref.File() : nullptr;
+            if (foundFile)
+                foundFolder = result->matches[*next].ref.folder;
         } catch (const IndexError& e) {
             failure = IndexFailure(library, e);
             return nullptr;
         }
     }
+    JsonWriter out;
+    out.BeginObject();
+    if (foundFolder)
+        WriteFound(out, *foundFolder, foundFile);
+    else
+        out.Key("found").Bool(false).Key("message").String(
+            PageText(NoMatchMessage(ToLowerCp1251(text))));
     out.EndObject();
     return std::make_shared<const std::string>(out.Take());
 }

@@ -7,22 +7,25 @@
 
 namespace nemra::web {
 
-HttpResponse HtmlResponse(int status, std::string html) {
+namespace {
+
+HttpResponse BodyResponse(int status, std::string body, const char* type) {
     HttpResponse response;
     response.status = status;
-    response.body = std::move(html);
-    response.AddHeader("Content-Type", "text/html; charset=utf-8");
+    response.body = std::move(body);
+    response.AddHeader("Content-Type", type);
     response.AddHeader("Cache-Control", "no-cache");
     return response;
 }
 
+}  // namespace
+
+HttpResponse HtmlResponse(int status, std::string html) {
+    return BodyResponse(status, std::move(html), "text/html; charset=utf-8");
+}
+
 HttpResponse JsonResponse(int status, std::string json) {
-    HttpResponse response;
-    response.status = status;
-    response.body = std::move(json);
-    response.AddHeader("Content-Type", "application/json; charset=utf-8");
-    response.AddHeader("Cache-Control", "no-cache");
-    return response;
+    return BodyResponse(status, std::move(json), "application/json; charset=utf-8");
 }
 
 std::string PageText(const Message& message) {

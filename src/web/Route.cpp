@@ -186,6 +186,13 @@ Route RouteRequest(const HttpRequest& request) {
         route.path = std::move(*parsed);
         return route;
     };
+    // A file's path: a folder's is no address of these.
+    const auto withFile = [&](RouteKind kind, std::string_view encoded) {
+        Route r = withPath(kind, encoded);
+        if (r.kind == kind && (r.path.folder || r.path.names.empty()))
+            return Refuse(Refusal::NotFound);
+        return r;
+    };
     const auto withComplex = [&](RouteKind kind, std::string_view number) {
         const auto value = ParseNumber(number, std::numeric_limits<std::int16_t>::min(),
                                        std::numeric_limits<std::int16_t>::max());
@@ -216,10 +223,7 @@ Route RouteRequest(const HttpRequest& request) {
     }
     if (const auto rest = Below(path, "/file")) {
         route.view = PageView::File;
-        Route r = withPath(RouteKind::Page, *rest);
-        if (r.kind == RouteKind::Page && (r.path.folder || r.path.names.empty()))
-            return Refuse(Refusal::NotFound);
-        return r;
+        return withFile(RouteKind::Page, *rest);
     }
     if (const auto rest = Below(path, "/complex"))
         return withComplex(RouteKind::Page, *rest);
@@ -261,11 +265,9 @@ Route RouteRequest(const HttpRequest& request) {
         return r;
     }
     if (const auto rest = Below(path, "/api/text")) {
-        Route r = withPath(RouteKind::ApiText, *rest);
+        Route r = withFile(RouteKind::ApiText, *rest);
         if (r.kind != RouteKind::ApiText)
             return r;
-        if (r.path.folder || r.path.names.empty())
-            return Refuse(Refusal::NotFound);
         // Without a search text nothing is marked.
         if (Argument(request, "q")) {
             if (const auto refusal = ReadSearch(request, false, r))
@@ -274,11 +276,9 @@ Route RouteRequest(const HttpRequest& request) {
         return r;
     }
     if (const auto rest = Below(path, "/doc")) {
-        Route r = withPath(RouteKind::Document, *rest);
+        Route r = withFile(RouteKind::Document, *rest);
         if (r.kind != RouteKind::Document)
             return r;
-        if (r.path.folder || r.path.names.empty())
-            return Refuse(Refusal::NotFound);
         if (const auto entry = Argument(request, "entry")) {
             const auto value = *entry ? ParseNumber(**entry, 0, 999'999) : std::nullopt;
             if (!value)

@@ -115,6 +115,15 @@ class PageTest(unittest.TestCase):
         box.clear()
         box.send_keys(text, Keys.ENTER)
 
+    def search_text(self, text):
+        # The box that searches the documents' text is on once the page knows of an index.
+        self.open("/")
+        box = self.find("#text-box")
+        wait(self.driver, lambda: box.is_enabled())
+        box.click()
+        self.search(text)
+        wait(self.driver, lambda: self.title().startswith("Найдено "))
+
     def test_browses_the_tree_and_the_list(self):
         self.open("/")
         self.assertEqual(self.driver.title, "Выпуск 1 - Библиотека нормативных документов")
@@ -170,12 +179,7 @@ class PageTest(unittest.TestCase):
         self.assertIn("Нет документов, соответствующих запросу.", self.find("#message-text").text)
 
     def test_searches_the_documents_text_with_snippets(self):
-        self.open("/")
-        box = self.find("#text-box")
-        wait(self.driver, lambda: box.is_enabled())
-        box.click()
-        self.search("нагрузка")
-        wait(self.driver, lambda: self.title().startswith("Найдено "))
+        self.search_text("нагрузка")
         self.assertTrue(self.find("#snippet-title").is_displayed())
         bold = self.driver.find_elements(By.CSS_SELECTOR, ".col-snippet b")
         self.assertTrue(bold)
@@ -183,12 +187,7 @@ class PageTest(unittest.TestCase):
                             for b in bold))
 
     def test_shows_the_selected_documents_text_with_its_marks(self):
-        self.open("/")
-        box = self.find("#text-box")
-        wait(self.driver, lambda: box.is_enabled())
-        box.click()
-        self.search("нагрузка")
-        wait(self.driver, lambda: self.title().startswith("Найдено "))
+        self.search_text("нагрузка")
         self.find("#list").click()
         self.driver.switch_to.active_element.send_keys(Keys.HOME, Keys.F3)
         line = self.find("#doc-text-line")

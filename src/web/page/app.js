@@ -60,6 +60,23 @@
     return slash < 0 ? '' : trimmed.slice(0, slash + 1);
   }
 
+  // Runs of text in turn plain and matched, the plain ones as text and the matched ones as
+  // `tag` elements; gives those elements.
+  function appendRuns(parent, runs, tag) {
+    const matched = [];
+    for (const [part, isMatched] of runs) {
+      if (isMatched) {
+        const el = document.createElement(tag);
+        el.textContent = part;
+        matched.push(el);
+        parent.append(el);
+      } else {
+        parent.append(document.createTextNode(part));
+      }
+    }
+    return matched;
+  }
+
   // --- messages ---------------------------------------------------------------------------
 
   let messageReturn = null;
@@ -454,15 +471,7 @@
       if (this.kind === 'text') {
         const snippet = document.createElement('span');
         snippet.className = 'cell col-snippet';
-        for (const [part, matched] of (row && row.snippet) || []) {
-          if (matched) {
-            const b = document.createElement('b');
-            b.textContent = part;
-            snippet.append(b);
-          } else {
-            snippet.append(document.createTextNode(part));
-          }
-        }
+        appendRuns(snippet, (row && row.snippet) || [], 'b');
         el.append(snippet);
       }
       return el;
@@ -618,16 +627,7 @@
         return;
       this.request = null;
       const parts = document.createDocumentFragment();
-      for (const [part, marked] of answer.pieces) {
-        if (marked) {
-          const mark = document.createElement('mark');
-          mark.textContent = part;
-          this.marks.push(mark);
-          parts.append(mark);
-        } else {
-          parts.append(document.createTextNode(part));
-        }
-      }
+      this.marks = appendRuns(parts, answer.pieces, 'mark');
       docTextBody.append(parts);
       this.line = answer.line;
       this.go(0);
@@ -673,10 +673,7 @@
   }
 
   async function runSearch(query, text, push) {
-    const answer = await api(searchAddress(query, text, 0)).catch((e) => {
-      report(e);
-      return null;
-    });
+    const answer = await api(searchAddress(query, text, 0)).catch(report);
     if (!answer)
       return;
     remember(answer.query, answer.key);
@@ -720,10 +717,7 @@
       address += '&text=1';
     if (!textEdited)
       address += '&after=' + encodeURIComponent(position());
-    const answer = await api(address).catch((e) => {
-      report(e);
-      return null;
-    });
+    const answer = await api(address).catch(report);
     if (!answer)
       return;
     textEdited = false;
@@ -776,10 +770,15 @@
   searchBox.addEventListener('input', () => { textEdited = true; });
   nextButton.addEventListener('click', findNext);
   combineButton.addEventListener('click', combine);
+  // The search bar's commands are for the folders; the complexes have none.
+  function setSearchCommandsOff(off) {
+    for (const el of [searchButton, nextButton, combineButton])
+      el.disabled = off;
+  }
+
   complexesBox.addEventListener('change', () => {
     const on = complexesBox.checked;
-    for (const el of [searchButton, nextButton, combineButton])
-      el.disabled = on;
+    setSearchCommandsOff(on);
     (on ? showComplexes() : showFolders().then(() => showNode(tree.selected, false)))
       .catch(report);
     // The address follows once a complex is chosen; back to folders, it is the root's.
@@ -828,8 +827,7 @@
     if (path.startsWith('/complex/')) {
       if (!complexesBox.checked) {
         complexesBox.checked = true;
-        for (const el of [searchButton, nextButton, combineButton])
-          el.disabled = true;
+        setSearchCommandsOff(true);
         await showComplexes();
       }
       const number = Number(decodeURIComponent(path.slice('/complex/'.length)));
@@ -841,8 +839,7 @@
     }
     if (complexesBox.checked || !tree.roots.length) {
       complexesBox.checked = false;
-      for (const el of [searchButton, nextButton, combineButton])
-        el.disabled = false;
+      setSearchCommandsOff(false);
       await showFolders();
     }
     if (path === '/' && params.has('q')) {
@@ -869,7 +866,5 @@
   }
 
   window.addEventListener('popstate', () => { apply().catch(report); });
-  start().catch((e) => {
-    report(e);
-  });
+  start().catch(report);
 })();

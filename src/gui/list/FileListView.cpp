@@ -292,27 +292,28 @@ const TextWidthTable& FileListView::Widths(std::unique_ptr<TextWidthTable>& tabl
     return *table;
 }
 
-void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& widths) {
+int FileListView::FittedWidth(FileColumn column, int textWidth) const {
+    const int user = UserWidth(column);
+    if (user > 0)
+        return user;
     // Qt's cells keep more room around the text than the list control did: the text margins
     // on both sides, and beside the image its own margins.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    for (std::size_t k = 0; k < kMeasuredColumns.size(); ++k) {
-        const FileColumnTraits& traits = TraitsOf(kMeasuredColumns[k]);
-        const int fitted = widths[k] + traits.extra + traits.margins * margin;
-        const int user = UserWidth(traits.column);
-        header()->resizeSection(ColumnIndex(traits.column), user > 0 ? user : fitted);
-    }
+    const FileColumnTraits& traits = TraitsOf(column);
+    return textWidth + traits.extra + traits.margins * margin;
+}
+
+void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& widths) {
+    for (std::size_t k = 0; k < kMeasuredColumns.size(); ++k)
+        header()->resizeSection(ColumnIndex(kMeasuredColumns[k]),
+                                FittedWidth(kMeasuredColumns[k], widths[k]));
 }
 
 int FileListView::FolderColumnWidth(int widestPath) const {
     const FileColumn column = FileColumn::Folder;
-    if (UserWidth(column) > 0)
-        return UserWidth(column);
     const int headerWidth = header()->fontMetrics().horizontalAdvance(
         m_model->headerData(ColumnIndex(column), Qt::Horizontal).toString());
-    const FileColumnTraits& traits = TraitsOf(column);
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return std::max(widestPath, headerWidth) + traits.extra + traits.margins * margin;
+    return FittedWidth(column, std::max(widestPath, headerWidth));
 }
 
 int FileListView::UserWidth(FileColumn column) const {

@@ -126,9 +126,7 @@ private slots:
         QVERIFY(f->Start({m_catalogPath}));
         QAction* item = f->MenuItem("actionDocumentText");
         QVERIFY(item && item->isCheckable());
-        if (!Pane()->isHidden())
-            Key(Qt::Key_F3);
-        QVERIFY(Pane()->isHidden());
+        QVERIFY(Pane()->isHidden());  // a first run starts without it
         Key(Qt::Key_F3);
         QVERIFY(!Pane()->isHidden());
 

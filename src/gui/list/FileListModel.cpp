@@ -265,10 +265,10 @@ QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
     return data;
 }
 
-void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
+bool FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
     // A content search's rows stay best first: each row's snippet is made by its place.
     if (m_search || column == FileColumn::Snippet || ColumnIndex(column) >= Columns())
-        return;
+        return false;
     std::vector<std::uint32_t> sorted;
     if (column == FileColumn::Name) {
         // The list's own name order, which the type-ahead finds its rows in.
@@ -301,6 +301,7 @@ void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
     m_order = std::move(sorted);
     m_inNameOrder = column == FileColumn::Name && order == Qt::AscendingOrder;
     endResetModel();
+    return true;
 }
 
 void FileListModel::SetTitle(const QString& title) {

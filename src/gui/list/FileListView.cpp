@@ -340,16 +340,19 @@ void FileListView::SetColumnWidths(const std::vector<int>& widths) {
 }
 
 void FileListView::SortByHeader(int column) {
-    if (column < 0 || column >= kFileColumnCount || m_model->HasSnippets() ||
-        TraitsOf(static_cast<FileColumn>(column)).snippet)
+    if (column < 0 || column >= kFileColumnCount)
         return;
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
-    m_sortColumn = column;
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     // The selected file stays selected wherever it moves.
     const FileRef* selected = SelectedRef();
     const std::optional<FileRef> keep = selected ? std::optional<FileRef>(*selected) : std::nullopt;
-    m_model->SortByColumn(static_cast<FileColumn>(column), m_sortOrder);
+    // The model knows which orders it has: a content search's and a snippet's keep theirs.
+    if (!m_model->SortByColumn(static_cast<FileColumn>(column), order))
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
     header()->setSortIndicator(column, m_sortOrder);
     header()->setSortIndicatorShown(true);
     if (keep && keep->folder)

@@ -223,10 +223,6 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             measured[k] = std::max(measured[k], widths[k]);
     }
 
-    const int folderWidth =
-        FolderColumnWidth(partFolderWidths.empty() ? 0
-                                                   : *std::max_element(partFolderWidths.begin(),
-                                                                       partFolderWidths.end()));
     m_fitting = true;
     m_sortColumn = -1;
     header()->setSortIndicatorShown(false);
@@ -251,8 +247,13 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     refs.clear();
     ArrangeColumns(kind);
     FitColumns(measured);
-    if (kind != ListKind::Files)
-        header()->resizeSection(ColumnIndex(FileColumn::Folder), folderWidth);
+    if (kind != ListKind::Files) {
+        const int widestPath =
+            partFolderWidths.empty()
+                ? 0
+                : *std::max_element(partFolderWidths.begin(), partFolderWidths.end());
+        header()->resizeSection(ColumnIndex(FileColumn::Folder), FolderColumnWidth(widestPath));
+    }
     if (text) {
         // The snippets are what a content search is read by: the description gives them
         // room, and they take what is left of the list's width.

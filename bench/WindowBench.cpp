@@ -269,6 +269,12 @@ struct TextPane {
     }
 };
 
+// The marks of a content search (a word and a phrase) or of a catalog search (a word's start).
+MarkQuery SearchMarks(bool content) {
+    return content ? ContentMarkQuery(Utf8ToCp1251("нагрузка \"снеговая нагрузка\""))
+                   : CatalogMarkQuery(Utf8ToCp1251("нагруз"));
+}
+
 // Its parts off the window's thread: the text read (from the index or the file), and the marks
 // found in it.
 void BM_DocumentTextRead(benchmark::State& state) {
@@ -283,9 +289,7 @@ void BM_DocumentTextRead(benchmark::State& state) {
 void BM_DocumentTextFindMarks(benchmark::State& state) {
     LargeDocument& document = TheLargeDocument();
     const bool content = state.range(0) != 0;
-    const MarkQuery marks = content
-                                ? ContentMarkQuery(Utf8ToCp1251("нагрузка \"снеговая нагрузка\""))
-                                : CatalogMarkQuery(Utf8ToCp1251("нагруз"));
+    const MarkQuery marks = SearchMarks(content);
     const std::string text = ReadDocumentText(document.texts.get(), document.source).extracted.text;
     for (auto _ : state)
         benchmark::DoNotOptimize(MarksOf(text, marks));
@@ -325,9 +329,7 @@ void BM_DocumentTextFirstScreen(benchmark::State& state) {
 void BM_DocumentTextMarks(benchmark::State& state) {
     LargeDocument& document = TheLargeDocument();
     const bool content = state.range(0) != 0;
-    const MarkQuery marks = content
-                                ? ContentMarkQuery(Utf8ToCp1251("нагрузка \"снеговая нагрузка\""))
-                                : CatalogMarkQuery(Utf8ToCp1251("нагруз"));
+    const MarkQuery marks = SearchMarks(content);
     TextPane pane;
     qint64 longest = 0;
     int count = 0;

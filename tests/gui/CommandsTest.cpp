@@ -85,11 +85,11 @@ void ExpectDialog(const char* name, const char* parent) {
     QCOMPARE(g_dialog.parent, QString(parent));
 }
 
-// The text pane shown, z.txt of C on disk and selected after a search for its word.
+// The text pane shown (each command starts without it), z.txt of C on disk and selected after
+// a search for its word.
 void SelectMarkedText(GuiFixture& f) {
     f.WriteFile("C/z.txt", "кровля и кровля");
-    if (!f.Action("actionDocumentText")->isChecked())
-        f.Action("actionDocumentText")->trigger();
+    f.Action("actionDocumentText")->trigger();
     Type(f, "кровля");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     FocusRow(f, "C", "z.txt");
@@ -242,8 +242,6 @@ const std::vector<Command>& Commands() {
         {"show the document's text", false, "actionDocumentText", QKeySequence(Qt::Key_F3), nullptr,
          [](GuiFixture& f) {
              f.WriteFile("C/z.txt", "кровля");
-             if (f.Action("actionDocumentText")->isChecked())
-                 f.Action("actionDocumentText")->trigger();
              FocusRow(f, "C", "z.txt");
          },
          [](GuiFixture& f) {

@@ -101,10 +101,9 @@ private:
         f->List()->SelectRow(f->RowOf(name));
         return marks.wait(10000) || text.count() > 0;
     }
-    // Shows the pane by its key, whatever the last run left.
+    // Shows the pane by its key: each test starts without it.
     void ShowPane() {
-        if (Pane()->isHidden())
-            Key(Qt::Key_F3);
+        Key(Qt::Key_F3);
         QVERIFY(!Pane()->isHidden());
         QVERIFY(f->Action("actionDocumentText")->isChecked());
     }
@@ -126,9 +125,7 @@ private slots:
         QVERIFY(f->Start({m_catalogPath}));
         QAction* item = f->MenuItem("actionDocumentText");
         QVERIFY(item && item->isCheckable());
-        if (!Pane()->isHidden())
-            Key(Qt::Key_F3);
-        QVERIFY(Pane()->isHidden());
+        QVERIFY(Pane()->isHidden());  // a first run starts without it
         Key(Qt::Key_F3);
         QVERIFY(!Pane()->isHidden());
 

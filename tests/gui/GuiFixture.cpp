@@ -39,6 +39,12 @@ void UsePrivateSettings() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 }
 
+QString PrivateSettingsFile() {
+    return PrivateSettingsDir().isEmpty()
+               ? QString()
+               : PrivateSettingsDir() + QStringLiteral("/nemra/nemra.conf");
+}
+
 void TypeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -50,8 +56,8 @@ void TypeText(QWidget* widget, const QString& text) {
 
 GuiFixture::GuiFixture() : m_dirPath(QDir(m_dir.path()).canonicalPath()) {
     // Each test starts as a first run: no history, no recent catalogs, no layout.
-    if (!PrivateSettingsDir().isEmpty())
-        QFile::remove(PrivateSettingsDir() + "/nemra/nemra.conf");
+    if (!PrivateSettingsFile().isEmpty())
+        QFile::remove(PrivateSettingsFile());
     AppMessageBox::SetAnswerer([this](const MessageRequest& request) {
         NotePrompt();
         messages.push_back(request);

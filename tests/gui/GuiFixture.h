@@ -44,6 +44,9 @@ T* Child(QWidget& parent, const char* name) {
 // see each other's window layout or recent files; each fixture then starts from no settings.
 // Call once, before the first start.
 void UsePrivateSettings();
+// The settings file in that directory, where a user finds it ($XDG_CONFIG_HOME/nemra/
+// nemra.conf); empty before UsePrivateSettings.
+QString PrivateSettingsFile();
 
 // Types `text` into the widget key by key, as a user would (any letters, Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);

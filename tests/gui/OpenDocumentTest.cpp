@@ -1,11 +1,14 @@
 // Opening the selected document: plain documents, RAR and self-extracting archives, damaged
 // archives, and the unpacked files gone when the window closes.
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +20,22 @@
 #include "support/RarWriter.h"
 
 using namespace nemra;
+
+namespace {
+
+// The button order of KDE's desktop, which lays a box's details button out first.
+class KdeButtonOrder : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::KdeLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
 
 class OpenDocumentTest : public QObject {
     Q_OBJECT
@@ -142,8 +161,11 @@ private slots:
 
     // The real message box: Enter closes it, as it does a message without details, and does
     // not open its details. The fault shows where the desktop lays the details button out
-    // first (a KDE button order under xcb); offscreen the order is the other one.
+    // first, as KDE's button order does, which the test's style asks for.
     void enterClosesAMessageWithDetails() {
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new KdeButtonOrder(styleName));
+        const auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(styleName); });
         StartSample();
         AppMessageBox::SetAnswerer(nullptr);
         QString shown;

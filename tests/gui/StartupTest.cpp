@@ -35,11 +35,6 @@ class StartupTest : public QObject {
 private:
     std::unique_ptr<GuiFixture> f;
 
-    // The settings file, read where a user finds it.
-    static QString SettingsFile() {
-        return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/nemra/nemra.conf";
-    }
-
     QString SampleCatalog(const QString& name = QStringLiteral("test.nm")) {
         Catalog catalog;
         BuildSampleCatalog(catalog);
@@ -459,7 +454,7 @@ private slots:
     // The first run comes up maximised over a sensible normal size; later runs come up as the
     // window was left: its size, the splitter, the column widths the user set.
     void layoutRestoredBetweenRuns() {
-        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
+        QSettings(PrivateSettingsFile(), QSettings::IniFormat).remove("Window");
         const QString path = SampleCatalog();
         f->sizeWindow = false;
         QVERIFY(f->Start({path}));
@@ -485,7 +480,7 @@ private slots:
         f->SelectFolder("C");
         QVERIFY(f->List()->header()->sectionSize(1) != fitted);
         f->Stop();
-        QSettings(SettingsFile(), QSettings::IniFormat).remove("Window");
+        QSettings(PrivateSettingsFile(), QSettings::IniFormat).remove("Window");
     }
 
     // The search box's list comes back after a restart, as bounded as the history is.
@@ -510,7 +505,7 @@ private slots:
         QStringList full;
         for (int i = 0; i < 50; ++i)
             full.append(QString("запрос %1").arg(i));
-        QSettings(SettingsFile(), QSettings::IniFormat).setValue("Search/History", full);
+        QSettings(PrivateSettingsFile(), QSettings::IniFormat).setValue("Search/History", full);
         QVERIFY(f->Start({path}));
         box = f->Window()->GetSearchBar()->SearchBox();
         QCOMPARE(box->count(), 50);
@@ -521,15 +516,15 @@ private slots:
         QCOMPARE(box->itemText(0), QString("фундамент"));
         QCOMPARE(box->itemText(49), QString("запрос 48"));
         f->Stop();
-        QSettings(SettingsFile(), QSettings::IniFormat).remove("Search");
+        QSettings(PrivateSettingsFile(), QSettings::IniFormat).remove("Search");
     }
 
     void recentFileList() {
         const QString path = SampleCatalog();
         QVERIFY(f->Start({path}));
         f->Stop();
-        QVERIFY2(QFile::exists(SettingsFile()), qPrintable(SettingsFile()));
-        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        QVERIFY2(QFile::exists(PrivateSettingsFile()), qPrintable(PrivateSettingsFile()));
+        QSettings settings(PrivateSettingsFile(), QSettings::IniFormat);
         QCOMPARE(settings.value("Recent File List/File1").toString(), path);
     }
 

@@ -996,9 +996,8 @@ void MainWindow::OnPreviousMark() {
 }
 
 void MainWindow::ShowSelectedText() {
-    const FileRef* selected = m_fileList->SelectedRef();
-    const CatalogFile* file = selected ? selected->File() : nullptr;
-    if (!m_actions.documentText->isChecked() || !file) {
+    const auto [folder, file] = SelectedInList();
+    if (!m_actions.documentText->isChecked() || !folder || !file) {
         m_documentText->Clear();
         return;
     }
@@ -1006,7 +1005,7 @@ void MainWindow::ShowSelectedText() {
         if (const ContentIndex* index = m_document->GetContentIndex())
             m_storedTexts = std::make_shared<const StoredTexts>(index->Texts());
     }
-    m_documentText->ShowDocument(IndexSourceOf(m_document->GetCatalog(), *selected->folder, *file),
+    m_documentText->ShowDocument(IndexSourceOf(m_document->GetCatalog(), *folder, *file),
                                  m_storedTexts, m_markQuery);
 }
 

@@ -3,10 +3,9 @@
 #include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
-
-#include <memory>
 
 #include "index/TextMarks.h"
 #include "list/SearchHistory.h"

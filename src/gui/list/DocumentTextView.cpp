@@ -64,6 +64,11 @@ std::size_t FirstPieceEnd(std::string_view utf8) {
     return cut;
 }
 
+// The pane's line for a text's problem: nothing when it has none.
+QString ProblemLine(const std::optional<Message>& problem) {
+    return problem ? AppMessageBox::Text(*problem) : QString();
+}
+
 // How much of the rest the window's thread takes in at a time: about ten milliseconds' work.
 constexpr qsizetype kRestPiece = 96 * 1024;
 
@@ -194,16 +199,14 @@ void DocumentTextView::Read(Reading& reading, const IndexSource& source, const S
             DocumentText headText;
             headText.extracted = std::move(*head);
             headText.fromIndex = true;
-            const std::optional<Message> problem = DocumentTextMessage(headText);
             begun = headText.extracted.text.substr(0, FirstPieceEnd(headText.extracted.text));
             PostText(reading.id, FromUtf8(PlainDocumentText(begun)),
-                     problem ? AppMessageBox::Text(*problem) : QString());
+                     ProblemLine(DocumentTextMessage(headText)));
         }
     }
     DocumentText text = ReadDocumentText(texts, source, limits, false);
     if (reading.cancel)
         return;
-    const std::optional<Message> problem = DocumentTextMessage(text);
     // A screenful first, at once, made plain alone; the rest follows, for the window to take
     // in by parts. What was shown from the beginning kept apart stands when the text begins
     // with it, as it does in an index that is not damaged.
@@ -212,7 +215,7 @@ void DocumentTextView::Read(Reading& reading, const IndexSource& source, const S
     const std::size_t cut = stands ? begun.size() : FirstPieceEnd(read);
     std::string utf8 = PlainDocumentText(read.substr(0, cut));
     if (!stands)
-        PostText(reading.id, FromUtf8(utf8), problem ? AppMessageBox::Text(*problem) : QString());
+        PostText(reading.id, FromUtf8(utf8), ProblemLine(DocumentTextMessage(text)));
     if (cut < read.size()) {
         const std::size_t shown = utf8.size();
         utf8 += PlainDocumentText(read.substr(cut));

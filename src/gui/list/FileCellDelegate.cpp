@@ -19,6 +19,14 @@ bool PlacesTextAsCommonStyle(const QStyle& style) {
            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
 }
 
+// Where the style puts a cell's text, within the text margins it keeps on either side; `opt`
+// holds no text, so that the text does not change the place.
+QRect TextArea(const QStyle& style, const QStyleOptionViewItem& opt) {
+    const QRect cell = style.subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    return cell.adjusted(margin, 0, -margin, 0);
+}
+
 }  // namespace
 
 void FileCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -39,9 +47,7 @@ void FileCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const QString text = opt.text;
     opt.text.clear();
-    const QRect cell = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect rect = cell.adjusted(margin, 0, -margin, 0);
+    const QRect rect = TextArea(*style, opt);
 
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
@@ -88,12 +94,9 @@ bool FileCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const QString text = opt.text;
     opt.text.clear();
     const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
     // A cell the list's edge cuts off hides its text as a narrow column does.
-    const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
-                           .adjusted(margin, 0, -margin, 0) &
-                       view->viewport()->rect();
+    const QRect rect = TextArea(*style, opt) & view->viewport()->rect();
     if (text.isEmpty() || opt.fontMetrics.horizontalAdvance(text) <= rect.width()) {
         QToolTip::hideText();
         return true;

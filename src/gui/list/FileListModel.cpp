@@ -265,10 +265,10 @@ QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
     return data;
 }
 
-void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
+bool FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
     // A content search's rows stay best first: each row's snippet is made by its place.
     if (m_search || column == FileColumn::Snippet || ColumnIndex(column) >= Columns())
-        return;
+        return false;
     std::vector<std::uint32_t> sorted;
     if (column == FileColumn::Name) {
         // The list's own name order, which the type-ahead finds its rows in.
@@ -277,16 +277,18 @@ void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
             files[i] = m_rows[i].File();
         sorted = RowOrderByName(files);
     }
-    std::vector<std::string> folders;  // the folder column's texts, kept while they are sorted
+    // The folder column's texts, made once for each folder and kept while they are sorted.
+    std::unordered_map<const CatalogFolder*, std::string> folders;
     std::vector<std::string_view> texts(column == FileColumn::Name ? 0 : m_rows.size());
-    if (column == FileColumn::Folder)
-        folders.resize(m_rows.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const FileRef& ref = m_rows[i];
         if (column == FileColumn::Folder) {
-            if (ref.folder)
-                folders[i] = FolderColumnText(*ref.folder);
-            texts[i] = folders[i];
+            if (ref.folder) {
+                auto [at, made] = folders.try_emplace(ref.folder);
+                if (made)
+                    at->second = FolderColumnText(*ref.folder);
+                texts[i] = at->second;
+            }
         } else if (const CatalogFile* file = ref.File()) {
             texts[i] = CellText(column, *file);
         }
@@ -299,6 +301,7 @@ void FileListModel::SortByColumn(FileColumn column, Qt::SortOrder order) {
     m_order = std::move(sorted);
     m_inNameOrder = column == FileColumn::Name && order == Qt::AscendingOrder;
     endResetModel();
+    return true;
 }
 
 void FileListModel::SetTitle(const QString& title) {

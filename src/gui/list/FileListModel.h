@@ -73,7 +73,8 @@ public:
 
     // Shows the rows ordered by the column's texts (names, descriptions, folders; a
     // snippet's column keeps its order), ascending or descending; equal texts keep their order.
-    void SortByColumn(FileColumn column, Qt::SortOrder order);
+    // False when the rows keep the order they have: a content search's, or no such column.
+    bool SortByColumn(FileColumn column, Qt::SortOrder order);
 
     void SetTitle(const QString& title);
     const QString& Title() const { return m_title; }

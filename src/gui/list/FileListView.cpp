@@ -223,10 +223,6 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
             measured[k] = std::max(measured[k], widths[k]);
     }
 
-    const int folderWidth =
-        FolderColumnWidth(partFolderWidths.empty() ? 0
-                                                   : *std::max_element(partFolderWidths.begin(),
-                                                                       partFolderWidths.end()));
     m_fitting = true;
     m_sortColumn = -1;
     header()->setSortIndicatorShown(false);
@@ -251,8 +247,13 @@ void FileListView::FillRows(const std::string& title, std::vector<FileRef>& refs
     refs.clear();
     ArrangeColumns(kind);
     FitColumns(measured);
-    if (kind != ListKind::Files)
-        header()->resizeSection(ColumnIndex(FileColumn::Folder), folderWidth);
+    if (kind != ListKind::Files) {
+        const int widestPath =
+            partFolderWidths.empty()
+                ? 0
+                : *std::max_element(partFolderWidths.begin(), partFolderWidths.end());
+        header()->resizeSection(ColumnIndex(FileColumn::Folder), FolderColumnWidth(widestPath));
+    }
     if (text) {
         // The snippets are what a content search is read by: the description gives them
         // room, and they take what is left of the list's width.
@@ -292,27 +293,28 @@ const TextWidthTable& FileListView::Widths(std::unique_ptr<TextWidthTable>& tabl
     return *table;
 }
 
-void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& widths) {
+int FileListView::FittedWidth(FileColumn column, int textWidth) const {
+    const int user = UserWidth(column);
+    if (user > 0)
+        return user;
     // Qt's cells keep more room around the text than the list control did: the text margins
     // on both sides, and beside the image its own margins.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    for (std::size_t k = 0; k < kMeasuredColumns.size(); ++k) {
-        const FileColumnTraits& traits = TraitsOf(kMeasuredColumns[k]);
-        const int fitted = widths[k] + traits.extra + traits.margins * margin;
-        const int user = UserWidth(traits.column);
-        header()->resizeSection(ColumnIndex(traits.column), user > 0 ? user : fitted);
-    }
+    const FileColumnTraits& traits = TraitsOf(column);
+    return textWidth + traits.extra + traits.margins * margin;
+}
+
+void FileListView::FitColumns(const std::array<int, kMeasuredColumns.size()>& widths) {
+    for (std::size_t k = 0; k < kMeasuredColumns.size(); ++k)
+        header()->resizeSection(ColumnIndex(kMeasuredColumns[k]),
+                                FittedWidth(kMeasuredColumns[k], widths[k]));
 }
 
 int FileListView::FolderColumnWidth(int widestPath) const {
     const FileColumn column = FileColumn::Folder;
-    if (UserWidth(column) > 0)
-        return UserWidth(column);
     const int headerWidth = header()->fontMetrics().horizontalAdvance(
         m_model->headerData(ColumnIndex(column), Qt::Horizontal).toString());
-    const FileColumnTraits& traits = TraitsOf(column);
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return std::max(widestPath, headerWidth) + traits.extra + traits.margins * margin;
+    return FittedWidth(column, std::max(widestPath, headerWidth));
 }
 
 int FileListView::UserWidth(FileColumn column) const {
@@ -339,16 +341,19 @@ void FileListView::SetColumnWidths(const std::vector<int>& widths) {
 }
 
 void FileListView::SortByHeader(int column) {
-    if (column < 0 || column >= kFileColumnCount || m_model->HasSnippets() ||
-        TraitsOf(static_cast<FileColumn>(column)).snippet)
+    if (column < 0 || column >= kFileColumnCount)
         return;
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
-    m_sortColumn = column;
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     // The selected file stays selected wherever it moves.
     const FileRef* selected = SelectedRef();
     const std::optional<FileRef> keep = selected ? std::optional<FileRef>(*selected) : std::nullopt;
-    m_model->SortByColumn(static_cast<FileColumn>(column), m_sortOrder);
+    // The model knows which orders it has: a content search's and a snippet's keep theirs.
+    if (!m_model->SortByColumn(static_cast<FileColumn>(column), order))
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
     header()->setSortIndicator(column, m_sortOrder);
     header()->setSortIndicatorShown(true);
     if (keep && keep->folder)

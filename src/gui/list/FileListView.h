@@ -97,6 +97,9 @@ private:
     // The folder column of a search result: as wide as its widest folder and its header, or
     // as the user made it.
     int FolderColumnWidth(int widestPath) const;
+    // The column's width for its widest text (`textWidth` pixels) with the cell's margins, or
+    // the width the user gave it.
+    int FittedWidth(FileColumn column, int textWidth) const;
     // Fits the measured columns to their widest texts, or to the widths the user gave them.
     void FitColumns(const std::array<int, kMeasuredColumns.size()>& widths);
     int UserWidth(FileColumn column) const;

@@ -5,8 +5,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstring>
 #include <optional>
@@ -145,14 +143,14 @@ std::string HttpServer::Url() const {
 void HttpServer::Stop() {
     if (!m_daemon)
         return;
+    // From here every request is answered in place, never suspended; the requests handed to
+    // the queue resume their connections, after which none is suspended and the daemon can
+    // close them all. The daemon is not quiesced first: on an epoll daemon with threads of its
+    // own, MHD_quiesce_daemon races the workers for the listening socket and aborts the process
+    // when it loses ("Failed to remove listen FD from epoll set").
     m_stopping = true;
-    // No new connections; the requests handed to the queue resume their connections, after
-    // which none is suspended and the daemon can close them all.
-    const int listener = MHD_quiesce_daemon(m_daemon);
     m_work->Drain();
     MHD_stop_daemon(m_daemon);
-    if (listener >= 0)
-        ::close(listener);
     m_daemon = nullptr;
     m_work.reset();
 }

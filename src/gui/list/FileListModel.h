@@ -47,7 +47,6 @@ public:
     // shows refs[r] with the snippet of search->Snippet(hits[r]).
     void SetTextRows(std::vector<FileRef> refs, std::shared_ptr<const TextSearch> search,
                      std::vector<std::size_t> hits);
-    bool HasSnippets() const { return m_search != nullptr; }
     // How many rows of snippets are made at once, from the first one asked for that is not
     // made yet: about a screenful, so that a first look at the list makes the snippets of
     // the rows it shows on all threads together.

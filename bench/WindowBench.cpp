@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -232,8 +233,12 @@ struct LargeDocument {
         source.nativePath = dir + "/large.txt";
         source.library = dir;
         std::FILE* file = std::fopen(source.nativePath.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
+        // A disk that refuses the document ends the benchmark with a word, not a crash.
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+            std::fclose(file) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", source.nativePath.c_str());
+            std::exit(1);
+        }
         const std::string indexPath = dir + "/large.idx";
         BuildContentIndex(indexPath, {source});
         std::optional<IndexError> error;
